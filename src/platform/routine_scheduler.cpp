@@ -1,0 +1,112 @@
+#include "platform/routine_scheduler.h"
+
+#include "platform/assert.h"
+#include "platform/component.h"
+#include "platform/log.h"
+
+namespace chiselry {
+
+// Float durations (0.2f is a hair above 0.2) would otherwise miss the frame they name by one.
+constexpr double kDueTolerance = 1e-5;
+
+RoutineScheduler::~RoutineScheduler() {
+    for (uint32_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].inUse) slots_[i].root.destroy();
+}
+
+RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
+    CHISELRY_ASSERT(routine.valid(), "StartRoutine: the routine was moved from or already started");
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    s.root = routine.release();
+    s.leaf = s.root;
+    s.owner = &owner;
+    s.inUse = true;
+    s.stopRequested = false;
+    s.root.promise().scheduler = this;
+    s.root.promise().slot = index;
+    ++owner.routineCount_;
+    ++liveCount_;
+    const RoutineHandle handle{index, s.generation};
+    Resume(index);
+    return handle;
+}
+
+void RoutineScheduler::Resume(uint32_t index) {
+    {
+        Slot& s = slots_[index];
+        s.running = true;
+        s.leaf.resume();
+    }
+    // The step may have started routines, so the slot vector may have moved.
+    Slot& s = slots_[index];
+    s.running = false;
+    if (s.stopRequested || s.root.done()) Finish(index);
+}
+
+void RoutineScheduler::Finish(uint32_t index) {
+    Slot& s = slots_[index];
+    Routine::Handle root = s.root;
+    Component* owner = s.owner;
+    const uint32_t next = s.generation + 1 == 0 ? 1 : s.generation + 1;
+    s = Slot{};
+    s.generation = next;
+    free_.push_back(index);
+    --owner->routineCount_;
+    --liveCount_;
+    root.destroy();  // runs destructors of the routine's locals; nested frames go with it
+}
+
+void RoutineScheduler::RequestStop(uint32_t index) {
+    Slot& s = slots_[index];
+    if (s.running) {
+        s.stopRequested = true;  // it is on the stack; finish it when its step returns
+        return;
+    }
+    Finish(index);
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    if (handle.slot >= slots_.size()) return;
+    const Slot& s = slots_[handle.slot];
+    if (!s.inUse || s.generation != handle.generation) return;
+    RequestStop(handle.slot);
+}
+
+void RoutineScheduler::StopAll(const Component& owner) {
+    if (owner.routineCount_ == 0) return;
+    for (uint32_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].inUse && slots_[i].owner == &owner && !slots_[i].stopRequested) RequestStop(i);
+}
+
+void RoutineScheduler::WaitUntil(uint32_t slot, std::coroutine_handle<> leaf, double wait) {
+    Slot& s = slots_[slot];
+    s.leaf = leaf;
+    s.wakeTime = time_ + wait;
+    s.earliestFrame = frame_ + 1;
+    waiting_.push_back({slot, s.generation});
+}
+
+void RoutineScheduler::ResumeDue() {
+    due_.swap(waiting_);
+    waiting_.clear();
+    for (const Waiting w : due_) {
+        const Slot& s = slots_[w.slot];
+        if (!s.inUse || s.generation != w.generation || s.stopRequested) continue;
+        if (frame_ < s.earliestFrame || time_ + kDueTolerance < s.wakeTime) {
+            waiting_.push_back(w);
+            continue;
+        }
+        Resume(w.slot);
+    }
+    due_.clear();
+}
+
+}  // namespace chiselry

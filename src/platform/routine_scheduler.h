@@ -1,0 +1,69 @@
+#pragma once
+// Runs the routines of one scene. Each started routine has a slot; the waiting list keeps slots in the
+// order their waits began, so routines due in the same frame resume in that order.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace chiselry {
+
+class Component;
+
+class RoutineScheduler {
+public:
+    RoutineScheduler() = default;
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+    ~RoutineScheduler();
+
+    // Game time and frame, kept by the scene.
+    void SetClock(double time, uint64_t frame) {
+        time_ = time;
+        frame_ = frame;
+    }
+
+    RoutineHandle Start(Component& owner, Routine routine);
+    void Stop(RoutineHandle handle);
+    void StopAll(const Component& owner);
+    // Resumes every routine whose wait is over (frame phase 5).
+    void ResumeDue();
+
+    [[nodiscard]] int running() const { return liveCount_; }
+
+    // Used by the wait awaiters.
+    void WaitUntil(uint32_t slot, std::coroutine_handle<> leaf, double wakeTime);
+
+private:
+    struct Slot {
+        Routine::Handle root;
+        std::coroutine_handle<> leaf;  // the innermost nested routine, where the wait is
+        Component* owner = nullptr;
+        double wakeTime = 0;
+        uint64_t earliestFrame = 0;
+        uint32_t generation = 1;
+        bool inUse = false;
+        bool running = false;
+        bool stopRequested = false;
+    };
+    struct Waiting {
+        uint32_t slot;
+        uint32_t generation;
+    };
+
+    void Resume(uint32_t index);
+    void Finish(uint32_t index);  // destroys the frame and frees the slot
+    void RequestStop(uint32_t index);
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_;
+    std::vector<Waiting> waiting_;
+    std::vector<Waiting> due_;  // scratch of ResumeDue, kept to avoid allocating each frame
+    double time_ = 0;
+    uint64_t frame_ = 0;
+    int liveCount_ = 0;
+};
+
+}  // namespace chiselry

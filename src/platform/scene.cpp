@@ -1,0 +1,189 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+
+#include "platform/assert.h"
+#include "platform/audio.h"
+#include "platform/button.h"
+#include "platform/tween.h"
+
+namespace chiselry {
+
+Scene::Scene() : tweens_(std::make_unique<Tweens>()), timingAudio_(std::make_unique<TimingAudioDevice>(&clock_.time)) {}
+
+Scene::~Scene() {
+    // Everything goes, with its hooks, as if destroyed at the end of a last frame.
+    tearingDown_ = true;
+    for (auto& root : roots_) TearDown(*root);
+    roots_.clear();
+}
+
+void Scene::RunFrame(float dt) {
+    // 1. Clock and pointer; a release over a button clicks it.
+    clock_.deltaTime = dt;
+    clock_.time += dt;
+    ++clock_.frameCount;
+    routines_.SetClock(clock_.time, clock_.frameCount);
+    input_.TakeSnapshot();
+    if (input_.pointer().released)
+        if (Button* b = FindButtonAt(*this, input_.pointer().position)) b->Click();
+    // 2. Fixed physics steps (the physics world hooks in here).
+    // 3. Start for components that have not started.
+    StartPending();
+    // 4. Update, in scene order.
+    RebuildOrder();
+    for (size_t i = 0; i < order_.size(); ++i) {
+        Component* c = order_[i];
+        if (c->enabledActive_ && c->started_ && !c->destroyRequested_) c->Update();
+    }
+    // 5. Timed routines that are due.
+    routines_.ResumeDue();
+    // 6. Tweens of the normal phase.
+    tweens_->Update(dt, TweenPhase::Normal);
+    // 7. LateUpdate.
+    for (size_t i = 0; i < order_.size(); ++i) {
+        Component* c = order_[i];
+        if (c->enabledActive_ && c->started_ && !c->destroyRequested_) c->LateUpdate();
+    }
+    // 8. Tweens of the late phase.
+    tweens_->Update(dt, TweenPhase::Late);
+    // 9. Rendering.
+    if (renderer_) renderer_->RenderFrame(*this);
+    // 10. Due destructions.
+    FlushDestructions();
+}
+
+Node& Scene::CreateNode(std::string name, Node* parent) {
+    CHISELRY_ASSERT(!parent || &parent->scene() == this, "CreateNode: the parent belongs to another scene");
+    std::unique_ptr<Node> node(new Node(*this, std::move(name), parent));
+    Node& ref = *node;
+    (parent ? parent->children_ : roots_).push_back(std::move(node));
+    orderDirty_ = true;
+    return ref;
+}
+
+Node* Scene::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (const auto& r : roots_)
+        if (r->name() == first && !r->destroying()) {
+            if (slash == std::string_view::npos) return r.get();
+            if (Node* n = r->Find(path.substr(slash + 1))) return n;
+        }
+    return nullptr;
+}
+
+void Scene::Destroy(Node& node, float delay) {
+    if (delay > 0) {
+        delayed_.push_back({clock_.time + delay, &node});
+        return;
+    }
+    if (node.destroying_) return;
+    node.destroying_ = true;
+    destroyNodes_.push_back(&node);
+}
+
+void Scene::Destroy(Component& component) {
+    if (component.destroyRequested_) return;
+    component.destroyRequested_ = true;
+    destroyComponents_.push_back(&component);
+}
+
+void Scene::OnComponentAdded(Component& c) {
+    orderDirty_ = true;
+    pendingStart_.push_back(&c);
+}
+
+void Scene::RebuildOrder() {
+    if (!orderDirty_) return;
+    orderDirty_ = false;
+    order_.clear();
+    auto visit = [&](auto&& self, Node& n) -> void {
+        for (auto& c : n.components_) order_.push_back(c.get());
+        for (auto& child : n.children_) self(self, *child);
+    };
+    for (auto& r : roots_) visit(visit, *r);
+}
+
+void Scene::StartPending() {
+    // Start may add components; those wait for the next frame.
+    const size_t count = pendingStart_.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = pendingStart_[i].get();
+        if (!c || c->destroyRequested_ || c->started_) continue;
+        if (!c->isActiveAndEnabled()) {
+            pendingStart_[kept++] = c;
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.erase(pendingStart_.begin() + static_cast<long>(kept), pendingStart_.begin() + static_cast<long>(count));
+}
+
+void Scene::FlushDestructions() {
+    for (size_t i = 0; i < delayed_.size();) {
+        if (delayed_[i].due <= clock_.time + 1e-5) {
+            if (Node* n = delayed_[i].node.get()) Destroy(*n);
+            delayed_[i] = delayed_.back();
+            delayed_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    // OnDestroy may destroy more; the loops pick those up in the same flush.
+    for (size_t i = 0; i < destroyComponents_.size(); ++i)
+        if (Component* c = destroyComponents_[i].get()) DestroyNow(*c);
+    destroyComponents_.clear();
+    for (size_t i = 0; i < destroyNodes_.size(); ++i)
+        if (Node* n = destroyNodes_[i].get()) DestroyNow(*n);
+    destroyNodes_.clear();
+    for (size_t i = 0; i < destroyComponents_.size(); ++i)
+        if (Component* c = destroyComponents_[i].get()) DestroyNow(*c);
+    destroyComponents_.clear();
+}
+
+void Scene::TearDown(Node& node) {
+    for (auto& c : node.components_) {
+        routines_.StopAll(*c);
+        if (c->enabledActive_) {
+            c->enabledActive_ = false;
+            c->OnDisable();
+        }
+        if (c->awoken_) c->OnDestroy();
+        c->destroyRequested_ = true;
+    }
+    for (size_t i = 0; i < node.children_.size(); ++i) TearDown(*node.children_[i]);
+}
+
+void Scene::DestroyNow(Node& node) {
+    TearDown(node);
+    auto& list = node.parent_ ? node.parent_->children_ : roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &node; });
+    CHISELRY_ASSERT(it != list.end(), "DestroyNow: node is not under its parent");
+    std::unique_ptr<Node> doomed = std::move(*it);
+    list.erase(it);
+    orderDirty_ = true;
+    doomed.reset();
+}
+
+void Scene::DestroyNow(Component& component) {
+    Node& node = component.node();
+    routines_.StopAll(component);
+    if (component.enabledActive_) {
+        component.enabledActive_ = false;
+        component.OnDisable();
+    }
+    if (component.awoken_) component.OnDestroy();
+    auto& list = node.components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
+    if (it == list.end()) return;
+    std::unique_ptr<Component> doomed = std::move(*it);
+    list.erase(it);
+    orderDirty_ = true;
+}
+
+AudioDevice& Scene::audio() { return audio_ ? *audio_ : *timingAudio_; }
+
+}  // namespace chiselry

@@ -1,0 +1,87 @@
+#include "platform/store/mac_key_file.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/log.h"
+#include "platform/store/set_aside.h"
+
+namespace chiselry {
+namespace {
+
+enum class ReadResult { Ok, Missing, Unusable };
+
+// Reads exactly kMacKeyBytes; a file of any other size or kind is not a key we wrote.
+ReadResult ReadKey(const std::filesystem::path& path, MacKey& key) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unusable;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(kMacKeyBytes);
+    ok = ok && ::read(fd, key.data(), kMacKeyBytes) == static_cast<ssize_t>(kMacKeyBytes);
+    if (ok && (st.st_mode & 077) != 0) {
+        Log::Warning("Preference key file " + path.string() + " was readable by others; restricting it to its owner");
+        ::fchmod(fd, 0600);
+    }
+    ::close(fd);
+    return ok ? ReadResult::Ok : ReadResult::Unusable;
+}
+
+bool WriteAll(int fd, const unsigned char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool CreateKey(const std::filesystem::path& path, MacKey& key) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Log::Error("Could not create preference key file " + path.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    randombytes_buf(key.data(), kMacKeyBytes);
+    // Durable before any row is signed with it: a key lost in a power cut would orphan every row.
+    const bool ok = WriteAll(fd, key.data(), kMacKeyBytes) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) {
+        Log::Error("Could not write preference key file " + path.string());
+        ::unlink(path.c_str());  // our own half-written file, holding nothing yet
+        return false;
+    }
+    SyncDirectory(path.parent_path());
+    return true;
+}
+
+}  // namespace
+
+MacKey::~MacKey() { sodium_memzero(bytes_.data(), bytes_.size()); }
+
+std::optional<LoadedMacKey> LoadOrCreateMacKey(const std::filesystem::path& path) {
+    if (sodium_init() < 0) {
+        Log::Error("libsodium could not start; preference key unavailable");
+        return std::nullopt;
+    }
+    LoadedMacKey loaded;
+    switch (ReadKey(path, loaded.key)) {
+        case ReadResult::Ok: return loaded;
+        case ReadResult::Missing: break;
+        case ReadResult::Unusable:
+            Log::Warning("Preference key file " + path.string() + " cannot be used; making a new one");
+            if (!SetAsideDamagedFile(path)) return std::nullopt;
+            break;
+    }
+    if (!CreateKey(path, loaded.key)) return std::nullopt;
+    loaded.created = true;
+    return loaded;
+}
+
+}  // namespace chiselry

@@ -1,0 +1,83 @@
+#pragma once
+// The scene's tween manager. Tweens are values in a pool; a Tween is a generation-checked handle, so
+// using or killing one that has finished is harmless. A tween whose target is destroyed dies quietly.
+//
+//   scene.tweens().Move(node, {0, 2, 0}, 0.5f).SetEase(Ease::OutBack).SetDelay(0.1f).OnComplete([] { ... });
+//
+// A tween takes its start value when it starts running, after its delay.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "platform/easing.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace chiselry {
+
+class Node;
+class Image;
+class Text;
+class RectTransform;
+class Tweens;
+
+enum class TweenPhase : uint8_t { Normal, Late };
+
+class Tween {
+public:
+    Tween() = default;
+    Tween& SetEase(Ease ease);
+    Tween& SetDelay(float seconds);
+    Tween& SetLoops(int loops);  // -1: without end; each loop restarts from the start value
+    Tween& SetLate(bool late = true);  // advance in the late phase of the frame
+    Tween& OnComplete(std::function<void()> callback);
+    // Stops it; with complete, it jumps to its end value and its completion callback runs.
+    void Kill(bool complete = false);
+    [[nodiscard]] bool active() const;
+
+private:
+    friend class Tweens;
+    Tween(Tweens* owner, uint32_t index, uint32_t generation) : owner_(owner), index_(index), generation_(generation) {}
+    Tweens* owner_ = nullptr;
+    uint32_t index_ = 0;
+    uint32_t generation_ = 0;
+};
+
+class Tweens {
+public:
+    Tweens();
+    ~Tweens();
+    Tweens(const Tweens&) = delete;
+    Tweens& operator=(const Tweens&) = delete;
+
+    // Node transforms; the target of these is the node.
+    Tween Move(Node& node, Vec3 to, float duration);
+    Tween MoveLocal(Node& node, Vec3 to, float duration);
+    Tween Rotate(Node& node, Vec3 eulerDegrees, float duration);       // world rotation, the short way
+    Tween RotateLocal(Node& node, Vec3 eulerDegrees, float duration);  // local rotation, the short way
+    Tween Scale(Node& node, Vec3 to, float duration);                  // local scale
+    // Shakes the local scale around its start value and comes back to it.
+    Tween PunchScale(Node& node, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
+    // World position along a Catmull-Rom curve through the points (from the start position).
+    Tween MovePath(Node& node, std::span<const Vec3> points, float duration);
+    // A UI rectangle's anchored position; the target is the rectangle's node.
+    Tween AnchorPos(RectTransform& rect, Vec2 to, float duration);
+    Tween AnchorPosY(RectTransform& rect, float to, float duration);
+    // Alpha of an image or a text; the target is that component.
+    Tween Fade(Image& image, float toAlpha, float duration);
+    Tween Fade(Text& text, float toAlpha, float duration);
+    // Any integer or float through a getter and a setter; the target is `owner` (may be none).
+    Tween Int(std::function<int()> getter, std::function<void(int)> setter, int to, float duration, const Object* owner = nullptr);
+    Tween Float(std::function<float()> getter, std::function<void(float)> setter, float to, float duration, const Object* owner = nullptr);
+
+    // Kills every tween whose target is `target` (a node, image, text or owner object).
+    int KillAll(const Object& target, bool complete = false);
+    void KillEverything();
+
+    void Update(float dt, TweenPhase phase);
+    [[nodiscard]] int activeCount() const;
+};
+
+}  // namespace chiselry

@@ -1,0 +1,129 @@
+#include "platform/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace chiselry {
+namespace {
+
+std::vector<std::string> gCalls;
+
+struct Recorder : Component {
+    std::string tag;
+    explicit Recorder(std::string t) : tag(std::move(t)) {}
+    void Awake() override { gCalls.push_back(tag + ".Awake"); }
+    void OnEnable() override { gCalls.push_back(tag + ".OnEnable"); }
+    void OnDisable() override { gCalls.push_back(tag + ".OnDisable"); }
+    void Start() override { gCalls.push_back(tag + ".Start"); }
+    void Update() override { gCalls.push_back(tag + ".Update"); }
+    void LateUpdate() override { gCalls.push_back(tag + ".LateUpdate"); }
+    void OnDestroy() override { gCalls.push_back(tag + ".OnDestroy"); }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { gCalls.clear(); }
+    Scene scene;
+};
+
+TEST_F(SceneTest, HooksRunInTheirFixedOrder) {
+    Node& n = scene.CreateNode("n");
+    n.Add<Recorder>("a");
+    scene.RunFrame(1 / 60.0f);
+    scene.RunFrame(1 / 60.0f);
+    scene.Destroy(n);
+    scene.RunFrame(1 / 60.0f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.Update",
+                                                "a.LateUpdate", "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(SceneTest, ActivationRunsParentsBeforeChildrenAndAwakeOnce) {
+    Node& root = scene.CreateNode("root");
+    root.SetActive(false);
+    Node& child = root.AddChild("child");
+    child.Add<Recorder>("child");
+    root.Add<Recorder>("root");
+    EXPECT_TRUE(gCalls.empty());
+    root.SetActive(true);
+    root.SetActive(false);
+    root.SetActive(true);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable", "root.OnDisable",
+                                                "child.OnDisable", "root.OnEnable", "child.OnEnable"}));
+    EXPECT_FALSE(child.activeSelf() == false);
+}
+
+TEST_F(SceneTest, RefTurnsFalsyOnlyAtTheEndOfTheFrame) {
+    Node& n = scene.CreateNode("n");
+    Recorder& r = n.Add<Recorder>("r");
+    Ref<Node> node = &n;
+    Ref<Recorder> comp = &r;
+    scene.Destroy(n);
+    EXPECT_TRUE(node);
+    scene.RunFrame(0.1f);
+    EXPECT_FALSE(node);
+    EXPECT_FALSE(comp);
+    EXPECT_TRUE(node == nullptr);
+    EXPECT_EQ(scene.Find("n"), nullptr);
+}
+
+TEST_F(SceneTest, DelayedDestructionWaitsForItsTime) {
+    Node& n = scene.CreateNode("n");
+    Ref<Node> node = &n;
+    scene.Destroy(n, 0.5f);
+    for (int i = 0; i < 29; ++i) scene.RunFrame(1 / 60.0f);
+    EXPECT_TRUE(node);
+    scene.RunFrame(1 / 60.0f);
+    EXPECT_FALSE(node);
+}
+
+TEST_F(SceneTest, DestroyingDuringUpdateIsSafe) {
+    struct Killer : Component {
+        Ref<Node> victim;
+        void Update() override {
+            if (victim) scene().Destroy(*victim);
+        }
+    };
+    Node& a = scene.CreateNode("a");
+    Node& b = scene.CreateNode("b");
+    b.Add<Recorder>("b");
+    a.Add<Killer>().victim = &b;
+    scene.RunFrame(0.1f);
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(gCalls.back(), "b.OnDestroy");
+    EXPECT_EQ(scene.roots().size(), 1u);
+}
+
+TEST_F(SceneTest, WorldPoseFollowsParents) {
+    Node& parent = scene.CreateNode("p");
+    Node& child = parent.AddChild("c");
+    child.SetLocalPosition({0, 0, 1});
+    parent.SetPosition({1, 0, 0});
+    parent.SetEulerAngles({0, 90, 0});
+    const Vec3 p = child.position();
+    EXPECT_NEAR(p.x, 2, 1e-5);
+    EXPECT_NEAR(p.z, 0, 1e-5);
+    const uint64_t v = child.poseVersion();
+    parent.SetLocalScale({2, 2, 2});
+    EXPECT_NE(child.poseVersion(), v);
+    EXPECT_NEAR(child.position().x, 3, 1e-5);
+
+    child.SetParent(nullptr, true);
+    EXPECT_NEAR(child.position().x, 3, 1e-5);
+    EXPECT_NEAR(child.lossyScale().x, 2, 1e-5);
+}
+
+TEST_F(SceneTest, FindAndLookupInChildren) {
+    Node& a = scene.CreateNode("a");
+    Node& b = a.AddChild("b");
+    Node& c = b.AddChild("c");
+    c.Add<Recorder>("c");
+    b.SetActive(false);
+    EXPECT_EQ(scene.Find("a/b/c"), &c);
+    EXPECT_EQ(a.GetInChildren<Recorder>(), nullptr);
+    EXPECT_NE(a.GetInChildren<Recorder>(true), nullptr);
+}
+
+}  // namespace
+}  // namespace chiselry
