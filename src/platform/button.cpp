@@ -5,12 +5,6 @@
 
 namespace chiselry {
 
-void Button::Click() {
-    // A listener may add listeners; run the ones there were.
-    const size_t n = listeners_.size();
-    for (size_t i = 0; i < n; ++i) listeners_[i]();
-}
-
 Button* FindButtonAt(Scene& scene, Vec2 screenPixels) {
     Button* top = nullptr;
     for (const auto& root : scene.roots()) {

@@ -3,22 +3,19 @@
 // The scene dispatches clicks right after it takes the pointer snapshot.
 
 #include <functional>
-#include <vector>
 
 #include "platform/component.h"
+#include "platform/event.h"
 
 namespace chiselry {
 
 class Button final : public Component {
 public:
     bool interactable = true;
-    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-    void RemoveAllListeners() { listeners_.clear(); }
-    // Runs the listeners in order (what a click does).
-    void Click();
-
-private:
-    std::vector<std::function<void()>> listeners_;
+    Event onClick;
+    void AddListener(std::function<void()> listener) { onClick.AddListener(std::move(listener)); }
+    // What a click does.
+    void Click() { onClick.Invoke(); }
 };
 
 // The topmost active, interactable button under a screen point: the last one in scene order. nullptr if none.
