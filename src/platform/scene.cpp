@@ -5,11 +5,15 @@
 #include "platform/assert.h"
 #include "platform/audio.h"
 #include "platform/button.h"
+#include "platform/store/memory_preference_store.h"
 #include "platform/tween.h"
 
 namespace chiselry {
 
-Scene::Scene() : tweens_(std::make_unique<Tweens>()), timingAudio_(std::make_unique<TimingAudioDevice>(&clock_.time)) {}
+Scene::Scene()
+    : tweens_(std::make_unique<Tweens>()),
+      timingAudio_(std::make_unique<TimingAudioDevice>(&clock_.time)),
+      memoryPreferences_(std::make_unique<MemoryPreferenceStore>()) {}
 
 Scene::~Scene() {
     // Everything goes, with its hooks, as if destroyed at the end of a last frame.
@@ -185,5 +189,7 @@ void Scene::DestroyNow(Component& component) {
 }
 
 AudioDevice& Scene::audio() { return audio_ ? *audio_ : *timingAudio_; }
+
+PreferenceStore& Scene::preferences() { return preferences_ ? *preferences_ : *memoryPreferences_; }
 
 }  // namespace chiselry

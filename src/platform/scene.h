@@ -19,12 +19,16 @@ class Tweens;
 class AudioDevice;
 class Analytics;
 class PreferenceStore;
+class Camera;
+struct Texture;
 
 // Draws the scene; app/ implements it, logic tests run without one.
 class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual void RenderFrame(Scene& scene) = 0;
+    // One frame of `camera` into `target` (at the target's size), its pixels read back and its version bumped.
+    virtual void RenderCamera(Camera& camera, Texture& target) = 0;
 };
 
 class Scene {
@@ -68,6 +72,9 @@ public:
     void SetAnalytics(Analytics* analytics) { analytics_ = analytics; }  // not owned
     [[nodiscard]] Renderer* renderer() const { return renderer_; }
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }  // not owned
+    // Where stored values live between runs.
+    [[nodiscard]] PreferenceStore& preferences();
+    void SetPreferences(PreferenceStore* store) { preferences_ = store; }  // not owned; nullptr: the scene's memory store
 
 private:
     friend class Node;
@@ -93,6 +100,8 @@ private:
     AudioDevice* audio_ = nullptr;
     Analytics* analytics_ = nullptr;
     Renderer* renderer_ = nullptr;
+    std::unique_ptr<PreferenceStore> memoryPreferences_;
+    PreferenceStore* preferences_ = nullptr;
 
     std::vector<Component*> order_;  // every component in scene order, rebuilt when the hierarchy changes
     bool orderDirty_ = true;

@@ -18,7 +18,8 @@ enum class ReadResult { Ok, Missing, Unusable };
 
 // Reads exactly kMacKeyBytes; a file of any other size or kind is not a key we wrote.
 ReadResult ReadKey(const std::filesystem::path& path, MacKey& key) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO put in its place must not hang the game at start (it fails S_ISREG below).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unusable;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(kMacKeyBytes);

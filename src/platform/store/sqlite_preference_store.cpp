@@ -211,16 +211,12 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(const std::file
                     code == SQLITE_ERROR ? OpenResult::Damaged : OpenResult::CantOpen);
     };
 
-    const std::string mode = PragmaText(db, "PRAGMA journal_mode=WAL", rc);
-    if (rc != SQLITE_OK) return failOn("cannot be read", rc);
-    if (mode != "wal") Log::Warning("Preference store " + path.string() + " runs without WAL (" + mode + ")");
+    // Nothing is changed in the file until it has proved to be a sound store of ours, so a file set
+    // aside is exactly the file that was found.
     const std::string check = PragmaText(db, "PRAGMA quick_check", rc);
-    if (rc != SQLITE_OK) return failOn("cannot be checked", rc);
+    if (rc != SQLITE_OK) return failOn("cannot be read", rc);
     if (check != "ok") return fail("failed its integrity check (" + check + ")", OpenResult::Damaged);
     if (sqlite3_db_readonly(db, "main") == 1) return fail("is read-only", OpenResult::CantOpen);
-
-    PragmaText(db, "PRAGMA synchronous=FULL", rc);
-    if (rc != SQLITE_OK) return failOn("cannot be configured", rc);
     rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failOnSchema(rc);
     const std::pair<const char*, Statement*> statements[] = {
@@ -231,6 +227,12 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(const std::file
         statement->reset(prepared);
         if (rc != SQLITE_OK) return failOnSchema(rc);
     }
+
+    const std::string mode = PragmaText(db, "PRAGMA journal_mode=WAL", rc);
+    if (rc != SQLITE_OK) return failOn("cannot be configured", rc);
+    if (mode != "wal") Log::Warning("Preference store " + path.string() + " runs without WAL (" + mode + ")");
+    PragmaText(db, "PRAGMA synchronous=FULL", rc);
+    if (rc != SQLITE_OK) return failOn("cannot be configured", rc);
     return OpenResult::Ok;
 }
 

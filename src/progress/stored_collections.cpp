@@ -1,0 +1,122 @@
+#include "progress/stored_collections.h"
+
+#include "platform/log.h"
+#include "platform/store/preference_store.h"
+#include "progress/value_text.h"
+
+namespace chiselry {
+namespace {
+
+std::string ValueToText(int32_t value) { return IntToText(value); }
+std::string ValueToText(float value) { return FloatToText(value); }
+
+template <typename V>
+std::optional<V> ParseValue(std::string_view text) {
+    if constexpr (std::is_same_v<V, float>) {
+        return ParseFloat(text);
+    } else {
+        return ParseInt(text);
+    }
+}
+
+void WarnSkipped(const std::string& key, int skipped) {
+    if (skipped == 0) return;
+    Log::Warning("Stored value " + key + ": skipped unreadable entries (" + std::to_string(skipped) + ")");
+}
+
+// Writing before the first load would replace the stored text with nothing, so it is refused.
+void ReportNothingToSave(const std::string& key) {
+    Log::Error("Stored value " + key + " has no collection to save; load it first");
+}
+
+}  // namespace
+
+void StoredIntList::save() {
+    if (!data) {
+        ReportNothingToSave(storeKey);
+        return;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < data->size(); ++i) {
+        if (i > 0) text += sep;
+        text += IntToText((*data)[i]);
+    }
+    store().SetString(storeKey, text);
+    store().Save();
+}
+
+void StoredIntList::load(std::optional<int32_t>) {
+    const std::string text = store().GetString(storeKey);
+    data = std::make_shared<IntList>();
+    if (text.empty()) return;
+    int skipped = 0;
+    for (std::string_view piece : SplitAtAny(text, sep)) {
+        if (const auto number = ParseInt(piece)) {
+            data->push_back(*number);
+        } else {
+            ++skipped;
+        }
+    }
+    WarnSkipped(storeKey, skipped);
+}
+
+bool StoredIntList::setValue(StoredObject obj) {
+    auto* list = std::get_if<std::shared_ptr<IntList>>(&obj);
+    if (!list || !*list) return refuse("a list of 32-bit integers");
+    data = std::move(*list);
+    save();
+    return true;
+}
+
+template <typename V>
+void StoredDictionary<V>::save() {
+    if (!data) {
+        ReportNothingToSave(storeKey);
+        return;
+    }
+    std::string text;
+    for (const auto& [key, value] : *data) {
+        if (!text.empty()) text += sep;
+        text += IntToText(key);
+        text += sep2;
+        text += ValueToText(value);
+    }
+    store().SetString(storeKey, text);
+    store().Save();
+}
+
+template <typename V>
+void StoredDictionary<V>::load(std::optional<int32_t>) {
+    const std::string text = store().GetString(storeKey);
+    data = std::make_shared<Map>();
+    if (text.empty()) return;
+    int skipped = 0;
+    for (std::string_view piece : SplitAtAny(text, sep)) {
+        const auto parts = SplitAtAny(piece, sep2);  // parts after the second are ignored
+        const auto key = ParseInt(parts[0]);
+        const auto value = parts.size() >= 2 ? ParseValue<V>(parts[1]) : std::nullopt;
+        if (!key || !value) {
+            ++skipped;
+            continue;
+        }
+        if (data->Contains(*key)) {
+            Log::Warning("Stored value " + storeKey + ": key " + IntToText(*key) + " occurs more than once; the last one counts");
+        }
+        data->Set(*key, *value);
+    }
+    WarnSkipped(storeKey, skipped);
+}
+
+template <typename V>
+bool StoredDictionary<V>::setValue(StoredObject obj) {
+    auto* map = std::get_if<std::shared_ptr<Map>>(&obj);
+    if (!map || !*map) return refuse(std::is_same_v<V, float> ? "a map of 32-bit integers to floats" : "a map of 32-bit integers");
+    data = std::move(*map);
+    save();
+    return true;
+}
+
+template class StoredDictionary<int32_t>;
+template class StoredDictionary<float>;
+
+}  // namespace chiselry

@@ -1,0 +1,63 @@
+#pragma once
+// Every game sound goes through the one SoundEngine: callers name a category and a clip (or "the next in
+// turn"), and the music and sound switches decide whether it plays. Each category is served by exactly one
+// SoundBank; a category without a bank, or a clip index a bank doesn't have, is a scene set-up error that
+// is logged and otherwise ignored.
+
+#include <map>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "sound/clip_types.h"
+#include "sound/sound_bank.h"
+
+namespace chiselry {
+
+class SoundEngine final : public Component {
+public:
+    std::vector<Ref<SoundBank>> soundBanks;  // one per ClipType, set up in the scene
+    bool playingSound = true;                // effects and interface sounds may play
+    bool playingMusic = true;
+    std::map<ClipType, Ref<SoundBank>> soundBanksDict;  // built when the engine is created
+
+    // The engine created last.
+    static inline Ref<SoundEngine> instance;
+    [[nodiscard]] static SoundEngine* getInstance() { return instance.get(); }
+
+    [[nodiscard]] bool isPlayingMusic() const { return playingMusic; }
+    [[nodiscard]] bool getMusic() const { return playingMusic; }
+    [[nodiscard]] bool isPlayingSound() const { return playingSound; }
+    [[nodiscard]] bool getSound() const { return playingSound; }
+    [[nodiscard]] bool shouldPlaySound() const { return playingSound; }
+
+    // On: the music source starts again with the clip it already has. Off: the music stops.
+    void setMusic(bool flag);
+    // Sounds already playing carry on either way.
+    void setSound(bool flag) { playingSound = flag; }
+
+    void stopMusic();
+    void pauseMusic();
+    void resumeMusic();
+    [[nodiscard]] bool hasMusicPlaying();
+    [[nodiscard]] bool isMusicStopped() { return !hasMusicPlaying(); }
+    void playMusic(MusicType type);
+
+    // ind -1: the bank's next clip in turn; otherwise that clip.
+    void playClip(ClipType type, int ind);
+    void playUIClip(UIClipType clip);
+    void playEffectLooped(GameplayLooped ef) { playClip(ClipType::GAMEPLAY_LOOPED, static_cast<int>(ef)); }
+    void playEffectClip() { playClip(ClipType::GAMEPLAY_EFFECT, -1); }
+    void playAddons(AddonsEffect ad) { playClip(ClipType::ADDONS, static_cast<int>(ad)); }
+    // Stops that category's source whatever the switches say.
+    void stopClip(ClipType type);
+
+    // The bank registered for the category; nullptr (and an error in the log) when there is none.
+    [[nodiscard]] SoundBank* getBank(ClipType type);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace chiselry

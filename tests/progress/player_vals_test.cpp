@@ -1,0 +1,171 @@
+#include "progress/player_vals.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/scene.h"
+#include "platform/store/memory_preference_store.h"
+#include "platform/store/sqlite_preference_store.h"
+#include "platform/store/temp_dir.h"
+
+namespace chiselry {
+namespace {
+
+class PlayerValsTest : public ::testing::Test {
+protected:
+    // One run of the game: a scene on the given store with the standard registry.
+    struct Run {
+        explicit Run(PreferenceStore& store) {
+            scene.SetPreferences(&store);
+            vals = &AddPlayerVals(scene.CreateNode("player"));
+        }
+        Scene scene;
+        PlayerVals* vals = nullptr;
+    };
+
+    MemoryPreferenceStore store;
+};
+
+TEST_F(PlayerValsTest, AFirstRunStartsFromZeros) {
+    Run run(store);
+    for (auto t : {ValueType::COINS, ValueType::DIAMONDS, ValueType::LIKES, ValueType::LEVEL}) {
+        EXPECT_EQ(run.vals->getValue(t), 0);
+    }
+    EXPECT_EQ(PlayerVals::instance, run.vals);
+    EXPECT_EQ(store.writeCount(), 0);
+}
+
+// The values are there as soon as the registry exists, before any start-of-play step.
+TEST_F(PlayerValsTest, TheStoredValuesAreLoadedAtCreation) {
+    store.SetInt("coins", 20);
+    store.SetInt("diamonds", 3);
+    store.SetInt("likes", 30);
+    store.SetInt("level", 4);
+    Run run(store);
+    EXPECT_EQ(run.vals->getTotalCoins(), 20);
+    EXPECT_EQ(run.vals->getValue(ValueType::DIAMONDS), 3);
+    EXPECT_EQ(run.vals->getValue(ValueType::LIKES), 30);
+    EXPECT_EQ(run.vals->getValue(ValueType::LEVEL), 4);
+}
+
+TEST_F(PlayerValsTest, EveryChangeIsInTheStoreAtOnce) {
+    store.SetInt("likes", 30);
+    store.SetInt("coins", 20);
+    Run run(store);
+
+    run.vals->increaseValue(ValueType::LIKES, 120);
+    EXPECT_EQ(store.GetInt("likes"), 150);
+    run.vals->decreaseCoins(50);
+    EXPECT_EQ(store.GetInt("coins"), -30);  // no lower limit
+    run.vals->increaseTotalCoins(100);
+    EXPECT_EQ(store.GetInt("coins"), 70);
+    run.vals->setValue(ValueType::LEVEL, 4, false);  // written although save is false
+    EXPECT_EQ(store.GetInt("level"), 4);
+    EXPECT_EQ(store.saveCount(), 0);
+    EXPECT_EQ(run.vals->getValue(ValueType::LEVEL), 4);
+}
+
+struct Overflow {
+    int32_t start;
+    bool increase;  // increaseTotalCoins, else decreaseCoins
+    int32_t amount;
+    int32_t expected;
+};
+
+// Totals stop at the ends of the 32-bit range rather than wrapping round to the other sign.
+TEST_F(PlayerValsTest, TotalsStopAtTheEndsOfTheRange) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const Overflow cases[] = {
+        {kMax - 10, true, 100, kMax},
+        {kMin + 10, false, 100, kMin},
+        {0, false, kMin, kMax},     // minus the most negative number
+        {-1, false, kMin, kMax},    // exactly the top, no clamping needed
+        {kMin, true, kMax, -1},
+    };
+    for (const auto& c : cases) {
+        store.SetInt("coins", c.start);
+        Run run(store);
+        if (c.increase) {
+            run.vals->increaseTotalCoins(c.amount);
+        } else {
+            run.vals->decreaseCoins(c.amount);
+        }
+        EXPECT_EQ(store.GetInt("coins"), c.expected) << c.start << (c.increase ? " + " : " - ") << c.amount;
+    }
+    store.SetInt("likes", kMax);
+    Run run(store);
+    run.vals->increaseValue(ValueType::LIKES, 1);
+    EXPECT_EQ(run.vals->getValue(ValueType::LIKES), kMax);
+}
+
+TEST_F(PlayerValsTest, SaveValueWritesTheHeldValue) {
+    Run run(store);
+    run.vals->setValue(ValueType::DIAMONDS, 6, false);
+    store.SetInt("diamonds", 1);
+    run.vals->saveValue(ValueType::DIAMONDS);
+    EXPECT_EQ(store.GetInt("diamonds"), 6);
+}
+
+// The first registry stays the instance; a second one still loads its own values.
+TEST_F(PlayerValsTest, ASecondRegistryLoadsButLeavesTheInstance) {
+    store.SetInt("other.coins", 9);
+    Run run(store);
+    Node& second = run.scene.CreateNode("second");
+    PlayerVals::Values values;
+    const char* keys[] = {"other.coins", "other.diamonds", "other.likes", "other.level"};
+    for (int t = 0; t < kValueTypeCount; ++t) values[static_cast<std::size_t>(t)] = &second.Add<StoredInt>(keys[t]);
+    auto& other = second.Add<PlayerVals>(values);
+
+    EXPECT_EQ(PlayerVals::instance, run.vals);
+    EXPECT_EQ(&other.getInstance(), run.vals);
+    EXPECT_EQ(other.getTotalCoins(), 9);
+    EXPECT_EQ(run.vals->getTotalCoins(), 0);
+}
+
+// A registry on a node that starts inactive loads when the node first becomes active.
+TEST_F(PlayerValsTest, AnInactiveRegistryLoadsWhenActivated) {
+    store.SetInt("coins", 12);
+    Scene scene;
+    scene.SetPreferences(&store);
+    Node& node = scene.CreateNode("player");
+    node.SetActive(false);
+    PlayerVals& vals = AddPlayerVals(node);
+    EXPECT_EQ(PlayerVals::instance, nullptr);
+    node.SetActive(true);
+    EXPECT_EQ(PlayerVals::instance, &vals);
+    EXPECT_EQ(vals.getTotalCoins(), 12);
+}
+
+TEST_F(PlayerValsTest, TheInstanceGoesWithItsRegistry) {
+    {
+        Run run(store);
+        run.scene.Destroy(run.vals->node());
+        run.scene.RunFrame(1.0f / 60);
+        EXPECT_EQ(PlayerVals::instance, nullptr);
+    }
+    Run next(store);
+    EXPECT_EQ(PlayerVals::instance, next.vals);
+}
+
+// Through the real file: what one run sets, the next run starts from.
+TEST_F(PlayerValsTest, TheNextRunStartsWhereTheLastLeftOff) {
+    testing::TempDir dir;
+    const SqlitePreferenceStore::Settings settings{.databasePath = dir / "prefs.db", .keyPath = {}};
+    {
+        auto file = SqlitePreferenceStore::Open(settings);
+        ASSERT_NE(file, nullptr);
+        Run run(*file);
+        run.vals->setValue(ValueType::LEVEL, 4, false);
+        run.vals->increaseValue(ValueType::LIKES, 150);
+    }
+    auto file = SqlitePreferenceStore::Open(settings);
+    ASSERT_NE(file, nullptr);
+    Run run(*file);
+    EXPECT_EQ(run.vals->getValue(ValueType::LEVEL), 4);
+    EXPECT_EQ(run.vals->getValue(ValueType::LIKES), 150);
+}
+
+}  // namespace
+}  // namespace chiselry
