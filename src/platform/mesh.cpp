@@ -1,0 +1,51 @@
+#include "platform/mesh.h"
+
+#include <limits>
+
+#include "platform/node.h"
+
+namespace chiselry {
+
+Bounds Mesh::bounds() const {
+    if (positions.empty()) return {};
+    Bounds b{positions[0], positions[0]};
+    for (const Vec3& p : positions) b.Encapsulate(p);
+    return b;
+}
+
+size_t Mesh::triangleCount() const {
+    size_t n = 0;
+    for (const auto& s : submeshes) n += s.size() / 3;
+    return n;
+}
+
+void Mesh::RecalculateNormals() {
+    normals.assign(positions.size(), Vec3(0));
+    for (const auto& s : submeshes)
+        for (size_t i = 0; i + 2 < s.size(); i += 3) {
+            const Vec3 a = positions[s[i]], b = positions[s[i + 1]], c = positions[s[i + 2]];
+            const Vec3 n = glm::cross(b - a, c - a);  // area-weighted
+            normals[s[i]] += n;
+            normals[s[i + 1]] += n;
+            normals[s[i + 2]] += n;
+        }
+    for (Vec3& n : normals) {
+        const float len = glm::length(n);
+        n = len > 0 ? n / len : Vec3(0, 1, 0);
+    }
+    MarkDirty();
+}
+
+Bounds MeshRenderer::worldBounds() const {
+    if (!mesh || mesh->positions.empty()) return {node().position(), node().position()};
+    const Bounds local = mesh->bounds();
+    const Mat4& m = node().localToWorld();
+    Bounds out{Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner{i & 1 ? local.max.x : local.min.x, i & 2 ? local.max.y : local.min.y, i & 4 ? local.max.z : local.min.z};
+        out.Encapsulate(Vec3(m * Vec4(corner, 1)));
+    }
+    return out;
+}
+
+}  // namespace chiselry
