@@ -4,14 +4,13 @@ namespace chiselry {
 
 void Input::SetPointer(bool down, Vec2 position) {
     const Raw raw{down, position};
-    // Consecutive moves without a button change collapse into one entry.
-    if (count_ > 0) {
-        Raw& last = queue_[static_cast<size_t>((head_ + count_ - 1) % kQueue)];
-        if (last.down == down) {
-            last.position = position;
-            lastFed_ = raw;
-            return;
-        }
+    lastFed_ = raw;
+    // A move without a button change rides on the newest state (the last queued one, or the current one when
+    // the queue is empty), so it never holds back a press or release that follows it.
+    Raw& newest = count_ > 0 ? queue_[static_cast<size_t>((head_ + count_ - 1) % kQueue)] : current_;
+    if (newest.down == down) {
+        newest.position = position;
+        return;
     }
     if (count_ == kQueue) {  // a flood of clicks between two frames: keep the newest
         head_ = (head_ + 1) % kQueue;
@@ -19,7 +18,6 @@ void Input::SetPointer(bool down, Vec2 position) {
     }
     queue_[static_cast<size_t>((head_ + count_) % kQueue)] = raw;
     ++count_;
-    lastFed_ = raw;
 }
 
 void Input::TakeSnapshot() {

@@ -102,7 +102,12 @@ void Node::PropagateActive(bool parentActive) {
         else
             c.RunDeactivation();
     }
-    for (size_t i = 0; i < children_.size() && activeInHierarchy_ == now; ++i) children_[i]->PropagateActive(now);
+    for (size_t i = 0; i < children_.size() && activeInHierarchy_ == now;) {
+        Node* child = children_[i].get();
+        child->PropagateActive(now);
+        // A hook may have moved a child away; then the next one has slid into this place.
+        if (i < children_.size() && children_[i].get() == child) ++i;
+    }
 }
 
 void Node::SetLocalPosition(Vec3 p) {

@@ -48,7 +48,14 @@ void RoutineScheduler::Resume(uint32_t index) {
     // The step may have started routines, so the slot vector may have moved.
     Slot& s = slots_[index];
     s.running = false;
-    if (s.stopRequested || s.root.done()) Finish(index);
+    if (s.stopRequested || s.root.done()) {
+        Finish(index);
+    } else if (s.waitPending) {
+        s.waitPending = false;
+        // Waits that begin during ResumeDue queue up behind every older one, so the list stays in the order
+        // the waits began.
+        (resuming_ ? later_ : waiting_).push_back({index, s.generation});
+    }
 }
 
 void RoutineScheduler::Finish(uint32_t index) {
@@ -86,27 +93,25 @@ void RoutineScheduler::StopAll(const Component& owner) {
         if (slots_[i].inUse && slots_[i].owner == &owner && !slots_[i].stopRequested) RequestStop(i);
 }
 
-void RoutineScheduler::WaitUntil(uint32_t slot, std::coroutine_handle<> leaf, double wait) {
-    Slot& s = slots_[slot];
-    s.leaf = leaf;
-    s.wakeTime = time_ + wait;
-    s.earliestFrame = frame_ + 1;
-    waiting_.push_back({slot, s.generation});
-}
-
 void RoutineScheduler::ResumeDue() {
     due_.swap(waiting_);
     waiting_.clear();
+    resuming_ = true;
     for (const Waiting w : due_) {
         const Slot& s = slots_[w.slot];
         if (!s.inUse || s.generation != w.generation || s.stopRequested) continue;
-        if (frame_ < s.earliestFrame || time_ + kDueTolerance < s.wakeTime) {
+        if (frame_ < s.earliestFrame || time_ + kDueTolerance < s.wakeTime)
             waiting_.push_back(w);
-            continue;
-        }
-        Resume(w.slot);
+        else
+            Resume(w.slot);
     }
+    resuming_ = false;
     due_.clear();
+    if (waiting_.empty())
+        waiting_.swap(later_);
+    else
+        waiting_.insert(waiting_.end(), later_.begin(), later_.end());
+    later_.clear();
 }
 
 }  // namespace chiselry

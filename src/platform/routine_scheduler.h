@@ -33,8 +33,15 @@ public:
 
     [[nodiscard]] int running() const { return liveCount_; }
 
-    // Used by the wait awaiters.
-    void WaitUntil(uint32_t slot, std::coroutine_handle<> leaf, double wakeTime);
+    // Used by the wait awaiters: notes where and how long the routine waits; the step that is running
+    // queues it when it returns (this stays small, as it runs on every wait).
+    void WaitUntil(uint32_t slot, std::coroutine_handle<> leaf, double wait) {
+        Slot& s = slots_[slot];
+        s.leaf = leaf;
+        s.wakeTime = time_ + wait;
+        s.earliestFrame = frame_ + 1;
+        s.waitPending = true;
+    }
 
 private:
     struct Slot {
@@ -47,6 +54,7 @@ private:
         bool inUse = false;
         bool running = false;
         bool stopRequested = false;
+        bool waitPending = false;  // the running step has reached a wait
     };
     struct Waiting {
         uint32_t slot;
@@ -60,7 +68,9 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
     std::vector<Waiting> waiting_;
-    std::vector<Waiting> due_;  // scratch of ResumeDue, kept to avoid allocating each frame
+    std::vector<Waiting> due_;    // scratch of ResumeDue, kept to avoid allocating each frame
+    std::vector<Waiting> later_;  // waits begun during ResumeDue
+    bool resuming_ = false;
     double time_ = 0;
     uint64_t frame_ = 0;
     int liveCount_ = 0;

@@ -5,10 +5,19 @@
 #include "platform/assert.h"
 #include "platform/audio.h"
 #include "platform/button.h"
+#include "platform/physics/physics_world.h"
 #include "platform/store/memory_preference_store.h"
 #include "platform/tween.h"
 
 namespace chiselry {
+namespace {
+// Once every hook of a doomed subtree has run: a hook (OnDisable, OnDestroy) may have started a routine on a
+// component that is going, and no routine may outlive its owner.
+void StopRoutinesOf(RoutineScheduler& routines, const Node& node) {
+    for (const auto& c : node.components()) routines.StopAll(*c);
+    for (const auto& child : node.children()) StopRoutinesOf(routines, *child);
+}
+}  // namespace
 
 Scene::Scene()
     : tweens_(std::make_unique<Tweens>()),
@@ -18,7 +27,8 @@ Scene::Scene()
 Scene::~Scene() {
     // Everything goes, with its hooks, as if destroyed at the end of a last frame.
     tearingDown_ = true;
-    for (auto& root : roots_) TearDown(*root);
+    for (size_t i = 0; i < roots_.size(); ++i) TearDown(*roots_[i]);
+    for (const auto& root : roots_) StopRoutinesOf(routines_, *root);
     roots_.clear();
 }
 
@@ -31,7 +41,8 @@ void Scene::RunFrame(float dt) {
     input_.TakeSnapshot();
     if (input_.pointer().released)
         if (Button* b = FindButtonAt(*this, input_.pointer().position)) b->Click();
-    // 2. Fixed physics steps (the physics world hooks in here).
+    // 2. Fixed physics steps: pending forces, the Bullet step, bodies written back to their nodes.
+    if (physics_) physics_->Step(dt, clock_.fixedDeltaTime);
     // 3. Start for components that have not started.
     StartPending();
     // 4. Update, in scene order.
@@ -149,7 +160,8 @@ void Scene::FlushDestructions() {
 }
 
 void Scene::TearDown(Node& node) {
-    for (auto& c : node.components_) {
+    for (size_t i = 0; i < node.components_.size(); ++i) {  // a hook may add components
+        Component* c = node.components_[i].get();
         routines_.StopAll(*c);
         if (c->enabledActive_) {
             c->enabledActive_ = false;
@@ -163,6 +175,7 @@ void Scene::TearDown(Node& node) {
 
 void Scene::DestroyNow(Node& node) {
     TearDown(node);
+    StopRoutinesOf(routines_, node);
     auto& list = node.parent_ ? node.parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &node; });
     CHISELRY_ASSERT(it != list.end(), "DestroyNow: node is not under its parent");
@@ -180,12 +193,18 @@ void Scene::DestroyNow(Component& component) {
         component.OnDisable();
     }
     if (component.awoken_) component.OnDestroy();
+    routines_.StopAll(component);  // any its hooks just started
     auto& list = node.components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
     if (it == list.end()) return;
     std::unique_ptr<Component> doomed = std::move(*it);
     list.erase(it);
     orderDirty_ = true;
+}
+
+PhysicsWorld& Scene::physics() {
+    if (!physics_) physics_ = std::make_unique<PhysicsWorld>();
+    return *physics_;
 }
 
 AudioDevice& Scene::audio() { return audio_ ? *audio_ : *timingAudio_; }

@@ -16,6 +16,7 @@
 namespace chiselry {
 
 class Tweens;
+class PhysicsWorld;
 class AudioDevice;
 class Analytics;
 class PreferenceStore;
@@ -66,6 +67,7 @@ public:
     [[nodiscard]] Random& random() { return random_; }
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }
     [[nodiscard]] Tweens& tweens() { return *tweens_; }
+    [[nodiscard]] PhysicsWorld& physics();  // made on first use
     [[nodiscard]] AudioDevice& audio();
     void SetAudioDevice(AudioDevice* device) { audio_ = device; }  // not owned; nullptr: the timing device
     [[nodiscard]] Analytics* analytics() const { return analytics_; }
@@ -96,6 +98,7 @@ private:
     Random random_;
     RoutineScheduler routines_;
     std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AudioDevice> timingAudio_;
     AudioDevice* audio_ = nullptr;
     Analytics* analytics_ = nullptr;

@@ -4,7 +4,8 @@
 //
 //   scene.tweens().Move(node, {0, 2, 0}, 0.5f).SetEase(Ease::OutBack).SetDelay(0.1f).OnComplete([] { ... });
 //
-// A tween takes its start value when it starts running, after its delay.
+// A tween takes its start value when it starts running, after its delay (counted from when it was made).
+// The default ease is OutQuad. At its end the target gets exactly the end value, then the callback runs.
 
 #include <cstdint>
 #include <functional>
@@ -30,7 +31,7 @@ public:
     Tween() = default;
     Tween& SetEase(Ease ease);
     Tween& SetDelay(float seconds);
-    Tween& SetLoops(int loops);  // -1: without end; each loop restarts from the start value
+    Tween& SetLoops(int loops);  // plays in all; -1: without end. Each loop restarts from the start value.
     Tween& SetLate(bool late = true);  // advance in the late phase of the frame
     Tween& OnComplete(std::function<void()> callback);
     // Stops it; with complete, it jumps to its end value and its completion callback runs.
@@ -58,26 +59,64 @@ public:
     Tween Rotate(Node& node, Vec3 eulerDegrees, float duration);       // world rotation, the short way
     Tween RotateLocal(Node& node, Vec3 eulerDegrees, float duration);  // local rotation, the short way
     Tween Scale(Node& node, Vec3 to, float duration);                  // local scale
-    // Shakes the local scale around its start value and comes back to it.
+    // Shakes the local scale around its start value and comes back to it: `vibrato` oscillations over the
+    // whole duration, shrinking; elasticity 0..1 is how far the swings go back past the start.
     Tween PunchScale(Node& node, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
-    // World position along a Catmull-Rom curve through the points (from the start position).
+    // World position along a Catmull-Rom curve from the start position through the points; MovePathLocal
+    // does the same with the local position.
     Tween MovePath(Node& node, std::span<const Vec3> points, float duration);
+    Tween MovePathLocal(Node& node, std::span<const Vec3> points, float duration);
     // A UI rectangle's anchored position; the target is the rectangle's node.
     Tween AnchorPos(RectTransform& rect, Vec2 to, float duration);
     Tween AnchorPosY(RectTransform& rect, float to, float duration);
     // Alpha of an image or a text; the target is that component.
     Tween Fade(Image& image, float toAlpha, float duration);
     Tween Fade(Text& text, float toAlpha, float duration);
-    // Any integer or float through a getter and a setter; the target is `owner` (may be none).
+    // Any integer (rounded to the nearest) or float through a getter and a setter. The target is `owner`,
+    // which may be none; when given, the tween dies quietly with it.
     Tween Int(std::function<int()> getter, std::function<void(int)> setter, int to, float duration, const Object* owner = nullptr);
     Tween Float(std::function<float()> getter, std::function<void(float)> setter, float to, float duration, const Object* owner = nullptr);
 
-    // Kills every tween whose target is `target` (a node, image, text or owner object).
+    // Kills every tween whose target is `target` (a node, image, text or owner object; a RectTransform
+    // stands for its node). Returns how many it killed.
     int KillAll(const Object& target, bool complete = false);
     void KillEverything();
 
+    // Advances the tweens of one phase, in the order they were made. Tweens made during the call wait for
+    // the next one.
     void Update(float dt, TweenPhase phase);
-    [[nodiscard]] int activeCount() const;
+    [[nodiscard]] int activeCount() const { return active_; }
+
+private:
+    friend class Tween;
+    enum class Kind : uint8_t;
+    enum class State : uint8_t;
+    struct Slot;    // the hot part of a tween
+    struct Extras;  // callbacks, accessors and paths, only for the tweens that have them
+    struct Entry {
+        uint32_t index;
+        uint32_t generation;
+    };
+
+    Tween Create(Kind kind, void* target, const Object* alive, const Object* key, float duration);
+    Tween CreatePath(Kind kind, Node& node, std::span<const Vec3> points, float duration);
+    [[nodiscard]] Slot* Find(const Tween& tween);
+    Extras& ExtrasOf(uint32_t index);
+    void Kill(uint32_t index, bool complete);
+    void Step(uint32_t index);  // a start, the end of a loop or the end: elapsed is already advanced
+    bool Begin(uint32_t index);      // takes the start value; false when user code killed the tween meanwhile
+    bool Apply(uint32_t index, float eased);  // the same
+    void Finish(uint32_t index);     // end value, callback, slot freed
+    void Free(uint32_t index);
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<Entry> order_;  // creation order; entries of freed tweens are dropped after each Update
+    std::vector<Extras> extras_;
+    std::vector<uint32_t> freeExtras_;
+    int active_ = 0;
+    bool updating_ = false;
+    bool freedSinceUpdate_ = false;  // order_ has entries to drop
 };
 
 }  // namespace chiselry

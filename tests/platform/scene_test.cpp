@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,128 @@ TEST_F(SceneTest, FindAndLookupInChildren) {
     EXPECT_EQ(scene.Find("a/b/c"), &c);
     EXPECT_EQ(a.GetInChildren<Recorder>(), nullptr);
     EXPECT_NE(a.GetInChildren<Recorder>(true), nullptr);
+}
+
+TEST_F(SceneTest, ParentAndChildDestroyedInTheSameFrameGoOnceEach) {
+    for (const bool childFirst : {false, true}) {
+        SCOPED_TRACE(childFirst ? "child first" : "parent first");
+        gCalls.clear();
+        Scene s;
+        Node& parent = s.CreateNode("parent");
+        Node& child = parent.AddChild("child");
+        parent.Add<Recorder>("p");
+        child.Add<Recorder>("c");
+        s.RunFrame(0.1f);
+        gCalls.clear();
+        Ref<Node> parentRef = &parent, childRef = &child;
+        if (childFirst) s.Destroy(child);
+        s.Destroy(parent);
+        if (!childFirst) s.Destroy(child);
+        s.RunFrame(0.1f);
+        EXPECT_FALSE(parentRef);
+        EXPECT_FALSE(childRef);
+        EXPECT_TRUE(s.roots().empty());
+        for (const char* tag : {"p", "c"}) {
+            EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), std::string(tag) + ".OnDestroy"), 1) << tag;
+            EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), std::string(tag) + ".OnDisable"), 1) << tag;
+        }
+    }
+}
+
+TEST_F(SceneTest, ComponentAddedDuringUpdateStartsOnTheNextFrame) {
+    struct Spawner : Component {
+        Node* target = nullptr;
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            gCalls.push_back("spawn");
+            target->Add<Recorder>("late");
+            target->AddChild("child").Add<Recorder>("late child");
+        }
+    };
+    Node& n = scene.CreateNode("n");
+    n.Add<Spawner>().target = &n;
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"spawn", "late.Awake", "late.OnEnable", "late child.Awake", "late child.OnEnable"}));
+    gCalls.clear();
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"late.Start", "late child.Start", "late.Update", "late child.Update", "late.LateUpdate",
+                                                "late child.LateUpdate"}));
+}
+
+TEST_F(SceneTest, StartWaitsUntilTheComponentIsActiveAndEnabled) {
+    Node& n = scene.CreateNode("n");
+    Recorder& r = n.Add<Recorder>("r");
+    r.SetEnabled(false);
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable"}));
+    gCalls.clear();
+    n.SetActive(false);
+    r.SetEnabled(true);
+    scene.RunFrame(0.1f);
+    EXPECT_TRUE(gCalls.empty());
+    n.SetActive(true);
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(SceneTest, OnDestroyRunsOnlyForComponentsThatWereAwoken) {
+    Node& asleep = scene.CreateNode("asleep");
+    asleep.SetActive(false);
+    asleep.Add<Recorder>("never");
+    Node& awake = scene.CreateNode("awake");
+    Recorder& removed = awake.Add<Recorder>("removed");
+    awake.Add<Recorder>("kept");
+    Node& wokeOnce = scene.CreateNode("woke once");
+    wokeOnce.Add<Recorder>("once");
+    wokeOnce.SetActive(false);
+    gCalls.clear();
+
+    scene.Destroy(asleep);
+    scene.Destroy(removed);
+    scene.Destroy(wokeOnce);
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "never.OnDestroy"), 0);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "removed.OnDestroy"), 1);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "once.OnDestroy"), 1);
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "once.OnDisable"), 0);  // it was off already
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "kept.OnDestroy"), 0);
+    EXPECT_EQ(awake.components().size(), 1u);
+}
+
+TEST_F(SceneTest, RoutineStartedWhileItsOwnerIsTornDownDoesNotOutliveIt) {
+    struct Lingers : Component {
+        int* alive;
+        explicit Lingers(int* a) : alive(a) {}
+        static Routine Hold(int* alive) {
+            ++*alive;
+            struct Dec {
+                int* a;
+                ~Dec() { --*a; }
+            } dec{alive};
+            for (;;) co_await NextFrame();
+        }
+        void OnDisable() override { (void)StartRoutine(Hold(alive)); }
+        void OnDestroy() override { (void)StartRoutine(Hold(alive)); }
+    };
+    int alive = 0;
+    {
+        Scene s;
+        Node& n = s.CreateNode("n");
+        Lingers& own = n.Add<Lingers>(&alive);
+        n.Add<Lingers>(&alive);
+        s.CreateNode("m").Add<Lingers>(&alive);  // goes with the scene
+        s.RunFrame(0.1f);
+        s.Destroy(own);
+        s.RunFrame(0.1f);
+        s.Destroy(n);
+        s.RunFrame(0.1f);
+        s.RunFrame(0.1f);
+        EXPECT_EQ(alive, 0);
+        EXPECT_EQ(s.routines().running(), 0);
+    }
+    EXPECT_EQ(alive, 0);
 }
 
 }  // namespace

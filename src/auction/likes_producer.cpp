@@ -1,0 +1,47 @@
+#include "auction/likes_producer.h"
+
+#include "auction/like_object.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+
+namespace chiselry {
+
+void LikesProducer::Update() {
+    if (producing) handleProducing();
+}
+
+void LikesProducer::handleProducing() {
+    Scene& s = scene();
+    const float now = s.time();
+    if (now - lastProduce <= nextTimeout) return;
+    lastProduce = now;
+    Random& random = s.random();
+    nextTimeout = baseTimeout + random.Value() * timeoutDiff;
+    const Vec2 left = leftPos->anchoredPosition;
+    const Vec2 start = left + random.Value() * (rightPos->anchoredPosition - left);
+
+    const Template* icon =
+        flowed.empty() ? nullptr : flowed[static_cast<size_t>(random.Index(static_cast<int>(flowed.size())))].get();
+    if (!icon || !icon->valid()) {
+        Log::Error("LikesProducer on " + node().path() + " has no usable icon template; the stream stops");
+        producing = false;
+        return;
+    }
+    Node& made = icon->Instantiate(s, &node());
+    made.SetLocalPosition(Vec3(0));
+    LikeObject* like = made.Get<LikeObject>();
+    if (!like) {
+        Log::Error("Icon template " + icon->name() + " has no LikeObject; the stream stops");
+        s.Destroy(made);
+        producing = false;
+        return;
+    }
+    like->init(start, botPos);
+}
+
+void LikesProducer::setNextTimeout() {
+    lastProduce = scene().time();
+    nextTimeout = baseTimeout + scene().random().Value() * timeoutDiff;
+}
+
+}  // namespace chiselry

@@ -1,0 +1,62 @@
+#pragma once
+// CustomGameplay: one phase of a level (sculpting, spraying, painting, auction) and the contract between a
+// phase and the GameEngine. The engine activates and deactivates the phase, hands it the pointer each frame,
+// reads its completion and confirms its steps; the phase tells the engine when the player may finish and
+// when its work is done. The phase also holds the level's model and keeps it under its own node, so
+// deactivating the phase hides the model until the next phase takes it over.
+//
+// An overriding Activate calls the base first, then takes its model (InitModel for sculpting, SetModel of
+// the engine's GetSculptedModel for the others). An overriding OnFinished calls the base first: by the
+// time it returns the engine may already have activated the next phase.
+
+#include <cstdint>
+
+#include "game/gameplay_type.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace chiselry {
+
+class Node;
+class SculpModel;
+struct ModelTemplate;
+
+class CustomGameplay : public Component {
+public:
+    Ref<Node> newModelPos;  // the held model's world position and rotation, and its local scale
+    Ref<SculpModel> sculp;  // the model this phase works on; none until it gets one
+    GameplayType gameplayType = GameplayType::SCULPTING;  // equal to its index in the engine's gameplays
+    bool hasCompletitionBar = false;  // the engine shows and fills the completion bar while this is current
+    float deactivateTimeout = 1;      // seconds
+
+    // Called every frame while the phase is current, also after its work is finished.
+    virtual void HandleInput() = 0;
+    virtual void Activate();
+    virtual void Deactivate();
+    // Once per activation, when the work is complete; re-enters the engine.
+    virtual void OnFinished(const Ref<SculpModel>& model);
+    // Once per activation, when the player may move on.
+    virtual void OnPlayerCanFinish(const Ref<SculpModel>& model);
+    // A phase of several steps overrides these three.
+    virtual void ConfirmCurrentStep() {}
+    virtual void PlayNextStep() {}
+    [[nodiscard]] virtual bool HasMoreSteps() { return false; }
+    // 0 at the start of the work, 1 when it is complete.
+    [[nodiscard]] virtual float GetCompletitionFactor() { return 0; }
+    // Takes over an existing model and puts it in this phase's place.
+    virtual void SetModel(const Ref<SculpModel>& mod);
+    // Replaces the held model, destroying it even if another phase has taken it since, by a new instance.
+    virtual void SpawnNewModel(const ModelTemplate& pref);
+
+    // A fresh model of the current level.
+    void InitModel();
+
+protected:
+    bool workFinished = false;
+    int32_t touchMask = 256;  // layer 8: the touch surface the pointer rays hit
+
+    // The place of a model under this phase: world position and rotation of newModelPos, its local scale.
+    void placeModel(Node& model);
+};
+
+}  // namespace chiselry

@@ -1,0 +1,83 @@
+#pragma once
+// GameEngine directs a level: it picks the level's model, keeps one of the four phases current, hands it
+// the pointer every frame and fills the completion bar from it, moves on when a phase finishes, and
+// reports every phase start and end to the log and to analytics with the level label ("3-2": third level,
+// second phase). One lives in the scene, reached through `instance`.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/gameplay_type.h"
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "sculpting/model_template.h"
+
+namespace chiselry {
+
+class Camera;
+class CustomGameplay;
+class GUIController;
+class MovedCamera;
+class ParticleSystem;
+class SculpModel;
+
+class GameEngine final : public Component {
+public:
+    Ref<GUIController> guiController;
+    std::vector<ModelTemplateRef> modelPrefabs;  // level i plays entry i mod count
+    // The level being played, from 0; -1 takes the stored level at start of play, 0 or more forces one.
+    int32_t currentModelIndex = -1;
+    std::array<Ref<CustomGameplay>, 4> gameplays;  // indexed by GameplayType; element 0 is the sculpting phase
+    Ref<Camera> renderCam;  // takes the photo of the finished model
+    Ref<MovedCamera> movedCamera;
+    Ref<Camera> cam;  // the view camera
+    Ref<ParticleSystem> coinsParts;
+    Ref<ParticleSystem> confetti;
+    Ref<ParticleSystem> confettiAuction;
+
+    static inline Ref<GameEngine> instance;
+
+    // Makes `type` current; not immediate: the fade shows now and the switch follows 0.2 s later, the old
+    // phase keeping the pointer meanwhile.
+    void SwitchGameplay(GameplayType type, bool immediate);
+    [[nodiscard]] Routine ScheduledSwitchGameplay(float t, GameplayType ty);
+    // Shows the confirmation control.
+    void OnPlayerCanFinish(const Ref<SculpModel>& mod, CustomGameplay& gameplay);
+    // A phase's work on `sc` is finished: the next art phase starts, or the model is done.
+    void OnCurrentGameplayDone(const Ref<SculpModel>& sc, CustomGameplay& gameplay);
+    // Confirms the current step of the current phase (the confirmation control, or the phase itself).
+    void ConfirmDone();
+    // The per-frame step.
+    void HandleInput();
+    void PlayNextLevel();
+    void HideTutorials();
+    void MoveCameraToStartPos();
+    void setCamFov();
+
+    [[nodiscard]] std::string getLevelString() const;
+    [[nodiscard]] CustomGameplay& GetCurrentGameplay() const;
+    // The level's model, whatever phase holds it now.
+    [[nodiscard]] Ref<SculpModel> GetSculptedModel() const;
+    [[nodiscard]] const ModelTemplate& GetCurrentModelPrefab() const;
+
+protected:
+    GameplayType currentGameplay = GameplayType::SCULPTING;
+    int32_t photoWidth = 800;  // pixels
+    int32_t photoHeight = 800;
+    Vec3 screenCamDelta{0, 0, 0};  // photo camera's offset from the model, taken at start of play
+    int32_t currentStep = 0;       // the current phase's number within the level, from 1
+
+    void Awake() override;
+    void Start() override;
+    void Update() override { HandleInput(); }
+    void OnDestroy() override;
+
+private:
+    [[nodiscard]] CustomGameplay& gameplay(GameplayType type) const;
+};
+
+}  // namespace chiselry

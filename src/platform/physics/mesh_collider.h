@@ -1,0 +1,39 @@
+#pragma once
+// The triangles of the node's MeshRenderer mesh, as a BVH triangle shape: what aiming rays hit on carvable
+// elements. Rebuilt when the renderer's mesh (or its version) changes. A RigidBody on the node carries the
+// mesh's convex hull instead, since Bullet moves only convex shapes.
+
+#include <memory>
+
+#include "platform/mesh.h"
+#include "platform/physics/collider.h"
+#include "platform/ref.h"
+
+namespace chiselry {
+
+class MeshCollider final : public Collider {
+public:
+    MeshCollider();
+    ~MeshCollider() override;
+
+    // Of the mesh as drawn now: every vertex under the node's pose.
+    [[nodiscard]] Bounds bounds() const override;
+
+protected:
+    [[nodiscard]] bool IsStale() const override;
+    void Rebuild() override;
+    [[nodiscard]] btCollisionShape* staticShape() override;
+    [[nodiscard]] btCollisionShape* bodyShape() override;
+    void ApplyScale(Vec3 scale) override;
+
+private:
+    struct Shapes;
+    [[nodiscard]] const MeshRef* rendererMesh() const;
+
+    std::unique_ptr<Shapes> shapes_;  // none while there is no usable mesh
+    MeshRef mesh_;                    // the mesh the shapes were built from, held so its address stays its own
+    uint64_t meshVersion_ = 0;
+    mutable Ref<MeshRenderer> renderer_;
+};
+
+}  // namespace chiselry

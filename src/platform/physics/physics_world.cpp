@@ -1,0 +1,218 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+
+namespace chiselry {
+using namespace physics;
+
+namespace {
+
+// Two static colliders never need a pair: we move them, nothing pushes them apart. Without this, a block
+// of touching elements would fill the pair cache with pairs that do nothing.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+        const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+        return !(oa->isStaticObject() && ob->isStaticObject());
+    }
+};
+
+// Every object the ray crosses, once, at its nearest hit. A triangle mesh reports each triangle it is hit
+// on, so an object seen before only keeps the nearer hit.
+template <class RawHit>
+struct AllHitsCallback final : btCollisionWorld::RayResultCallback {
+    std::vector<RawHit>& hits;
+    explicit AllHitsCallback(std::vector<RawHit>& out) : hits(out) {}
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        m_collisionObject = r.m_collisionObject;
+        for (RawHit& h : hits)
+            if (h.object == r.m_collisionObject) {
+                if (r.m_hitFraction < h.fraction) h = {r.m_collisionObject, r.m_hitFraction, FromBt(n)};
+                return m_closestHitFraction;
+            }
+        hits.push_back({r.m_collisionObject, r.m_hitFraction, FromBt(n)});
+        return m_closestHitFraction;  // stays 1: keep looking along the whole ray
+    }
+};
+
+// The ray's usable length, or 0 when it can hit nothing.
+float RayLength(const Ray& ray, float maxDistance, uint32_t layerMask) {
+    if (layerMask == 0 || !(maxDistance > 0)) return 0;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(ray.origin[i]) || !std::isfinite(ray.direction[i])) return 0;
+    return std::min(maxDistance, PhysicsWorld::kMaxRayLength);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Bullet {
+    PairFilter filter;  // first, so it outlives the pair cache that points at it
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
+    bullet_->world.getPairCache()->setOverlapFilterCallback(&bullet_->filter);
+    bullet_->world.setForceUpdateAllAabbs(false);  // static colliders are refreshed by Sync when they move
+    bullet_->world.setGravity(ToBt(gravity_));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    CHISELRY_ASSERT(colliders_.empty() && bodies_.empty(), "the physics world went before its colliders and bodies");
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::dynamics() { return bullet_->world; }
+
+void PhysicsWorld::SetGravity(Vec3 gravity) {
+    gravity_ = gravity;
+    bullet_->world.setGravity(ToBt(gravity));
+    for (RigidBody* b : bodies_)
+        if (b->linked_) {
+            b->ApplyGravity();
+            b->body_->activate(true);
+        }
+}
+
+// ---------------------------------------------------------------- queries
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask) {
+    const float length = RayLength(ray, maxDistance, layerMask);
+    if (length <= 0) return std::nullopt;
+    Sync();
+    const btVector3 from = ToBt(ray.origin), to = ToBt(ray.GetPoint(length));
+    btCollisionWorld::ClosestRayResultCallback closest(from, to);
+    closest.m_collisionFilterGroup = kAllGroups;
+    closest.m_collisionFilterMask = static_cast<int>(layerMask);
+    bullet_->world.rayTest(from, to, closest);
+    if (!closest.hasHit()) return std::nullopt;
+    return MakeHit({closest.m_collisionObject, closest.m_closestHitFraction, FromBt(closest.m_hitNormalWorld)}, ray, length);
+}
+
+void PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask, std::vector<RaycastHit>& hits) {
+    hits.clear();
+    const float length = RayLength(ray, maxDistance, layerMask);
+    if (length <= 0) return;
+    Sync();
+    const btVector3 from = ToBt(ray.origin), to = ToBt(ray.GetPoint(length));
+    rawHits_.clear();
+    AllHitsCallback<RawHit> all(rawHits_);
+    all.m_collisionFilterGroup = kAllGroups;
+    all.m_collisionFilterMask = static_cast<int>(layerMask);
+    bullet_->world.rayTest(from, to, all);
+    std::sort(rawHits_.begin(), rawHits_.end(), [](const RawHit& a, const RawHit& b) { return a.fraction < b.fraction; });
+    for (const RawHit& raw : rawHits_) hits.push_back(MakeHit(raw, ray, length));
+}
+
+RaycastHit PhysicsWorld::MakeHit(const RawHit& raw, const Ray& ray, float length) {
+    RaycastHit hit;
+    hit.distance = raw.fraction * length;
+    hit.point = ray.GetPoint(hit.distance);
+    const float n = glm::length(raw.normal);
+    hit.normal = n > 0 ? raw.normal / n : -ray.direction;
+    if (glm::dot(hit.normal, ray.direction) > 0) hit.normal = -hit.normal;
+    if (raw.object->getUserIndex() == kBodyTag) {
+        auto* body = static_cast<RigidBody*>(raw.object->getUserPointer());
+        hit.collider = body->collider_;
+        hit.node = &body->node();
+    } else {
+        auto* collider = static_cast<Collider*>(raw.object->getUserPointer());
+        hit.collider = collider;
+        hit.node = &collider->node();
+    }
+    return hit;
+}
+
+// ---------------------------------------------------------------- stepping
+
+void PhysicsWorld::Step(float dt, float fixedDeltaTime) {
+    if (!(fixedDeltaTime > 0) || !(dt > 0)) return;
+    accumulator_ += dt;
+    int steps = 0;
+    // The tolerance keeps a frame of exactly one step (dt == fixedDeltaTime, or sums of them) from
+    // missing it by a rounding error.
+    while (accumulator_ + 1e-6 >= fixedDeltaTime && steps < kMaxSubSteps) {
+        accumulator_ -= fixedDeltaTime;
+        ++steps;
+    }
+    accumulator_ = std::max(0.0, std::fmod(accumulator_, static_cast<double>(fixedDeltaTime)));
+    if (steps == 0 || bodies_.empty()) return;
+    Sync();
+    for (int i = 0; i < steps; ++i) {
+        for (RigidBody* b : bodies_) b->ApplyPendingForce();
+        bullet_->world.stepSimulation(fixedDeltaTime, 0);  // no substeps of its own: exactly one step
+    }
+    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->WriteBack();
+}
+
+void PhysicsWorld::Sync() {
+    for (Collider* c : colliders_) c->Sync();
+    for (RigidBody* b : bodies_) b->Sync();
+}
+
+// ---------------------------------------------------------------- membership
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+    colliders_.push_back(&collider);
+    if (RigidBody* body = BodyOn(collider.node()); body && !body->collider_) {
+        body->Unlink();
+        body->collider_ = &collider;
+        collider.body_ = body;
+    }
+    collider.Relink();
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+    colliders_.erase(std::find(colliders_.begin(), colliders_.end(), &collider));
+    collider.Unlink();
+    if (RigidBody* body = collider.body_) {
+        collider.body_ = nullptr;
+        body->collider_ = nullptr;
+        body->Link();  // on with its own small box
+    }
+}
+
+void PhysicsWorld::AddBody(RigidBody& body) {
+    bodies_.push_back(&body);
+    if (Collider* collider = ColliderOn(body.node()); collider && !collider->body_) {
+        collider->Unlink();
+        collider->body_ = &body;
+        body.collider_ = collider;
+    }
+    body.Link();
+}
+
+void PhysicsWorld::RemoveBody(RigidBody& body) {
+    bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &body));
+    body.Unlink();
+    if (Collider* collider = body.collider_) {
+        body.collider_ = nullptr;
+        collider->body_ = nullptr;
+        collider->Relink();  // static again, where the body left the node
+    }
+}
+
+RigidBody* PhysicsWorld::BodyOn(const Node& node) const {
+    for (RigidBody* b : bodies_)
+        if (&b->node() == &node) return b;
+    return nullptr;
+}
+
+Collider* PhysicsWorld::ColliderOn(const Node& node) {
+    for (const auto& c : node.components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->world_) return collider;
+    return nullptr;
+}
+
+}  // namespace chiselry

@@ -1,0 +1,88 @@
+#pragma once
+// One Bullet world per scene. Colliders and bodies register themselves while they are active and enabled;
+// before every query and step the world brings them up to date with their nodes (pose, scale, layer,
+// mesh), touching only what changed, so ray casts see the scene as it is drawn.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ray.h"
+#include "platform/ref.h"
+
+class btCollisionObject;
+class btDiscreteDynamicsWorld;
+
+namespace chiselry {
+
+class Collider;
+class Node;
+class RigidBody;
+
+// Bit n is physics layer n.
+inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+
+struct RaycastHit {
+    Vec3 point{0, 0, 0};
+    Vec3 normal{0, 0, 0};  // unit length, facing the ray's origin
+    float distance = 0;    // from the ray's origin to `point`
+    Ref<Collider> collider;
+    Ref<Node> node;
+};
+
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    [[nodiscard]] Vec3 gravity() const { return gravity_; }
+    void SetGravity(Vec3 gravity);
+
+    // The nearest collider on one of the layers of `layerMask` within maxDistance of the ray's origin.
+    [[nodiscard]] std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, uint32_t layerMask);
+    // Every such collider once, at its nearest hit, nearest first. `hits` is cleared first; reusing the same
+    // vector keeps the call free of allocation.
+    void RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask, std::vector<RaycastHit>& hits);
+
+    // Runs the fixed steps of fixedDeltaTime that dt brings due: pending forces, the Bullet step, bodies
+    // written back to their nodes. At most kMaxSubSteps a frame; time beyond that is dropped, so one long
+    // frame cannot make every later frame longer.
+    void Step(float dt, float fixedDeltaTime);
+    static constexpr int kMaxSubSteps = 4;
+
+    // Rays are cut at this length, so an "infinite" maximum stays a number Bullet can work with.
+    static constexpr float kMaxRayLength = 1e5f;
+
+private:
+    friend class Collider;
+    friend class RigidBody;
+    struct Bullet;
+    struct RawHit {
+        const btCollisionObject* object;
+        float fraction;
+        Vec3 normal;
+    };
+
+    [[nodiscard]] btDiscreteDynamicsWorld& dynamics();
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void AddBody(RigidBody& body);
+    void RemoveBody(RigidBody& body);
+    [[nodiscard]] RigidBody* BodyOn(const Node& node) const;
+    [[nodiscard]] static Collider* ColliderOn(const Node& node);
+    void Sync();
+    [[nodiscard]] static RaycastHit MakeHit(const RawHit& raw, const Ray& ray, float length);
+
+    std::unique_ptr<Bullet> bullet_;
+    std::vector<Collider*> colliders_;  // registered: active and enabled
+    std::vector<RigidBody*> bodies_;
+    std::vector<RawHit> rawHits_;  // RaycastAll's scratch, kept for its capacity
+    Vec3 gravity_{0, -9.81f, 0};
+    double accumulator_ = 0;
+};
+
+}  // namespace chiselry

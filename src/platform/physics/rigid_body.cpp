@@ -1,0 +1,137 @@
+#include "platform/physics/rigid_body.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "platform/log.h"
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene.h"
+
+namespace chiselry {
+using namespace physics;
+
+RigidBody::RigidBody() : fallbackShape_(std::make_unique<btBoxShape>(btVector3(0.05f, 0.05f, 0.05f))) {}
+
+RigidBody::~RigidBody() { CHISELRY_ASSERT(!world_, "a rigid body went without leaving the physics world"); }
+
+void RigidBody::AddForce(Vec3 force) {
+    if (body_) pendingForce_ += force;
+}
+
+Vec3 RigidBody::velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : velocity_; }
+
+void RigidBody::SetVelocity(Vec3 v) {
+    velocity_ = v;
+    if (!body_) return;
+    body_->setLinearVelocity(ToBt(v));
+    body_->activate(true);
+}
+
+Vec3 RigidBody::angularVelocity() const { return body_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_; }
+
+void RigidBody::SetAngularVelocity(Vec3 w) {
+    angularVelocity_ = w;
+    if (!body_) return;
+    body_->setAngularVelocity(ToBt(w));
+    body_->activate(true);
+}
+
+void RigidBody::OnEnable() {
+    world_ = &scene().physics();
+    btRigidBody::btRigidBodyConstructionInfo info(appliedMass_, nullptr, fallbackShape_.get());
+    body_ = std::make_unique<btRigidBody>(info);
+    body_->setUserIndex(kBodyTag);
+    body_->setUserPointer(this);
+    body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // ApplyGravity decides
+    body_->setLinearVelocity(ToBt(velocity_));
+    body_->setAngularVelocity(ToBt(angularVelocity_));
+    world_->AddBody(*this);
+}
+
+void RigidBody::OnDisable() {
+    velocity_ = velocity();
+    angularVelocity_ = angularVelocity();
+    pendingForce_ = Vec3(0);
+    world_->RemoveBody(*this);
+    body_.reset();
+    world_ = nullptr;
+}
+
+Vec3 RigidBody::shapeCenter() const { return collider_ ? collider_->shapeCenter() : Vec3(0); }
+
+void RigidBody::Link() {
+    btCollisionShape* shape = collider_ ? collider_->bodyShape() : nullptr;
+    const bool collides = shape != nullptr;
+    body_->setCollisionShape(collides ? shape : fallbackShape_.get());
+    ApplyMass();
+    body_->setCenterOfMassTransform(ShapePose(node(), shapeCenter()));
+    world_->dynamics().addRigidBody(body_.get(), collides ? LayerGroup(node().layer) : 0, collides ? kAllGroups : 0);
+    ApplyGravity();
+    body_->activate(true);
+    poseVersion_ = node().poseVersion();
+    linked_ = true;
+}
+
+void RigidBody::Unlink() {
+    if (!linked_) return;
+    world_->dynamics().removeRigidBody(body_.get());
+    linked_ = false;
+}
+
+void RigidBody::Sync() {
+    if (!linked_) return;
+    if (mass != appliedMass_) {
+        ApplyMass();
+        ApplyGravity();
+        body_->activate(true);
+    }
+    if (useGravity != appliedGravity_) {
+        ApplyGravity();
+        body_->activate(true);
+    }
+    const uint64_t version = node().poseVersion();
+    if (version == poseVersion_) return;
+    poseVersion_ = version;
+    body_->setCenterOfMassTransform(ShapePose(node(), shapeCenter()));
+    world_->dynamics().updateSingleAabb(body_.get());
+    body_->activate(true);
+}
+
+void RigidBody::ApplyPendingForce() {
+    if (pendingForce_ == Vec3(0)) return;
+    body_->applyCentralForce(ToBt(pendingForce_));
+    body_->activate(true);
+    pendingForce_ = Vec3(0);
+}
+
+void RigidBody::WriteBack() {
+    if (!linked_ || !body_->isActive()) return;
+    const btTransform& t = body_->getWorldTransform();
+    const Quat rotation = FromBt(t.getRotation());
+    node().SetRotation(rotation);
+    node().SetPosition(FromBt(t.getOrigin()) - rotation * (shapeCenter() * node().lossyScale()));
+    poseVersion_ = node().poseVersion();
+}
+
+void RigidBody::ApplyMass() {
+    if (!(mass > 0) || !std::isfinite(mass)) {
+        std::ostringstream line;
+        line << "RigidBody on '" << node().path() << "' cannot have mass " << mass << "; it keeps " << appliedMass_;
+        Log::Error(line.str());
+        mass = appliedMass_;
+    }
+    appliedMass_ = mass;
+    btVector3 inertia(0, 0, 0);
+    body_->getCollisionShape()->calculateLocalInertia(mass, inertia);
+    body_->setMassProps(mass, inertia);
+    body_->updateInertiaTensor();
+}
+
+void RigidBody::ApplyGravity() {
+    appliedGravity_ = useGravity;
+    body_->setGravity(useGravity ? ToBt(world_->gravity()) : btVector3(0, 0, 0));
+}
+
+}  // namespace chiselry

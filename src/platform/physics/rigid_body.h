@@ -1,0 +1,68 @@
+#pragma once
+// A dynamic body. It takes the shape of its node's collider (a MeshCollider's as a convex hull of the
+// mesh); without a collider it is a 0.1-unit box that collides with nothing and no ray sees — sliced
+// pieces all share one pivot, and colliding boxes there would blow them apart. After each fixed step the
+// body's pose is written to its node; moving the node by hand moves the body there. Destroying (or
+// disabling) the component takes the body out and leaves the node where it stopped.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+class btBoxShape;
+class btRigidBody;
+
+namespace chiselry {
+
+class Collider;
+class PhysicsWorld;
+
+class RigidBody final : public Component {
+public:
+    RigidBody();
+    ~RigidBody() override;
+
+    float mass = 1;  // kilograms, > 0
+    bool useGravity = true;
+
+    // A world-space force in newtons, applied over the next fixed step: the velocity changes by
+    // force / mass × the fixed step. Forces added before the same step add up.
+    void AddForce(Vec3 force);
+    [[nodiscard]] Vec3 velocity() const;
+    void SetVelocity(Vec3 velocity);
+    [[nodiscard]] Vec3 angularVelocity() const;  // radians per second, world axes
+    void SetAngularVelocity(Vec3 radiansPerSecond);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    friend class Collider;
+    void Link();    // into the Bullet world with the current shape, at the node's pose
+    void Unlink();
+    void Sync();    // before queries and steps: follow a node moved by hand, take mass and gravity
+    void ApplyPendingForce();
+    void WriteBack();
+    void ApplyMass();
+    void ApplyGravity();
+    [[nodiscard]] Vec3 shapeCenter() const;
+
+    PhysicsWorld* world_ = nullptr;  // set while registered
+    std::unique_ptr<btRigidBody> body_;
+    std::unique_ptr<btBoxShape> fallbackShape_;
+    Collider* collider_ = nullptr;
+    bool linked_ = false;
+    uint64_t poseVersion_ = 0;
+    float appliedMass_ = 1;
+    bool appliedGravity_ = true;
+    Vec3 pendingForce_{0, 0, 0};
+    // Kept here while there is no Bullet body (node inactive), handed to it when there is.
+    Vec3 velocity_{0, 0, 0};
+    Vec3 angularVelocity_{0, 0, 0};
+};
+
+}  // namespace chiselry

@@ -1,0 +1,57 @@
+#include "screens/finger.h"
+
+#include "platform/log.h"
+#include "platform/node.h"
+#include "platform/rect_transform.h"
+#include "platform/scene.h"
+
+namespace chiselry {
+
+void Finger::Awake() { takePoints(); }
+
+// Interface nodes are placed by their anchored position, so a path node's anchored position is its place
+// on the path; other nodes give their local position.
+void Finger::takePoints() {
+    points.clear();
+    points.reserve(pathPoses.size());
+    for (const Ref<Node>& pose : pathPoses) {
+        if (!pose) continue;
+        const auto* rect = pose->Get<RectTransform>();
+        points.push_back(rect ? Vec3(rect->anchoredPosition, 0) : pose->localPosition());
+    }
+    pointsTaken = true;
+}
+
+void Finger::StartFinger() {
+    // The hints may start the finger before its canvas was ever shown.
+    if (!pointsTaken) takePoints();
+    if (points.empty()) {
+        Log::Error("Finger " + node().name() + " has no path nodes");
+        return;
+    }
+    // A second pass running beside the first could never be stopped.
+    Stop();
+    finger->SetLocalPosition(points.front());
+    startPass();
+}
+
+void Finger::onDone() { startPass(); }
+
+void Finger::Stop() { tw.Kill(false); }
+
+void Finger::LateUpdate() { followPath(); }
+
+void Finger::startPass() {
+    const Ref<Finger> self = this;
+    tw = scene().tweens().MovePathLocal(*finger, points, fingerTime).SetEase(Ease::Linear).OnComplete([self] {
+        if (self) self->onDone();
+    });
+}
+
+// The path moves the picture's local position; its rectangle follows, as the interface draws by it.
+void Finger::followPath() {
+    if (!finger) return;
+    if (auto* rect = finger->Get<RectTransform>()) rect->anchoredPosition = Vec2(finger->localPosition());
+}
+
+}  // namespace chiselry

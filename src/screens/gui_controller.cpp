@@ -1,0 +1,103 @@
+#include "screens/gui_controller.h"
+
+#include <string>
+#include <utility>
+
+#include "auction/likes_producer.h"
+#include "platform/image.h"
+#include "platform/rect_transform.h"
+#include "platform/scene.h"
+#include "platform/text.h"
+#include "screens/aimer.h"
+#include "screens/hints_canvas.h"
+#include "screens/in_game_screen.h"
+#include "screens/win_screen.h"
+#include "ui/ui_canvas.h"
+
+namespace chiselry {
+namespace {
+
+constexpr float kFadeHoldSeconds = 0.2f;
+constexpr float kAimerScaleSeconds = 0.3f;
+constexpr float kLikesBaseSeconds = 1.5f;
+constexpr float kLikesPerFactorSeconds = 2;
+constexpr Vec3 kLikesPunch{0.1f, 0.1f, 0.1f};
+constexpr float kLikesPunchSeconds = 2;
+constexpr int kLikesPunchVibrato = 5;
+constexpr float kLikesPunchElasticity = 1;
+
+}  // namespace
+
+void GUIController::Start() { normalScale = aimer->node().localScale(); }
+
+void GUIController::SetPhoto(SpriteRef sp) { photoImage->sprite = std::move(sp); }
+
+void GUIController::SetCompleteFactor(float f) { inGameScreen->fillBar->fillAmount = f; }
+
+void GUIController::ShowInGameScreen(int lastArtGameplay, int currentLevel) {
+    inGameScreen->show();
+    SetCompleteFactor(0);
+    inGameScreen->SetGameplayIndicator(lastArtGameplay);
+    inGameScreen->SetLevelDisplay(currentLevel);
+}
+
+void GUIController::ShowFade() {
+    fadeScreen->show();
+    StartRoutine(ScheduledHide(fadeScreen, kFadeHoldSeconds));
+}
+
+Routine GUIController::ScheduledHide(Ref<UICanvas> scr, float t) {
+    co_await WaitSeconds(t);
+    if (scr) scr->hide();
+}
+
+void GUIController::ShowLikes(float fact) {
+    likesProducer->setProducing(true);
+    // Each call stops the stream at its own time; a later call does not push an earlier stop back.
+    StartRoutine(ScheduledStopLikes(kLikesPerFactorSeconds * fact + kLikesBaseSeconds));
+}
+
+Routine GUIController::ScheduledStopLikes(float time) {
+    co_await WaitSeconds(time);
+    if (likesProducer) likesProducer->setProducing(false);
+}
+
+void GUIController::UpdateCoins(int c) { coins->text = std::to_string(c); }
+
+void GUIController::InitForLevel(int lev, int smiles) {
+    levelLab->text = "LEVEL " + std::to_string(lev);
+    UpdateCoins(smiles);
+}
+
+void GUIController::ShowWin(int likes, std::string name) {
+    winScreen->show(likes, std::move(name), false);
+    hintsCanvas->HideGameplayHint();
+}
+
+void GUIController::UpdateDiamonds(int diams) { diamonds->text = std::to_string(diams); }
+
+void GUIController::UpdateTotalLikes(int likes) {
+    likesSide->text = std::to_string(likes);
+    // A punch shakes around the scale it starts from; one started mid-punch would leave the label enlarged.
+    likesPunch.Kill(true);
+    likesPunch = scene().tweens().PunchScale(likesSide->node(), kLikesPunch, kLikesPunchSeconds, kLikesPunchVibrato,
+                                             kLikesPunchElasticity);
+}
+
+void GUIController::HideWindows() {
+    winScreen->hide();
+    hintsCanvas->HideGameplayHint();
+}
+
+bool GUIController::LoadAimer() { return aimer->loadAimer(); }
+
+void GUIController::HideAimer() { scene().tweens().Scale(aimer->node(), Vec3(0), kAimerScaleSeconds); }
+
+void GUIController::ShowAimer() { scene().tweens().Scale(aimer->node(), normalScale, kAimerScaleSeconds); }
+
+void GUIController::PositionAimer(Vec2 pos) {
+    const Vec2 size = CanvasRect->size;
+    aimer->setPosition({size.x * pos.x - size.x * 0.5f, size.y * pos.y - size.y * 0.5f});
+}
+
+}  // namespace chiselry

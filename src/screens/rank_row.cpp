@@ -1,0 +1,19 @@
+#include "screens/rank_row.h"
+
+namespace chiselry {
+
+void RankRow::init(int pl, const std::string& name, int smil) {
+    place->text = std::to_string(pl);
+    nameLab->text = name;
+    smiles->text = std::to_string(smil);
+    you = name == kPlayerEntryName;
+    normalBack->SetActive(!you);
+    youBack->SetActive(you);
+    const Color color = you ? youColor : normalColor;
+    place->color = color;
+    nameLab->color = color;
+    firstNumb->SetActive(pl == 1);
+    normalNumb->SetActive(pl != 1);
+}
+
+}  // namespace chiselry

@@ -1,0 +1,26 @@
+#include "screens/tutorial_screen.h"
+
+#include "platform/rect_transform.h"
+#include "platform/scene.h"
+#include "platform/tween.h"
+
+namespace chiselry {
+
+Routine TutorialScreen::Show() {
+    const Ref<TutorialScreen> self = this;
+    scene().tweens().Scale(toShift->node(), inScale, 0.2f).SetEase(Ease::Linear).OnComplete([self] {
+        if (self) self->scaleUp();
+    });
+    co_await UICanvas::Show();
+}
+
+void TutorialScreen::scaleUp() {
+    if (!visible || !toShift) return;
+    const Ref<TutorialScreen> self = this;
+    scene().tweens().Scale(toShift->node(), scUp ? Vec3(1) : inScale, 0.2f).SetEase(Ease::Linear).OnComplete([self] {
+        if (self) self->scaleUp();
+    });
+    scUp = !scUp;
+}
+
+}  // namespace chiselry

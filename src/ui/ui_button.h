@@ -1,0 +1,42 @@
+#pragma once
+// A UI element that reacts to clicks of the engine's button on its node: an optional click sound through
+// the master canvas, an optional press animation, then its own OnClick. With the press animation the
+// listeners run only once the press has finished.
+
+#include "platform/audio.h"
+#include "platform/button.h"
+#include "platform/easing.h"
+#include "platform/event.h"
+#include "platform/ref.h"
+#include "ui/ui_element.h"
+
+namespace chiselry {
+
+class UIButton : public UIElement {
+public:
+    enum class OnClickAnimationType : uint8_t { None = 0, Scale = 1 };
+    struct BaseOnClickAnimation {
+        float Duration = 0.3f;
+        Ease Easing = Ease::InOutQuad;
+    };
+    struct OnClickAnimationScaleInfo : BaseOnClickAnimation {
+        float ScaleMultiplier = 0.8f;
+    };
+
+    Event OnClick;
+    AudioClipRef OnClickAudioClip;  // may be empty
+    OnClickAnimationType OnClickAnimation = OnClickAnimationType::None;
+    OnClickAnimationScaleInfo OnClickAnimationScale;
+
+    void HandleButtonClick();
+    // The button is Idle again (its idle animation restarts), then the listeners run.
+    void OnClickBehaviour();
+
+protected:
+    void OnEnable() override;
+
+private:
+    Ref<Button> _button;
+};
+
+}  // namespace chiselry

@@ -1,0 +1,85 @@
+#include "ui/ui_master_canvas.h"
+
+#include "platform/log.h"
+#include "ui/ui_canvas.h"
+
+namespace chiselry {
+
+void UIMasterCanvas::OnEnable() {
+    std::vector<UICanvas*> found;
+    node().GetAllInChildren(found, true);
+    _canvases.assign(found.begin(), found.end());
+    for (UICanvas* canvas : found) {
+        canvas->MasterCanvas = this;
+        if (canvas->deactivateOnStart) canvas->node().SetActive(false);
+    }
+}
+
+void UIMasterCanvas::Show(UICanvas& canvas) { StartRoutine(ShowCanvasRoutine(&canvas)); }
+
+void UIMasterCanvas::Show(const std::string& canvasName) {
+    for (const Ref<UICanvas>& canvas : _canvases)
+        if (canvas && canvas->CanvasName() == canvasName) {
+            StartRoutine(ShowCanvasRoutine(canvas));
+            return;
+        }
+    Log::Error("Couldn't find canvas by name: " + canvasName);
+}
+
+void UIMasterCanvas::HideAll() {
+    for (const Ref<UICanvas>& canvas : FindVisibleCanvases()) StartRoutine(HideCanvasRoutine(canvas));
+}
+
+void UIMasterCanvas::Hide(UICanvas& canvas) { StartRoutine(HideCanvasRoutine(&canvas)); }
+
+Routine UIMasterCanvas::ShowCanvasRoutine(Ref<UICanvas> canvas) {
+    if (!canvas) co_return;
+    switch (canvas->ShowMode) {
+        case ShowCanvasMode::Additive:
+        case ShowCanvasMode::AlwaysVisible:
+            break;
+        case ShowCanvasMode::SingleSync: {
+            // Taken once: the canvas being shown is in it when it is already active, so it hides first.
+            const std::vector<Ref<UICanvas>> active = FindVisibleCanvases();
+            for (const Ref<UICanvas>& other : active)
+                if (other && IsSingleMode(other->ShowMode)) co_await HideCanvasRoutine(other);
+            break;
+        }
+        case ShowCanvasMode::SingleAsync: {
+            const std::vector<Ref<UICanvas>> active = FindVisibleCanvases();
+            for (const Ref<UICanvas>& other : active)
+                if (other && IsSingleMode(other->ShowMode)) StartRoutine(HideCanvasRoutine(other));
+            break;
+        }
+        default:
+            co_return;
+    }
+    if (!canvas) co_return;  // destroyed while the others were hiding
+    canvas->node().SetActive(true);
+    co_await canvas->Show();
+}
+
+Routine UIMasterCanvas::HideCanvasRoutine(Ref<UICanvas> canvas) {
+    if (!canvas) co_return;
+    co_await canvas->Hide();
+    if (canvas && canvas->deactivateOnStart) canvas->node().SetActive(false);
+}
+
+std::vector<Ref<UICanvas>> UIMasterCanvas::FindVisibleCanvases() const {
+    std::vector<Ref<UICanvas>> visible;
+    for (const Ref<UICanvas>& canvas : _canvases)
+        if (canvas && canvas->node().activeSelf()) visible.push_back(canvas);
+    return visible;
+}
+
+void UIMasterCanvas::PlayAudioClip(const AudioClipRef& clip) {
+    if (!_audioSource) {
+        Log::Error("Audio Source component is not specified! Cannot play audio clip.");
+        return;
+    }
+    _audioSource->loop = false;
+    _audioSource->clip = clip;
+    _audioSource->Play();
+}
+
+}  // namespace chiselry

@@ -1,0 +1,183 @@
+#include "content/interface_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "auction/likes_producer.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/rect_transform.h"
+#include "platform/scene.h"
+#include "platform/text.h"
+#include "screens/aimer.h"
+#include "screens/finger.h"
+#include "screens/gui_controller.h"
+#include "screens/hints_canvas.h"
+#include "screens/in_game_screen.h"
+#include "screens/tools_bar.h"
+#include "screens/win_screen.h"
+#include "ui/ui_button.h"
+#include "ui/ui_canvas.h"
+
+namespace chiselry {
+namespace {
+
+constexpr float kDt = 1 / 60.0f;
+
+class InterfaceBuilderTest : public ::testing::Test {
+protected:
+    void Build(int width = 1080, int height = 1920) {
+        scene.screen() = {width, height};
+        ui = BuildGameInterface(scene);
+        gui = ui.gui.get();
+        Frames(1);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene.RunFrame(kDt);
+    }
+    void Seconds(float s) { Frames(static_cast<int>(std::lround(s / kDt))); }
+    [[nodiscard]] static bool Shown(const UICanvas& c) { return c.visible && c.node().activeInHierarchy(); }
+    // A tap at the centre of a rectangle, through the pointer.
+    void Tap(const RectTransform& rect) {
+        const Vec2 at = rect.root()->UIToScreen(rect.centreInRoot());
+        scene.input().SetPointer(true, at);
+        Frames(1);
+        scene.input().SetPointer(false, at);
+        Frames(1);
+    }
+
+    MemoryLogSink log;
+    Scene scene;
+    GameInterface ui;
+    GUIController* gui = nullptr;
+};
+
+TEST_F(InterfaceBuilderTest, EveryPieceIsWiredAndOnlyTheHudHoldersStartShown) {
+    Build();
+    for (bool wired : {bool(gui->hintsCanvas), bool(gui->inGameScreen), bool(gui->winScreen), bool(gui->levelLab),
+                       bool(gui->coins), bool(gui->diamonds), bool(gui->likesSide), bool(gui->aimer),
+                       bool(gui->CanvasRect), bool(gui->likesProducer), bool(gui->photoImage), bool(gui->fadeScreen),
+                       bool(ui.nextButton), bool(ui.auctionButton), bool(ui.nextLevelButton), bool(ui.winScreen)})
+        EXPECT_TRUE(wired);
+    const InGameScreen& screen = *gui->inGameScreen;
+    for (const Ref<UICanvas>& panel : {screen.progressScreen, screen.nextScreen, screen.gameplayIndicator, screen.levelPanel})
+        EXPECT_TRUE(panel && panel->MasterCanvas == gui);
+    EXPECT_EQ(screen.toolsBar->listTwoTools.size(), 2u);
+    EXPECT_EQ(screen.toolsBar->listThreeTools.size(), 3u);
+    ASSERT_EQ(gui->hintsCanvas->gameplayHints.size(), 4u);
+    for (const Ref<UICanvas>& hint : gui->hintsCanvas->gameplayHints) {
+        ASSERT_TRUE(hint);
+        const Text* line = hint->node().GetInChildren<Text>(true);
+        ASSERT_NE(line, nullptr);
+        EXPECT_FALSE(line->text.empty());
+    }
+    EXPECT_GE(gui->hintsCanvas->finger->pathPoses.size(), 2u);
+    EXPECT_FALSE(gui->likesProducer->flowed.empty());
+
+    std::vector<std::string> shown;
+    for (const Ref<UICanvas>& c : gui->canvases()) {
+        EXPECT_TRUE(c->MasterCanvas == gui) << c->CanvasName();
+        if (c->node().activeSelf()) shown.push_back(c->CanvasName());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Counters", "Hints"}));
+    for (const auto& entry : log.entries) EXPECT_NE(entry.level, LogLevel::Error) << entry.line;
+}
+
+TEST_F(InterfaceBuilderTest, ALevelRunsThroughTheRealInterface) {
+    Build();
+    bool confirmed = false;
+    ui.nextButton->OnClick.AddListener([&] { confirmed = true; });
+    InGameScreen& screen = *gui->inGameScreen;
+
+    gui->hintsCanvas->ShowGameplayHint(GameplayType::SCULPTING);
+    gui->ShowInGameScreen(2, 1);
+    screen.progressScreen->show();
+    Seconds(0.5f);
+    EXPECT_TRUE(Shown(screen));
+    EXPECT_TRUE(Shown(*screen.levelPanel));
+    EXPECT_EQ(screen.levelText->text, "LEVEL 1");
+    EXPECT_TRUE(screen.toolsBar->threeToolsBar->activeInHierarchy());
+    EXPECT_TRUE(screen.toolsBar->listThreeTools[0]->activeInHierarchy());
+    EXPECT_TRUE(Shown(*gui->hintsCanvas->gameplayHints[0]));
+    EXPECT_TRUE(gui->hintsCanvas->finger->node().activeInHierarchy());  // shown along with the hint
+    EXPECT_TRUE(gui->hintsCanvas->finger->tw.active());
+
+    gui->SetCompleteFactor(0.6f);
+    EXPECT_EQ(screen.fillBar->fillAmount, 0.6f);
+    screen.nextScreen->show();
+    Seconds(0.5f);
+    Tap(ui.nextButton->Rect());
+    Seconds(0.4f);  // the press animation, then the listeners
+    EXPECT_TRUE(confirmed);
+
+    gui->ShowFade();
+    Seconds(0.05f);
+    EXPECT_TRUE(Shown(*gui->fadeScreen));
+    Seconds(0.7f);
+    EXPECT_FALSE(gui->fadeScreen->node().activeSelf());
+
+    screen.HideInGameScreen();
+    gui->ShowLikes(0.5f);
+    Seconds(1);
+    EXPECT_GT(gui->likesProducer->node().childCount(), 3);  // icons pouring, besides the three line markers
+    gui->ShowWin(321, "Owl");
+    Seconds(1);
+    EXPECT_TRUE(Shown(*gui->winScreen));
+    EXPECT_FALSE(Shown(screen));  // the result screen takes the in-game screen down, with its bar
+    EXPECT_FALSE(Shown(*screen.progressScreen));
+    EXPECT_FALSE(Shown(*gui->hintsCanvas->gameplayHints[0]));
+    EXPECT_TRUE(gui->photoImage->node().activeInHierarchy());
+    EXPECT_TRUE(ui.auctionButton->node().activeInHierarchy());
+    EXPECT_FALSE(ui.nextLevelButton->node().activeInHierarchy());
+
+    gui->ShowInGameScreen(1, 2);  // the next level takes the result screen down
+    Seconds(1);
+    EXPECT_TRUE(Shown(screen));
+    EXPECT_FALSE(Shown(*gui->winScreen));
+    EXPECT_TRUE(screen.toolsBar->twoToolsBar->activeInHierarchy());
+    for (const auto& entry : log.entries) EXPECT_NE(entry.level, LogLevel::Error) << entry.line;
+}
+
+TEST_F(InterfaceBuilderTest, AimerSpansTheWholeInterfaceWhateverTheScreensShape) {
+    struct Case {
+        int width, height;
+        Vec2 corner;  // the aimer's anchored position for the top-right corner
+    };
+    for (const Case& c : {Case{1080, 1920, {540, 960}}, Case{1080, 2340, {540, 1170}}, Case{2160, 3840, {540, 960}}}) {
+        Scene s;
+        s.screen() = {c.width, c.height};
+        const GameInterface built = BuildGameInterface(s);
+        s.RunFrame(kDt);
+        built.gui->PositionAimer({1, 1});
+        EXPECT_EQ(built.gui->aimer->rt->anchoredPosition, c.corner) << c.width << "x" << c.height;
+        const Vec2 screenCorner = built.gui->CanvasRect->root()->UIToScreen(built.gui->aimer->rt->centreInRoot());
+        EXPECT_NEAR(screenCorner.x, static_cast<float>(c.width), 0.5f);
+        EXPECT_NEAR(screenCorner.y, static_cast<float>(c.height), 0.5f);
+    }
+}
+
+// Every sliding panel rests inside the screen and hides wholly outside it.
+TEST_F(InterfaceBuilderTest, PanelsRestOnScreenAndSlideOutOfIt) {
+    Build(1080, 2340);
+    std::vector<UIElement*> elements;
+    ui.root->GetAllInChildren(elements, true);
+    const Vec2 half = gui->CanvasRect->size * 0.5f;
+    int sliding = 0;
+    for (UIElement* e : elements) {
+        if (!e->AnimationsIn.BaseAnimationSlide.Enabled) continue;
+        ++sliding;
+        RectTransform& rect = e->Rect();
+        const Vec2 extent = rect.size * 0.5f;
+        const Vec2 rest = rect.centreInRoot();
+        EXPECT_TRUE(std::abs(rest.x) + extent.x <= half.x && std::abs(rest.y) + extent.y <= half.y) << e->node().path();
+        const Vec2 hidden = rest + e->AnimationsIn.BaseAnimationSlide.HiddenElementOffset;
+        EXPECT_TRUE(std::abs(hidden.x) - extent.x >= half.x || std::abs(hidden.y) - extent.y >= half.y) << e->node().path();
+    }
+    EXPECT_GE(sliding, 8);  // four panels and four hints
+}
+
+}  // namespace
+}  // namespace chiselry

@@ -1,0 +1,165 @@
+#include "platform/physics/rigid_body.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/box_mesh.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene.h"
+
+namespace chiselry {
+namespace {
+
+constexpr float kFrame = 1 / 60.0f;
+
+class RigidBodyTest : public ::testing::Test {
+protected:
+    void Run(float seconds, float dt = kFrame) {
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / dt)); i < n; ++i) scene.RunFrame(dt);
+    }
+    std::optional<RaycastHit> CastDown(Vec3 from) { return scene.physics().Raycast(Ray(from, -kUp), 100, kAllLayers); }
+    Scene scene;
+};
+
+TEST_F(RigidBodyTest, FallsUnderGravityHowFarOneSecondTakesIt) {
+    struct Kind {
+        const char* name;
+        std::function<void(Node&)> shape;
+    };
+    const Kind kinds[] = {
+        {"no collider", [](Node&) {}},
+        {"box collider", [](Node& n) { n.Add<BoxCollider>().size = {0.2f, 0.1f, 0.1f}; }},
+        {"mesh collider",
+         [](Node& n) {
+             n.Add<MeshRenderer>().mesh = BoxMesh({0.1f, 0.1f, 0.3f});
+             n.Add<MeshCollider>();
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        Node& chip = scene.CreateNode("chip");
+        chip.SetLocalPosition({0, 10, 0});
+        kind.shape(chip);
+        chip.Add<RigidBody>();
+        Run(1);
+        // g t² / 2 = 4.905; stepping in 0.02 s makes it 5.003, well inside the tolerance.
+        EXPECT_NEAR(chip.position().y, 10 - 4.905f, 0.15f);
+        EXPECT_NEAR(chip.position().x, 0, 1e-5f);
+        EXPECT_NEAR(chip.Get<RigidBody>()->velocity().y, -9.81f, 0.05f);
+        scene.Destroy(chip);
+        scene.RunFrame(kFrame);
+    }
+}
+
+TEST_F(RigidBodyTest, AddForceActsOverOneFixedStep) {
+    Node& chip = scene.CreateNode("chip");
+    auto& body = chip.Add<RigidBody>();
+    body.mass = 2;
+    body.useGravity = false;
+    body.AddForce({60, 0, 0});
+    body.AddForce({40, 0, -20});
+    scene.RunFrame(kFrame);  // not yet a whole fixed step: the force waits for one
+    EXPECT_EQ(body.velocity(), Vec3(0));
+    scene.RunFrame(kFrame);
+    // F / m × 0.02 s, once.
+    EXPECT_NEAR(body.velocity().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(body.velocity().z, -0.2f, 1e-5f);
+    Run(0.5f);
+    EXPECT_NEAR(body.velocity().x, 1.0f, 1e-5f);
+}
+
+TEST_F(RigidBodyTest, ALongFrameRunsOnlyAFewStepsAndDropsTheRest) {
+    auto& body = scene.CreateNode("chip").Add<RigidBody>();
+    body.useGravity = false;
+    body.SetVelocity({1, 0, 0});
+    scene.RunFrame(1.0f);
+    EXPECT_NEAR(body.node().position().x, PhysicsWorld::kMaxSubSteps * 0.02f, 1e-5f);
+    scene.RunFrame(0.02f);  // the dropped time does not come back later
+    EXPECT_NEAR(body.node().position().x, (PhysicsWorld::kMaxSubSteps + 1) * 0.02f, 1e-5f);
+}
+
+TEST_F(RigidBodyTest, RefusesAMassThatIsNotPositive) {
+    MemoryLogSink log;
+    auto& body = scene.CreateNode("chip").Add<RigidBody>();
+    body.useGravity = false;
+    body.mass = 0;
+    body.AddForce({50, 0, 0});
+    scene.RunFrame(0.02f);
+    EXPECT_EQ(body.mass, 1);
+    EXPECT_NEAR(body.velocity().x, 1.0f, 1e-5f);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].line, "RigidBody on 'chip' cannot have mass 0; it keeps 1");
+}
+
+TEST_F(RigidBodyTest, VelocitiesMoveAndTurnTheNode) {
+    Node& piece = scene.CreateNode("piece");
+    auto& body = piece.Add<RigidBody>();
+    body.useGravity = false;
+    body.SetVelocity({2, 0, 0});
+    body.SetAngularVelocity({0, 1, 0});  // radians per second
+    Run(0.5f);
+    EXPECT_NEAR(piece.position().x, 1, 1e-4f);
+    EXPECT_NEAR(AngleBetween(piece.rotation(), kIdentity), glm::degrees(0.5f), 0.1f);
+    EXPECT_NEAR(body.angularVelocity().y, 1, 1e-5f);
+}
+
+TEST_F(RigidBodyTest, ANodeMovedByHandTakesItsBodyAlong) {
+    Node& chip = scene.CreateNode("chip");
+    chip.SetLocalEulerAngles({30, 0, 0});
+    auto& box = chip.Add<BoxCollider>();
+    box.center = {0, 1, 0};  // the body turns about the box's centre, not the node
+    auto& body = chip.Add<RigidBody>();
+    body.useGravity = false;
+    Run(0.5f);
+    EXPECT_NEAR(glm::length(chip.position()), 0, 1e-5f) << "a body at rest leaves its node alone";
+    EXPECT_LT(AngleBetween(chip.rotation(), EulerToQuat({30, 0, 0})), 0.01f);
+
+    chip.SetPosition({5, 0, 0});
+    body.SetVelocity({0, 0, 1});
+    Run(1);
+    EXPECT_NEAR(chip.position().x, 5, 1e-4f);
+    EXPECT_NEAR(chip.position().z, 1, 1e-3f);
+}
+
+TEST_F(RigidBodyTest, ItsColliderRidesOnTheBodyAndStaysWhereTheBodyIsRemoved) {
+    Node& chip = scene.CreateNode("chip");
+    chip.SetLocalPosition({0, 10, 0});
+    auto& box = chip.Add<BoxCollider>();
+    box.size = {0.5f, 0.5f, 0.5f};
+    auto& body = chip.Add<RigidBody>();
+    Run(0.5f);
+    const Vec3 fallen = chip.position();
+    ASSERT_LT(fallen.y, 9);
+    const auto onBody = CastDown({0, 20, 0});
+    ASSERT_TRUE(onBody);
+    EXPECT_EQ(onBody->collider, &box);
+    EXPECT_NEAR(onBody->point.y, fallen.y + 0.25f, 1e-3f);
+
+    scene.Destroy(body);
+    scene.RunFrame(kFrame);  // the body goes at the end of this frame
+    const Vec3 stopped = chip.position();
+    Run(1);
+    EXPECT_EQ(chip.position(), stopped);
+    const auto onStatic = CastDown({0, 20, 0});
+    ASSERT_TRUE(onStatic);
+    EXPECT_EQ(onStatic->collider, &box);
+    EXPECT_NEAR(onStatic->point.y, stopped.y + 0.25f, 1e-3f);
+}
+
+TEST_F(RigidBodyTest, LandsOnAStaticCollider) {
+    Node& floor = scene.CreateNode("floor");
+    floor.Add<BoxCollider>().size = {10, 1, 10};  // top at y = 0.5
+    Node& chip = scene.CreateNode("chip");
+    chip.SetLocalPosition({0, 3, 0});
+    chip.Add<BoxCollider>();
+    chip.Add<RigidBody>();
+    Run(3);
+    EXPECT_NEAR(chip.position().y, 1, 0.05f);
+}
+
+}  // namespace
+}  // namespace chiselry

@@ -1,0 +1,205 @@
+#include "ui/ui_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/ui_test_scene.h"
+
+namespace chiselry {
+namespace {
+
+using Mode = ShowCanvasMode;
+using State = UIElement::State;
+using Strings = std::vector<std::string>;
+
+class UICanvasTest : public ::testing::Test {
+protected:
+    uitest::UIScene ui;
+    UIMasterCanvas& master = ui.AddMaster();
+};
+
+TEST_F(UICanvasTest, EmptyCanvasShowsAndHidesWithinTheFrame) {
+    UICanvas& a = ui.AddCanvas("A", Mode::SingleSync);
+    ui.Start();
+    EXPECT_FALSE(a.node().activeSelf());
+    a.show();
+    EXPECT_TRUE(a.node().activeSelf());
+    EXPECT_TRUE(a.isVisible());
+    a.hide();
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_FALSE(a.node().activeSelf());
+    EXPECT_EQ(ui.events, (Strings{"A in start", "A in end", "A out start", "A out end"}));
+}
+
+TEST_F(UICanvasTest, ShowAndHideEndWhenEveryElementArrives) {
+    UICanvas& a = ui.AddCanvas("A", Mode::SingleSync);
+    UIElement& fast = ui.AddElement(a.node(), "fast");
+    UIElement& slow = ui.AddElement(a.node(), "slow", 0.5f);
+    ui.Start();
+    a.show();
+    EXPECT_EQ(fast.ElementState, State::Idle);
+    EXPECT_EQ(slow.ElementState, State::AnimatingIn);
+    ui.Seconds(0.45f);
+    EXPECT_EQ(ui.Count("A in end"), 0);
+    ui.Seconds(0.1f);
+    EXPECT_EQ(ui.Count("A in end"), 1);
+
+    a.hide();
+    ui.Seconds(0.45f);
+    EXPECT_EQ(ui.Count("A out end"), 0);
+    EXPECT_TRUE(a.node().activeSelf());
+    ui.Seconds(0.1f);
+    EXPECT_EQ(ui.Count("A out end"), 1);
+    EXPECT_FALSE(a.node().activeSelf());
+}
+
+TEST_F(UICanvasTest, AHideOnStartElementIsBroughtInOnlyWithBringInOnIn) {
+    for (const bool bringIn : {false, true}) {
+        uitest::UIScene s;
+        s.AddMaster();
+        UICanvas& a = s.AddCanvas("A", Mode::Additive);
+        UIElement& e = s.AddElement(a.node(), "e");
+        e.HideOnStart = true;
+        e.BringInOnIn = bringIn;
+        s.Start();
+        a.show();
+        s.Seconds(2);
+        EXPECT_EQ(e.ElementState, bringIn ? State::Idle : State::Hidden) << bringIn;
+        EXPECT_EQ(s.Count("A in end"), bringIn ? 1 : 0) << bringIn;
+    }
+}
+
+TEST_F(UICanvasTest, HidingWhatIsHiddenStartsNothingAndEndsAtOnce) {
+    UICanvas& a = ui.AddCanvas("A", Mode::Additive);
+    a.deactivateOnStart = false;
+    UIElement& e = ui.AddElement(a.node(), "e", 0.5f);
+    e.HideOnStart = true;
+    ui.Start();
+    a.hide();
+    EXPECT_EQ(ui.events, (Strings{"A out start", "A out end"}));
+    EXPECT_EQ(ui.scene.routines().running(), 0);
+}
+
+TEST_F(UICanvasTest, ValidationTakesTheActiveElementsOnceAndHandsThemTheMasterCanvas) {
+    UICanvas& a = ui.AddCanvas("A", Mode::Additive);
+    UIElement& onCanvas = a.node().Add<UIElement>();
+    UIElement& child = ui.AddElement(a.node(), "child");
+    Node& off = ui.AddRect(a.node(), "off");
+    off.SetActive(false);
+    UIElement& late = ui.AddElement(off, "late");
+    ui.Start();
+    EXPECT_EQ(a.elements(), nullptr);  // not validated until first shown
+    EXPECT_TRUE(a.CheckAllElementsReachedDesiredState(State::Hidden));
+    a.show();
+    off.SetActive(true);
+    a.hide();
+    a.show();
+    EXPECT_EQ(ui.log.Count("Validating elemes"), 1);
+    ASSERT_NE(a.elements(), nullptr);
+    EXPECT_EQ(*a.elements(), (std::vector<Ref<UIElement>>{&onCanvas, &child}));
+    EXPECT_TRUE(onCanvas.MasterCanvas == &master);
+    EXPECT_TRUE(child.MasterCanvas == &master);
+    EXPECT_FALSE(late.MasterCanvas);
+    EXPECT_EQ(late.ElementState, State::Unknown);
+}
+
+TEST_F(UICanvasTest, ACanvasWithoutMasterCanvasSaysSoAndCannotBeShown) {
+    Node& loose = ui.scene.CreateNode("loose");
+    loose.SetActive(false);
+    loose.Add<RectTransform>();
+    UICanvas& c = loose.Add<UICanvas>();
+    UIElement& e = ui.AddElement(loose, "e");
+    loose.SetActive(true);
+    EXPECT_TRUE(ui.log.Contains("Master Canvas is not specified!"));
+    EXPECT_EQ(c.elements()->size(), 1u);
+    EXPECT_FALSE(e.MasterCanvas);
+    c.show();
+    c.hide();
+    EXPECT_FALSE(c.isVisible());
+    EXPECT_EQ(e.ElementState, State::Unknown);
+    EXPECT_EQ(ui.errors(), 3);
+}
+
+TEST_F(UICanvasTest, RelatedScreensComeAndGoWithTheirCanvasOnlyWhenNeeded) {
+    UICanvas& a = ui.AddCanvas("A", Mode::SingleSync);
+    UICanvas& r = ui.AddCanvas("R", Mode::Additive);
+    a.relatedScreens = {&r};
+    ui.Start();
+    a.show();
+    EXPECT_TRUE(r.isVisible());
+    a.hide();
+    EXPECT_FALSE(r.isVisible());
+    EXPECT_FALSE(r.node().activeSelf());
+
+    r.show();  // already visible when A comes: not shown again
+    a.show();
+    EXPECT_EQ(ui.Count("R in start"), 2);
+    r.hide();  // already hidden when A goes: not hidden again
+    a.hide();
+    EXPECT_EQ(ui.Count("R out start"), 2);
+}
+
+TEST_F(UICanvasTest, RelatedScreensAreShownByNameThroughTheirOwnMode) {
+    UICanvas& a = ui.AddCanvas("A", Mode::SingleSync);
+    UICanvas& first = ui.AddCanvas("Twin", Mode::SingleSync);
+    UICanvas& second = ui.AddCanvas("Twin", Mode::SingleSync);
+    a.relatedScreens = {&second};
+    ui.events.clear();
+    ui.Start();
+    a.show();
+    // The first canvas of that name comes, and its single mode takes down the canvas that brought it,
+    // whose own Show then finishes too.
+    EXPECT_EQ(ui.events, (Strings{"A in start", "A out start", "A out end", "Twin in start", "Twin in end", "A in end"}));
+    EXPECT_TRUE(first.isVisible());
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_FALSE(a.node().activeSelf());
+}
+
+TEST_F(UICanvasTest, ShiftMovesTheCanvasItsRestPositionAndItsRelatedScreens) {
+    UICanvas& a = ui.AddCanvas("A", Mode::Additive);
+    UIElement& e = a.node().Add<UIElement>();
+    UICanvas& r = ui.AddCanvas("R", Mode::Additive);
+    a.relatedScreens = {&r};
+    ui.Start();
+    a.show();
+    a.shift(50, 0, true);
+    a.shift(-20, 0, true);
+    EXPECT_EQ(a.Get<RectTransform>()->anchoredPosition, Vec2(0, 30));
+    EXPECT_EQ(e.InitialAnchoredPosition, Vec2(0, 30));
+    EXPECT_EQ(r.Get<RectTransform>()->anchoredPosition, Vec2(0, 30));
+    EXPECT_EQ(ui.log.Count("SHIFTING A"), 2);
+    EXPECT_EQ(ui.log.Count("SHIFTING R"), 2);
+
+    a.shift(100, 0.5f, false);
+    EXPECT_EQ(a.Get<RectTransform>()->anchoredPosition, Vec2(0, 30));
+    EXPECT_EQ(e.InitialAnchoredPosition, Vec2(0, 130));
+    ui.Seconds(0.6f);
+    EXPECT_EQ(a.Get<RectTransform>()->anchoredPosition, Vec2(0, 130));
+    EXPECT_EQ(r.Get<RectTransform>()->anchoredPosition, Vec2(0, 130));
+}
+
+TEST_F(UICanvasTest, ShiftStopsAtRelatedScreensThatLeadBack) {
+    UICanvas& a = ui.AddCanvas("A", Mode::Additive);
+    UICanvas& b = ui.AddCanvas("B", Mode::Additive);
+    a.relatedScreens = {&b};
+    b.relatedScreens = {&a};
+    ui.Start();
+    a.shift(10, 0, true);
+    EXPECT_EQ(a.Get<RectTransform>()->anchoredPosition, Vec2(0, 10));
+    EXPECT_EQ(b.Get<RectTransform>()->anchoredPosition, Vec2(0, 10));
+    EXPECT_EQ(ui.errors(), 1);
+}
+
+TEST_F(UICanvasTest, ScheduledHideWaitsItsTime) {
+    UICanvas& a = ui.AddCanvas("A", Mode::Additive);
+    ui.Start();
+    a.show();
+    a.StartRoutine(a.scheduledHide(0.5f));
+    ui.Seconds(0.45f);
+    EXPECT_TRUE(a.isVisible());
+    ui.Seconds(0.1f);
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_FALSE(a.node().activeSelf());
+}
+
+}  // namespace
+}  // namespace chiselry
