@@ -61,7 +61,8 @@ struct Workshop {
             for (int y = 0; y < kHigh; ++y)
                 for (int z = 0; z < kDeep; ++z) {
                     Node& element = table->AddChild("element");
-                    element.SetLocalPosition({(static_cast<float>(x) - 2) * kChunk, static_cast<float>(y) * kChunk, (static_cast<float>(z) - 2) * kChunk});
+                    const Vec3 cell{static_cast<float>(x - kWide / 2), static_cast<float>(y), static_cast<float>(z - kDeep / 2)};
+                    element.SetLocalPosition(cell * kChunk);
                     element.layer = 10;
                     element.Add<MeshRenderer>().mesh = ChunkMesh(kChunk, 3);
                     element.Add<MeshCollider>();

@@ -39,8 +39,8 @@ inline Vec3 SafeScale(Vec3 s) {
 
 // Bullet's convex shapes are rounded by a margin; keep it well inside small shapes (chips are small).
 inline btScalar ConvexMargin(Vec3 scaledHalfExtents) {
-    const float smallest = glm::min(glm::min(std::abs(scaledHalfExtents.x), std::abs(scaledHalfExtents.y)), std::abs(scaledHalfExtents.z));
-    return glm::min(0.04f, 0.2f * smallest);
+    const Vec3 h = glm::abs(scaledHalfExtents);
+    return glm::min(0.04f, 0.2f * glm::min(h.x, glm::min(h.y, h.z)));
 }
 
 // Where a shape whose origin is `center` in node-local coordinates stands in the world.

@@ -87,7 +87,8 @@ btCollisionShape* MeshCollider::staticShape() { return shapes_ ? shapes_->scaled
 btCollisionShape* MeshCollider::bodyShape() {
     if (!shapes_) return nullptr;
     if (!shapes_->hull) {
-        shapes_->hull = std::make_unique<btConvexHullShape>(&shapes_->positions[0].x, static_cast<int>(shapes_->positions.size()), sizeof(Vec3));
+        const auto& points = shapes_->positions;
+        shapes_->hull = std::make_unique<btConvexHullShape>(&points[0].x, static_cast<int>(points.size()), sizeof(Vec3));
         shapes_->hull->optimizeConvexHull();
         ApplyScale(shapeScale());
     }

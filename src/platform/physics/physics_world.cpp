@@ -24,15 +24,21 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
+struct RawHit {
+    const btCollisionObject* object;
+    float fraction;
+    Vec3 normal;
+};
+
 // Every object the ray crosses, once, at its nearest hit. A triangle mesh reports each triangle it is hit
 // on, so an object seen before only keeps the nearer hit.
-template <class RawHit>
 struct AllHitsCallback final : btCollisionWorld::RayResultCallback {
     std::vector<RawHit>& hits;
     explicit AllHitsCallback(std::vector<RawHit>& out) : hits(out) {}
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n =
+            normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         m_collisionObject = r.m_collisionObject;
         for (RawHit& h : hits)
             if (h.object == r.m_collisionObject) {
@@ -61,6 +67,7 @@ struct PhysicsWorld::Bullet {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<RawHit> rawHits;  // RaycastAll's scratch, kept for its capacity
 };
 
 PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
@@ -97,7 +104,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     closest.m_collisionFilterMask = static_cast<int>(layerMask);
     bullet_->world.rayTest(from, to, closest);
     if (!closest.hasHit()) return std::nullopt;
-    return MakeHit({closest.m_collisionObject, closest.m_closestHitFraction, FromBt(closest.m_hitNormalWorld)}, ray, length);
+    return MakeHit(*closest.m_collisionObject, closest.m_closestHitFraction, FromBt(closest.m_hitNormalWorld), ray, length);
 }
 
 void PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask, std::vector<RaycastHit>& hits) {
@@ -106,28 +113,29 @@ void PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerM
     if (length <= 0) return;
     Sync();
     const btVector3 from = ToBt(ray.origin), to = ToBt(ray.GetPoint(length));
-    rawHits_.clear();
-    AllHitsCallback<RawHit> all(rawHits_);
+    std::vector<RawHit>& raw = bullet_->rawHits;
+    raw.clear();
+    AllHitsCallback all(raw);
     all.m_collisionFilterGroup = kAllGroups;
     all.m_collisionFilterMask = static_cast<int>(layerMask);
     bullet_->world.rayTest(from, to, all);
-    std::sort(rawHits_.begin(), rawHits_.end(), [](const RawHit& a, const RawHit& b) { return a.fraction < b.fraction; });
-    for (const RawHit& raw : rawHits_) hits.push_back(MakeHit(raw, ray, length));
+    std::sort(raw.begin(), raw.end(), [](const RawHit& a, const RawHit& b) { return a.fraction < b.fraction; });
+    for (const RawHit& h : raw) hits.push_back(MakeHit(*h.object, h.fraction, h.normal, ray, length));
 }
 
-RaycastHit PhysicsWorld::MakeHit(const RawHit& raw, const Ray& ray, float length) {
+RaycastHit PhysicsWorld::MakeHit(const btCollisionObject& object, float fraction, Vec3 normal, const Ray& ray, float length) {
     RaycastHit hit;
-    hit.distance = raw.fraction * length;
+    hit.distance = fraction * length;
     hit.point = ray.GetPoint(hit.distance);
-    const float n = glm::length(raw.normal);
-    hit.normal = n > 0 ? raw.normal / n : -ray.direction;
+    const float n = glm::length(normal);
+    hit.normal = n > 0 ? normal / n : -ray.direction;
     if (glm::dot(hit.normal, ray.direction) > 0) hit.normal = -hit.normal;
-    if (raw.object->getUserIndex() == kBodyTag) {
-        auto* body = static_cast<RigidBody*>(raw.object->getUserPointer());
+    if (object.getUserIndex() == kBodyTag) {
+        auto* body = static_cast<RigidBody*>(object.getUserPointer());
         hit.collider = body->collider_;
         hit.node = &body->node();
     } else {
-        auto* collider = static_cast<Collider*>(raw.object->getUserPointer());
+        auto* collider = static_cast<Collider*>(object.getUserPointer());
         hit.collider = collider;
         hit.node = &collider->node();
     }
@@ -153,7 +161,7 @@ void PhysicsWorld::Step(float dt, float fixedDeltaTime) {
         for (RigidBody* b : bodies_) b->ApplyPendingForce();
         bullet_->world.stepSimulation(fixedDeltaTime, 0);  // no substeps of its own: exactly one step
     }
-    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->WriteBack();
+    for (RigidBody* b : bodies_) b->WriteBack();
 }
 
 void PhysicsWorld::Sync() {

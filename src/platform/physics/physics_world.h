@@ -61,11 +61,6 @@ private:
     friend class Collider;
     friend class RigidBody;
     struct Bullet;
-    struct RawHit {
-        const btCollisionObject* object;
-        float fraction;
-        Vec3 normal;
-    };
 
     [[nodiscard]] btDiscreteDynamicsWorld& dynamics();
     void AddCollider(Collider& collider);
@@ -75,12 +70,12 @@ private:
     [[nodiscard]] RigidBody* BodyOn(const Node& node) const;
     [[nodiscard]] static Collider* ColliderOn(const Node& node);
     void Sync();
-    [[nodiscard]] static RaycastHit MakeHit(const RawHit& raw, const Ray& ray, float length);
+    [[nodiscard]] static RaycastHit MakeHit(const btCollisionObject& object, float fraction, Vec3 normal, const Ray& ray,
+                                            float length);
 
     std::unique_ptr<Bullet> bullet_;
     std::vector<Collider*> colliders_;  // registered: active and enabled
     std::vector<RigidBody*> bodies_;
-    std::vector<RawHit> rawHits_;  // RaycastAll's scratch, kept for its capacity
     Vec3 gravity_{0, -9.81f, 0};
     double accumulator_ = 0;
 };
