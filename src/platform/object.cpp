@@ -8,11 +8,6 @@ std::vector<uint32_t>& freeSlots() {
 }
 }  // namespace
 
-std::vector<uint32_t>& ObjectRegistry::generations() {
-    static std::vector<uint32_t> gens;
-    return gens;
-}
-
 ObjectId ObjectRegistry::Register() {
     auto& gens = generations();
     auto& free = freeSlots();

@@ -23,7 +23,9 @@ public:
     }
 
 private:
-    static std::vector<uint32_t>& generations();
+    // Inline so a liveness check (every Ref use, every tween update) is a couple of loads.
+    static std::vector<uint32_t>& generations() { return generations_; }
+    static inline std::vector<uint32_t> generations_;
 };
 
 class Object {
