@@ -5,8 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "auction/auction_screen.h"
 #include "auction/like_object.h"
 #include "auction/likes_producer.h"
+#include "auction/taped_bubble.h"
 #include "game/gameplay_type.h"
 #include "platform/button.h"
 #include "platform/image.h"
@@ -20,6 +22,7 @@
 #include "screens/gui_controller.h"
 #include "screens/hints_canvas.h"
 #include "screens/in_game_screen.h"
+#include "screens/progress_bar.h"
 #include "screens/punched.h"
 #include "screens/tools_bar.h"
 #include "screens/win_screen.h"
@@ -52,6 +55,7 @@ constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kResultPanel{0.97f, 0.93f, 0.86f, 1};
 constexpr Color kPhotoFrame{0.30f, 0.22f, 0.16f, 1};
 constexpr Color kFade{0, 0, 0, 1};
+constexpr Color kBubble{1, 1, 1, 0.95f};
 
 constexpr float kFontSmall = 40;
 constexpr float kFont = 52;
@@ -96,6 +100,13 @@ constexpr float kResultIncomeY = -320;
 constexpr float kResultButtonY = -520;
 constexpr Vec2 kResultButtonSize{520, 150};
 constexpr Vec2 kMarkerSize{10, 10};  // path and line markers, never drawn
+constexpr float kAuctionPanelFromTop = 280;
+constexpr Vec2 kAuctionTitleSize{600, 80};
+constexpr Vec2 kBubbleSize{230, 120};
+// Over the bidders' places in the hall as the auction camera sees it, from the screen's centre: a back
+// row and a front row of four.
+constexpr std::array<Vec2, 8> kBubblePlaces{{{-390, 320}, {-130, 320}, {130, 320}, {390, 320},
+                                             {-390, 40}, {-130, 40}, {130, 40}, {390, 40}}};
 
 // In and out animations.
 constexpr float kPanelSlideSeconds = 0.3f;
@@ -360,6 +371,34 @@ Result BuildResult(Node& root, Vec2 size, GUIController& gui) {
     return {&win, &auction, &next};
 }
 
+// The bidding: the time bar up top, and a bubble over each bidder's place; a tap on a bubble takes its bid.
+AuctionScreen& BuildAuction(Node& root, Vec2 size) {
+    auto& screen = AddCanvas<AuctionScreen>(root, "Auction", ShowCanvasMode::SingleSync, size);
+    const Vec2 panelSize{kBarSize.x, kBarSize.y + kAuctionTitleSize.y};
+    Node& panel = AddRect(screen.node(), "TimePanel", {0, -kAuctionPanelFromTop}, panelSize, kTop);
+    Slides(panel.Add<UIElement>(), {0, kPanelSlideOffset + kAuctionPanelFromTop}, kPanelSlideSeconds);
+    AddLabel(panel, "Title", "AUCTION", {0, kBarSize.y * 0.5f}, kAuctionTitleSize, kFontLarge);
+    Node& bar = AddRect(panel, "Bar", {0, -kAuctionTitleSize.y * 0.5f}, kBarSize);
+    AddImage(bar, kBarBack);
+    Image& fill = AddImage(AddRect(bar, "Fill", {0, 0}, kBarSize - Vec2(12)), kBarFill);
+    fill.fillMethod = Image::FillMethod::Horizontal;
+    auto& progress = bar.Add<ProgressBar>();
+    progress.progressImg = &fill;
+    screen.auctionProgress = &progress;
+
+    for (size_t i = 0; i < kBubblePlaces.size(); ++i) {
+        Node& node = AddRect(screen.node(), "Bubble" + std::to_string(i), kBubblePlaces[i], kBubbleSize);
+        AddImage(node, kBubble, true);
+        auto& bubble = node.Add<TapedBubble>();
+        bubble.price = &AddLabel(node, "Price", "0", {0, 0}, kBubbleSize, kFontLarge, kTextDark);
+        node.Add<Button>().AddListener([b = Ref<TapedBubble>(&bubble)] {
+            if (b) b->handleTapped();
+        });
+        screen.bubbles.emplace_back(&bubble);
+    }
+    return screen;
+}
+
 UICanvas& BuildFade(Node& root, Vec2 size) {
     auto& fade = AddCanvas(root, "Fade", ShowCanvasMode::Additive, size);
     Node& cover = AddRect(fade.node(), "Cover", {0, 0}, size);
@@ -403,8 +442,8 @@ GameInterface BuildGameInterface(Scene& scene, Node* parent) {
     parts.winScreen = result.screen;
     parts.auctionButton = result.auction;
     parts.nextLevelButton = result.nextLevel;
-    // AUCTION SCREEN: built here, between the result screen and the fade, once the auction screen exists;
-    // gui.auctionScreen stays empty until then.
+    // The bidders' figures are in the hall; whoever builds it gives each bubble its `person`.
+    gui.auctionScreen = &BuildAuction(root, size);
     gui.fadeScreen = &BuildFade(root, size);
 
     root.SetActive(true);

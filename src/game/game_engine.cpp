@@ -107,6 +107,9 @@ void GameEngine::HandleInput() {
     if (current.hasCompletitionBar) guiController->SetCompleteFactor(current.GetCompletitionFactor());
 }
 
+// To come: stop the countdown, withdraw the other offers, celebrate the sale and pay the price.
+void GameEngine::OnAuctionSold([[maybe_unused]] int val) {}
+
 void GameEngine::PlayNextLevel() {
     guiController->inGameScreen->SetLevelDisplay(currentModelIndex + 1);
     SwitchGameplay(GameplayType::SCULPTING, true);

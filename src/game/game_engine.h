@@ -53,6 +53,8 @@ public:
     void ConfirmDone();
     // The per-frame step.
     void HandleInput();
+    // The piece is sold for `val` coins; once per auction, while the auction is the current phase.
+    void OnAuctionSold(int val);
     void PlayNextLevel();
     void HideTutorials();
     void MoveCameraToStartPos();

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "auction/auction_screen.h"
 #include "auction/likes_producer.h"
 #include "platform/image.h"
 #include "platform/rect_transform.h"
@@ -18,6 +19,7 @@ namespace chiselry {
 namespace {
 
 constexpr float kFadeHoldSeconds = 0.2f;
+constexpr float kSoldResultSeconds = 1;
 constexpr float kAimerScaleSeconds = 0.3f;
 constexpr float kLikesBaseSeconds = 1.5f;
 constexpr float kLikesPerFactorSeconds = 2;
@@ -49,6 +51,27 @@ void GUIController::ShowFade() {
 Routine GUIController::ScheduledHide(Ref<UICanvas> scr, float t) {
     co_await WaitSeconds(t);
     if (scr) scr->hide();
+}
+
+void GUIController::ShowAuctionScreen(int basePrice) {
+    auctionScreen->show();
+    auctionScreen->initPrice(basePrice);
+}
+
+Routine GUIController::scheduledInitPrice(float t, int bp) {
+    co_await WaitSeconds(t);
+    if (auctionScreen) auctionScreen->initPrice(bp);
+}
+
+void GUIController::HideAuctionOffers(int price, std::string modName) {
+    auctionScreen->hideAuctionOffers();
+    hintsCanvas->HideGameplayHint();
+    StartRoutine(scheduledShowWin(price, std::move(modName), kSoldResultSeconds));
+}
+
+Routine GUIController::scheduledShowWin(int price, std::string modName, float time) {
+    co_await WaitSeconds(time);
+    if (winScreen) winScreen->show(price, std::move(modName), true);
 }
 
 void GUIController::ShowLikes(float fact) {

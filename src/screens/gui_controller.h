@@ -46,6 +46,12 @@ public:
     void ShowInGameScreen(int lastArtGameplay, int currentLevel);
     void ShowFade();
     [[nodiscard]] Routine ScheduledHide(Ref<UICanvas> scr, float t);
+    // The auction screen, and its bidding from basePrice.
+    void ShowAuctionScreen(int basePrice);
+    [[nodiscard]] Routine scheduledInitPrice(float t, int bp);
+    // The piece is sold: the other offers go, and the result screen shows the sale a second later.
+    void HideAuctionOffers(int price, std::string modName);
+    [[nodiscard]] Routine scheduledShowWin(int price, std::string modName, float time);
     // Likes stream for 2 * fact + 1.5 seconds.
     void ShowLikes(float fact);
     [[nodiscard]] Routine ScheduledStopLikes(float time);

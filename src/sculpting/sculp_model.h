@@ -1,7 +1,9 @@
 #pragma once
 // SculpModel: the piece of one level. The sculpting phase makes it from the level's template, and the same
 // object then passes through every phase of the level, hanging under the node of the phase that holds it.
-// This is the model's data; the designer sets the public fields in the template.
+// The designer sets the public fields in the template. This side of the model carves the block section by
+// section, hands out chip templates and poses the piece for the spin, the photo and the auction; the
+// spraying and painting side lives with those phases.
 
 #include <cstdint>
 #include <string>
@@ -50,7 +52,39 @@ public:
     Ref<Node> cameraScreenFocusPoint;  // optional point the photo camera looks at
     float finalRotDiff = 0;            // degrees of yaw taken off the photo section's orientation
 
+    // --- sculpting
+    void PrepareForSculpting(SculptingGameplay& game);
+    // Every mesh beneath the block (the figure's excepted) becomes an element; the sections list theirs and
+    // the turntable takes the current section's orientation.
+    void initModel();
+    // Focuses the next element of the current section, or turns on to the next section that has elements
+    // (focusing when the turn is over), or ends carving.
+    void selectNext();
+    // False when c is focused already.
+    bool setCurrent(const Ref<SingleElement>& c);
+    [[nodiscard]] Ref<SingleElement> getFocused() const { return outlined; }
+    // Carving is over: the phase finishes and every chip still flying vanishes.
+    void handleSculpEnded();
+    [[nodiscard]] Node& getDestChieselPos() const;
+    [[nodiscard]] const TemplateRef& getRandomPartPref();
+    [[nodiscard]] const TemplateRef& getRandomPartLargePref();
+    void addSmall(const Ref<SmallPart>& p) { smalls.push_back(p); }
+
+    // --- presentation
+    // baseLikes to twice that, drawn anew on every call.
+    [[nodiscard]] int32_t getLikes();
+    // The turntable spins at 120 degrees a second until something stops it.
+    void SetRotating() { rotating = true; }
+    // What the photo camera looks at.
+    [[nodiscard]] Vec3 GetCenterPos() const;
+    // The turntable back to its pose at creation, the pedestal hidden.
+    void PrepareForAuction();
+    // The figure on the photographed layer, the turntable turning to the photo section's orientation.
+    void SetForPhoto();
     [[nodiscard]] float GetAuctionTime() const { return auctionTime; }
+
+    static constexpr float kSpinSpeed = -120;  // degrees of yaw a second
+    static constexpr int kPhotoLayer = 10;
 
 protected:
     std::vector<Ref<SingleElement>> elements;
@@ -62,6 +96,15 @@ protected:
     bool rotating = false;               // the turntable spins every frame while set
     std::vector<Ref<SmallPart>> smalls;  // every chip this model has thrown
     Quat initialBaseRot = kIdentity;     // the turntable's local rotation when the model was made
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    [[nodiscard]] SculpedTrunk& trunk(int32_t index) const;
+    [[nodiscard]] bool isFigure(const Node& n) const;
+    // Turns the turntable to the current section and sends the chisel to its rest; focuses after the turn.
+    void turnToCurrentTrunk();
 };
 
 }  // namespace chiselry

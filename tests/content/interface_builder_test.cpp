@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "auction/auction_screen.h"
 #include "auction/likes_producer.h"
+#include "auction/taped_bubble.h"
+#include "platform/button.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/rect_transform.h"
@@ -16,6 +20,7 @@
 #include "screens/finger.h"
 #include "screens/gui_controller.h"
 #include "screens/hints_canvas.h"
+#include "screens/progress_bar.h"
 #include "screens/in_game_screen.h"
 #include "screens/tools_bar.h"
 #include "screens/win_screen.h"
@@ -138,6 +143,42 @@ TEST_F(InterfaceBuilderTest, ALevelRunsThroughTheRealInterface) {
     EXPECT_TRUE(Shown(screen));
     EXPECT_FALSE(Shown(*gui->winScreen));
     EXPECT_TRUE(screen.toolsBar->twoToolsBar->activeInHierarchy());
+    for (const auto& entry : log.entries) EXPECT_NE(entry.level, LogLevel::Error) << entry.line;
+}
+
+TEST_F(InterfaceBuilderTest, TheAuctionScreenTakesOverFromTheResultScreenAndRaisesFiveBids) {
+    Build();
+    ASSERT_TRUE(gui->auctionScreen);
+    AuctionScreen& auction = *gui->auctionScreen;
+    EXPECT_GE(auction.bubbles.size(), 5u);
+    ASSERT_TRUE(auction.auctionProgress);
+    gui->ShowWin(100, "Owl");
+    Seconds(1);
+    gui->ShowAuctionScreen(300);
+    auction.UpdateFactor(0.75f);
+    Seconds(9);
+    EXPECT_TRUE(Shown(auction));
+    EXPECT_FALSE(Shown(*gui->winScreen));
+    EXPECT_TRUE(auction.auctionProgress->node().activeInHierarchy());
+    EXPECT_EQ(auction.auctionProgress->progressImg->fillAmount, 0.75f);
+
+    ASSERT_EQ(auction.getCurrentBubbles().size(), 5u);
+    const Vec2 half = gui->CanvasRect->size * 0.5f;
+    for (const Ref<TapedBubble>& bubble : auction.bubbles) {
+        const bool inRound = std::find(auction.getCurrentBubbles().begin(), auction.getCurrentBubbles().end(), bubble) !=
+                             auction.getCurrentBubbles().end();
+        EXPECT_EQ(bubble->node().activeInHierarchy(), inRound);
+        if (!inRound) continue;
+        EXPECT_EQ(bubble->node().localScale(), Vec3(1));
+        EXPECT_GE(bubble->pr, 300);
+        EXPECT_LE(bubble->pr, 469);
+        EXPECT_EQ(bubble->price->text, std::to_string(bubble->pr));
+        // On screen, and a tap on it reaches its own button.
+        const RectTransform& rect = *bubble->Get<RectTransform>();
+        const Vec2 centre = rect.centreInRoot();
+        EXPECT_TRUE(std::abs(centre.x) + rect.size.x * 0.5f <= half.x && std::abs(centre.y) + rect.size.y * 0.5f <= half.y);
+        EXPECT_EQ(FindButtonAt(scene, rect.root()->UIToScreen(centre)), bubble->Get<Button>());
+    }
     for (const auto& entry : log.entries) EXPECT_NE(entry.level, LogLevel::Error) << entry.line;
 }
 

@@ -1,0 +1,144 @@
+// Real frames on the offscreen GL context (Mesa's llvmpipe here, so these are CPU-rendered times): a
+// workshop-sized scene of 200 meshes with two outlines, a spray of particles and a full interface, at the
+// default window size of 540 x 960; and the 800 x 800 photo. Each also reports heap allocations per frame
+// once warm (the aim is none).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include "alloc_counter.h"
+#include "app/gl_renderer.h"
+#include "app/window.h"
+#include "platform/camera.h"
+#include "platform/image.h"
+#include "platform/mesh.h"
+#include "platform/outline.h"
+#include "platform/particle_system.h"
+#include "platform/rect_transform.h"
+#include "platform/scene.h"
+#include "platform/text.h"
+
+namespace chiselry {
+namespace {
+
+constexpr int kMeshes = 200;
+
+// A UV sphere: 16 x 12 segments, 384 triangles, about what a carved chunk of the block has.
+MeshRef Sphere() {
+    auto mesh = std::make_shared<Mesh>();
+    constexpr int kAround = 16, kUp = 12;
+    for (int j = 0; j <= kUp; ++j)
+        for (int i = 0; i <= kAround; ++i) {
+            const float u = static_cast<float>(i) / kAround, v = static_cast<float>(j) / kUp;
+            const float theta = u * 2 * glm::pi<float>(), phi = v * glm::pi<float>();
+            const Vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
+            mesh->positions.push_back(n * 0.5f);
+            mesh->normals.push_back(n);
+            mesh->uv0.emplace_back(u, v);
+            mesh->uv1.emplace_back(u, v);
+        }
+    mesh->submeshes.emplace_back();
+    for (int j = 0; j < kUp; ++j)
+        for (int i = 0; i < kAround; ++i) {
+            const auto a = static_cast<uint32_t>(j * (kAround + 1) + i), b = a + kAround + 1;
+            for (uint32_t k : {a, b, a + 1, a + 1, b, b + 1}) mesh->submeshes[0].push_back(k);
+        }
+    return mesh;
+}
+
+struct Bench {
+    std::unique_ptr<GlContext> context = CreateContext(true);
+    std::unique_ptr<GlRenderer> renderer = context ? GlRenderer::Create() : nullptr;
+};
+Bench& Gl() {
+    static Bench bench;
+    return bench;
+}
+
+struct Workshop {
+    Scene scene;
+    Camera& camera = scene.CreateNode("camera").Add<Camera>();
+    TextureRef paint = std::make_shared<Texture>(256, 256);
+
+    Workshop() {
+        scene.screen() = {kDefaultWindowWidth, kDefaultWindowHeight};
+        camera.node().SetPosition({0, 0, -14});
+        const MeshRef sphere = Sphere();
+        for (int i = 0; i < kMeshes; ++i) {
+            Node& n = scene.CreateNode("piece" + std::to_string(i));
+            n.SetPosition({static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10 % 20) * 0.9f - 8.5f,
+                           static_cast<float>(i % 3)});
+            auto& r = n.Add<MeshRenderer>();
+            r.mesh = sphere;
+            auto m = std::make_shared<Material>();
+            m->color = {0.5f + 0.002f * static_cast<float>(i), 0.4f, 0.3f, 1};
+            if (i % 4 == 0) m->paintTexture = paint;
+            r.materials = {m};
+            if (i == 42 || i == 117) n.Add<Outline>().width = 4;
+        }
+        Node& spray = scene.CreateNode("spray");
+        auto& particles = spray.Add<ParticleSystem>();
+        particles.startSpeed = 0;
+        particles.shapeRadius = 2;
+        particles.startLifetime = 1e6f;
+        particles.Emit(300);
+
+        Node& ui = scene.CreateNode("ui");
+        ui.Add<UIRoot>();
+        for (int i = 0; i < 10; ++i) {
+            Node& panel = ui.AddChild("panel");
+            auto& rect = panel.Add<RectTransform>();
+            rect.anchoredPosition = {0, static_cast<float>(i) * 180 - 850};
+            rect.size = {900, 140};
+            auto& image = panel.Add<Image>();
+            image.color = {0.1f, 0.1f, 0.1f, 0.5f};
+            image.fillMethod = i % 2 ? Image::FillMethod::Radial360 : Image::FillMethod::None;
+            image.fillAmount = 0.7f;
+            Node& label = panel.AddChild("label");
+            label.Add<RectTransform>().size = {900, 140};
+            auto& text = label.Add<Text>();
+            text.text = "Coins " + std::to_string(1000 + i * 37) + "   Likes 12.4K";
+            text.fontSize = 56;
+        }
+    }
+};
+
+void BM_WorkshopFrame(benchmark::State& state) {
+    Bench& gl = Gl();
+    if (!gl.renderer) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    gl.renderer->samples = static_cast<int>(state.range(0));
+    Workshop w;
+    const auto frame = [&] {
+        w.paint->MarkDirty();  // a paint stroke every frame, as while painting
+        gl.renderer->RenderFrame(w.scene);
+        gl.renderer->Finish();
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    for (auto _ : state) frame();
+    state.counters["allocs/frame"] = bench::AllocationsPerCall(20, frame);
+    state.counters["draws"] = gl.renderer->lastFrame().meshDraws;
+}
+BENCHMARK(BM_WorkshopFrame)->Arg(4)->Arg(1)->ArgName("samples")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Photo(benchmark::State& state) {
+    Bench& gl = Gl();
+    if (!gl.renderer) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    gl.renderer->samples = 4;
+    Workshop w;
+    w.scene.SetRenderer(gl.renderer.get());
+    auto photo = std::make_shared<Texture>(800, 800);
+    photo->depthBits = 24;
+    for (auto _ : state) w.camera.RenderToTexture(photo);
+}
+BENCHMARK(BM_Photo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace chiselry

@@ -1,0 +1,202 @@
+// The two heavy moments of sculpting. BM_StrikeFrame is the frame in which a strike reaches its element:
+// the element bursts into six to nine chips (instantiated, given rigid bodies and a push) and is removed,
+// in a block of 60 element mesh colliders with the chips of the previous strikes still flying, one strike
+// every 0.5 s of game time as in play. BM_Shatter31Cuts is one RandomShutter::Shatter of a closed
+// 20,000-triangle sphere: 31 cuts with their caps, up to 62 pieces with rigid bodies.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/mesh.h"
+#include "platform/node.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene.h"
+#include "platform/template.h"
+#include "sculpting/random_shutter.h"
+#include "sculpting/sculp_model.h"
+#include "sculpting/single_element.h"
+#include "sculpting/small_part.h"
+
+namespace chiselry {
+namespace {
+
+constexpr float kDt = 1 / 60.0f;
+
+// Orients every triangle of `mesh` so that it faces away from the origin.
+void FaceOutwards(Mesh& mesh) {
+    auto& tris = mesh.submeshes[0];
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        const Vec3 a = mesh.positions[tris[t]], b = mesh.positions[tris[t + 1]], c = mesh.positions[tris[t + 2]];
+        if (glm::dot(glm::cross(b - a, c - a), a + b + c) < 0) std::swap(tris[t + 1], tris[t + 2]);
+    }
+    mesh.RecalculateNormals();
+}
+
+// A closed box of `size` with each face split into n × n quads: 12 n² triangles.
+MeshRef ChunkMesh(Vec3 size, int n) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->submeshes.emplace_back();
+    auto& tris = mesh->submeshes[0];
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-0.5f, 0.5f}) {
+            const auto base = static_cast<uint32_t>(mesh->positions.size());
+            for (int i = 0; i <= n; ++i)
+                for (int j = 0; j <= n; ++j) {
+                    Vec3 p;
+                    p[axis] = side;
+                    p[(axis + 1) % 3] = -0.5f + static_cast<float>(i) / static_cast<float>(n);
+                    p[(axis + 2) % 3] = -0.5f + static_cast<float>(j) / static_cast<float>(n);
+                    mesh->positions.push_back(p * size);
+                }
+            const auto row = static_cast<uint32_t>(n + 1);
+            for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i)
+                for (uint32_t j = 0; j < static_cast<uint32_t>(n); ++j) {
+                    const uint32_t a = base + i * row + j, b = a + 1, c = a + row, d = c + 1;
+                    tris.insert(tris.end(), {a, c, b, b, c, d});
+                }
+        }
+    FaceOutwards(*mesh);
+    return mesh;
+}
+
+// A closed sphere without seams: two poles and rings of `slices` vertices; 2 × slices × (stacks − 1)
+// triangles.
+MeshRef SphereMesh(float radius, int slices, int stacks) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->submeshes.emplace_back();
+    auto& tris = mesh->submeshes[0];
+    mesh->positions.push_back({0, radius, 0});
+    mesh->positions.push_back({0, -radius, 0});
+    for (int ring = 1; ring < stacks; ++ring) {
+        const float theta = glm::pi<float>() * static_cast<float>(ring) / static_cast<float>(stacks);
+        for (int s = 0; s < slices; ++s) {
+            const float phi = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(slices);
+            mesh->positions.push_back(radius * Vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)));
+        }
+    }
+    const auto at = [slices](int ring, int s) { return static_cast<uint32_t>(2 + (ring - 1) * slices + (s % slices)); };
+    for (int s = 0; s < slices; ++s) {
+        tris.insert(tris.end(), {0, at(1, s), at(1, s + 1)});
+        tris.insert(tris.end(), {1, at(stacks - 1, s + 1), at(stacks - 1, s)});
+        for (int ring = 1; ring < stacks - 1; ++ring)
+            tris.insert(tris.end(), {at(ring, s), at(ring + 1, s), at(ring + 1, s + 1), at(ring, s), at(ring + 1, s + 1), at(ring, s + 1)});
+    }
+    FaceOutwards(*mesh);
+    return mesh;
+}
+
+TemplateRef ChipTemplate(const std::string& name) {
+    MeshRef mesh = ChunkMesh(Vec3(0.08f), 1);
+    return std::make_shared<Template>(name, [mesh](Node& root) {
+        root.Add<MeshRenderer>().mesh = mesh;
+        root.Add<BoxCollider>().size = Vec3(0.08f);
+        root.Add<RigidBody>().mass = 0.2f;
+    });
+}
+
+// A model's block: 60 elements in a 6 × 10 wall under the turntable, made carvable by the model.
+struct Block {
+    static constexpr int kWide = 6, kHigh = 10;
+    Scene scene;
+    SculpModel* model = nullptr;
+    Node* section = nullptr;
+    MeshRef elementMesh = ChunkMesh({0.4f, 0.35f, 0.3f}, 3);
+    int next = 0;
+
+    Block() {
+        Node& root = scene.CreateNode("model");
+        root.SetActive(false);  // the model wakes once its tree is complete, as an instantiated template does
+        model = &root.Add<SculpModel>();
+        model->basePos = &root.AddChild("basePos");
+        model->woodBlock = &model->basePos->AddChild("woodBlock");
+        model->parts = {ChipTemplate("chip0"), ChipTemplate("chip1")};
+        model->partsLarge = {ChipTemplate("chipLarge0"), ChipTemplate("chipLarge1")};
+        section = &model->woodBlock->AddChild("trunk");
+        root.SetActive(true);
+        for (int i = 0; i < kWide * kHigh; ++i) AddElement(i);
+        std::vector<SingleElement*> elements;
+        section->GetAllInChildren<SingleElement>(elements);
+        for (SingleElement* e : elements) ready.emplace_back(e);
+        // The colliders' shapes are built before the first strike, as they are in play.
+        scene.RunFrame(kDt);
+    }
+    void AddElement(int cell) {
+        Node& element = section->AddChild("elem");
+        element.SetLocalPosition({0.5f * static_cast<float>(cell % kWide) - 1.25f, 1 + 0.45f * static_cast<float>(cell / kWide), -0.6f});
+        element.Add<MeshRenderer>().mesh = elementMesh;
+        SingleElement& e = element.Add<SingleElement>();
+        e.init(*model);
+    }
+    // The next element to strike; a struck one is replaced by a fresh element in its cell.
+    SingleElement& Next() {
+        const int cell = next++ % (kWide * kHigh);
+        if (!ready[static_cast<size_t>(cell)]) {
+            AddElement(cell);
+            ready[static_cast<size_t>(cell)] = section->children().back()->Get<SingleElement>();
+        }
+        return *ready[static_cast<size_t>(cell)];
+    }
+    [[nodiscard]] int chips() const {
+        int n = 0;
+        for (const auto& root : scene.roots()) n += root->Get<SmallPart>() != nullptr;
+        return n;
+    }
+
+    std::vector<Ref<SingleElement>> ready;
+};
+
+void BM_StrikeFrame(benchmark::State& state) {
+    Log::SetStderrEnabled(false);
+    Block block;
+    int made = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SingleElement& element = block.Next();
+        for (int i = 0; i < 29; ++i) block.scene.RunFrame(kDt);  // the rest of the half second between strikes
+        const int before = block.chips();
+        state.ResumeTiming();
+        element.destroyElem();
+        block.scene.RunFrame(kDt);
+        state.PauseTiming();
+        made += block.chips() - before;
+        state.ResumeTiming();
+    }
+    state.counters["chips/strike"] = static_cast<double>(made) / static_cast<double>(state.iterations());
+    state.counters["chips flying"] = block.chips();
+}
+BENCHMARK(BM_StrikeFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+void BM_Shatter31Cuts(benchmark::State& state) {
+    Log::SetStderrEnabled(false);
+    Scene scene;
+    Node& object = scene.CreateNode("statue");
+    object.SetPosition({0, 1, 0});
+    auto& renderer = object.Add<MeshRenderer>();
+    renderer.mesh = SphereMesh(1, 100, 101);
+    renderer.materials.push_back(std::make_shared<Material>());
+    RandomShutter& shutter = scene.CreateNode("shutter").Add<RandomShutter>();
+    shutter.node().SetPosition({0, 3, 2});
+    shutter.objectToShatter = &object;
+    shutter.crossSectionMaterial = std::make_shared<Material>();
+    size_t pieces = 0;
+    for (auto _ : state) {
+        shutter.Shatter();
+        state.PauseTiming();
+        pieces += shutter.prevShatters.size();
+        for (const Ref<Node>& piece : shutter.prevShatters)
+            if (piece) scene.Destroy(*piece);
+        shutter.prevShatters.clear();
+        object.SetActive(true);
+        scene.RunFrame(kDt);
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = static_cast<double>(renderer.mesh->triangleCount());
+    state.counters["pieces"] = static_cast<double>(pieces) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Shatter31Cuts)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace chiselry

@@ -1,0 +1,114 @@
+#include "app/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "app/font_atlas.h"
+#include "app/mesh_cache.h"
+#include "app/png.h"
+#include "app/render_target.h"
+#include "app/scene_renderer.h"
+#include "app/texture_cache.h"
+#include "app/ui_renderer.h"
+#include "platform/camera.h"
+
+namespace chiselry {
+namespace {
+constexpr uint64_t kCollectEvery = 120;  // frames between sweeps of the GPU copies nobody uses any more
+}
+
+struct GlRenderer::Parts {
+    explicit Parts(std::unique_ptr<FontAtlas> f) : font(std::move(f)), scene(meshes, textures), ui(textures, *font) {}
+
+    std::unique_ptr<FontAtlas> font;
+    MeshCache meshes;
+    TextureCache textures;
+    SceneRenderer scene;
+    UiRenderer ui;
+    RenderTarget frame;
+    RenderTarget photo;
+    std::vector<Camera*> cameras;
+};
+
+std::unique_ptr<GlRenderer> GlRenderer::Create() {
+    auto font = FontAtlas::Load();
+    if (!font) return nullptr;
+    return std::unique_ptr<GlRenderer>(new GlRenderer(std::make_unique<Parts>(std::move(font))));
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+GlRenderer::~GlRenderer() = default;
+
+Camera* GlRenderer::ViewCamera(const Scene& scene) const {
+    if (Camera* chosen = viewCamera_.get(); chosen && chosen->isActiveAndEnabled()) return chosen;
+    auto& cameras = parts_->cameras;
+    cameras.clear();
+    for (const auto& root : scene.roots()) root->GetAllInChildren<Camera>(cameras);
+    Camera* best = nullptr;
+    for (Camera* c : cameras)
+        if (c->isActiveAndEnabled() && !c->targetTexture && (!best || c->depth < best->depth)) best = c;
+    return best;
+}
+
+void GlRenderer::RenderFrame(Scene& scene) {
+    const Screen screen = scene.screen();
+    if (screen.width <= 0 || screen.height <= 0) return;
+    Parts& p = *parts_;
+    p.frame.Ensure(screen.width, screen.height, samples, 24);
+    p.frame.BindForDrawing();
+    if (const Camera* camera = ViewCamera(scene)) {
+        p.scene.Draw(scene, *camera, screen.width, screen.height, true, lighting);
+    } else {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    p.ui.Draw(scene, screen.width, screen.height);
+    p.frame.Resolve();
+    p.frame.BlitToWindow(screen.width, screen.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    const SceneRenderer::Stats& s = p.scene.stats();
+    stats_ = {s.meshDraws, s.outlines, s.particles, p.ui.triangles()};
+    hasFrame_ = true;
+    if (++frames_ % kCollectEvery == 0) {
+        p.meshes.Collect();
+        p.textures.Collect();
+    }
+}
+
+void GlRenderer::RenderCamera(Camera& camera, Texture& target) {
+    if (target.width <= 0 || target.height <= 0) return;
+    Parts& p = *parts_;
+    p.photo.Ensure(target.width, target.height, samples, target.depthBits);
+    p.photo.BindForDrawing();
+    p.scene.Draw(camera.scene(), camera, target.width, target.height, target.depthBits != 16, lighting);
+    p.photo.Resolve();
+    target.pixels.resize(static_cast<size_t>(target.width) * static_cast<size_t>(target.height) * 4);
+    p.photo.ReadPixels(target.pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target.renderTarget = true;
+    target.MarkDirty();
+}
+
+void GlRenderer::Finish() const { glFinish(); }
+
+bool GlRenderer::ReadLastFrame(Texture& out) const {
+    if (!hasFrame_) return false;
+    const RenderTarget& frame = parts_->frame;
+    out.width = frame.width();
+    out.height = frame.height();
+    out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+    frame.ReadPixels(out.pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    out.MarkDirty();
+    return true;
+}
+
+bool GlRenderer::SaveScreenshot(const std::filesystem::path& path) const {
+    Texture shot;
+    return ReadLastFrame(shot) && SavePng(path, shot);
+}
+
+}  // namespace chiselry

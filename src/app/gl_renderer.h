@@ -1,0 +1,62 @@
+#pragma once
+// The game's renderer on OpenGL 3.3: the view camera's picture of the scene, the interface over it, and
+// photos of single cameras into textures. Frames are drawn multisampled into a target of the screen's size,
+// then copied to the window; the last frame stays readable for screenshots.
+
+#include <filesystem>
+#include <memory>
+
+#include "app/lighting.h"
+#include "platform/ref.h"
+#include "platform/scene.h"
+#include "platform/texture.h"
+
+namespace chiselry {
+
+class Camera;
+
+class GlRenderer final : public Renderer {
+public:
+    // Needs a current GL 3.3 context (see CreateContext), which must outlive the renderer. Nullptr, with
+    // the reason logged, when the interface's fonts cannot be loaded.
+    [[nodiscard]] static std::unique_ptr<GlRenderer> Create();
+    ~GlRenderer() override;
+
+    void RenderFrame(Scene& scene) override;
+    void RenderCamera(Camera& camera, Texture& target) override;
+
+    // The camera the screen shows: this one while it is alive and enabled on an active node, otherwise the
+    // enabled camera of lowest depth that draws to the screen. Nullptr goes back to that choice.
+    void SetViewCamera(Camera* camera) { viewCamera_ = camera; }
+    [[nodiscard]] Camera* ViewCamera(const Scene& scene) const;
+
+    // Blocks until the GPU has drawn everything sent so far (for timing; read-backs wait by themselves).
+    void Finish() const;
+
+    // The last frame RenderFrame drew (RGBA8, rows bottom to top); false before the first frame.
+    bool ReadLastFrame(Texture& out) const;
+    [[nodiscard]] bool SaveScreenshot(const std::filesystem::path& path) const;
+
+    Lighting lighting;
+    int samples = 4;  // multisampling of frames and photos; 1 turns it off
+
+    struct FrameStats {
+        int meshDraws = 0;
+        int outlines = 0;
+        int particles = 0;
+        int uiTriangles = 0;
+    };
+    [[nodiscard]] const FrameStats& lastFrame() const { return stats_; }
+
+private:
+    struct Parts;
+    explicit GlRenderer(std::unique_ptr<Parts> parts);
+
+    std::unique_ptr<Parts> parts_;
+    Ref<Camera> viewCamera_;
+    FrameStats stats_;
+    bool hasFrame_ = false;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace chiselry

@@ -1,0 +1,131 @@
+#include "app/mesh_cache.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/log.h"
+
+namespace chiselry {
+namespace {
+
+constexpr int kFloatsPerVertex = 10;  // position 3, normal 3, uv0 2, uv1 2
+
+// Area-weighted face normals, for meshes that come without normals.
+void FaceNormals(const Mesh& mesh, std::vector<Vec3>& out) {
+    out.assign(mesh.positions.size(), Vec3(0));
+    for (const auto& s : mesh.submeshes)
+        for (size_t i = 0; i + 2 < s.size(); i += 3) {
+            if (s[i] >= out.size() || s[i + 1] >= out.size() || s[i + 2] >= out.size()) continue;
+            const Vec3 a = mesh.positions[s[i]], b = mesh.positions[s[i + 1]], c = mesh.positions[s[i + 2]];
+            const Vec3 n = glm::cross(b - a, c - a);
+            out[s[i]] += n;
+            out[s[i + 1]] += n;
+            out[s[i + 2]] += n;
+        }
+    for (Vec3& n : out) {
+        const float len = glm::length(n);
+        n = len > 0 ? n / len : Vec3(0, 1, 0);
+    }
+}
+
+}  // namespace
+
+MeshCache::~MeshCache() {
+    for (auto& [mesh, gpu] : entries_) Release(gpu);
+}
+
+const GpuMesh* MeshCache::Get(const MeshRef& mesh) {
+    if (!mesh || mesh->positions.empty()) return nullptr;
+    GpuMesh& gpu = entries_[mesh.get()];
+    if (gpu.owner.lock() != mesh) {
+        Release(gpu);
+        gpu.owner = mesh;
+        gpu.version = 0;
+    }
+    if (gpu.version != mesh->version) {
+        Upload(*mesh, gpu);
+        gpu.version = mesh->version;
+    }
+    return &gpu;
+}
+
+void MeshCache::Collect() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.owner.expired()) {
+            Release(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void MeshCache::Release(GpuMesh& gpu) {
+    if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
+    if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
+    if (gpu.ebo) glDeleteBuffers(1, &gpu.ebo);
+    gpu = GpuMesh{};
+}
+
+void MeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
+    const size_t n = mesh.positions.size();
+    std::vector<Vec3> computed;
+    const std::vector<Vec3>* normals = &mesh.normals;
+    if (mesh.normals.size() != n) {
+        FaceNormals(mesh, computed);
+        normals = &computed;
+    }
+    const bool hasUv0 = mesh.uv0.size() == n;
+    const bool hasUv1 = mesh.uv1.size() == n;
+
+    vertexScratch_.resize(n * kFloatsPerVertex);
+    float* v = vertexScratch_.data();
+    for (size_t i = 0; i < n; ++i, v += kFloatsPerVertex) {
+        const Vec3 p = mesh.positions[i], nn = (*normals)[i];
+        const Vec2 t0 = hasUv0 ? mesh.uv0[i] : Vec2(0), t1 = hasUv1 ? mesh.uv1[i] : Vec2(0);
+        const float vertex[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, t0.x, t0.y, t1.x, t1.y};
+        std::memcpy(v, vertex, sizeof vertex);
+    }
+
+    // A submesh indexing past the vertices would make the driver read out of bounds: it is left out.
+    indexScratch_.clear();
+    gpu.submeshes.assign(mesh.submeshes.size(), {});
+    for (size_t s = 0; s < mesh.submeshes.size(); ++s) {
+        const auto& list = mesh.submeshes[s];
+        bool valid = list.size() % 3 == 0;
+        for (uint32_t index : list) valid = valid && index < n;
+        if (!valid) {
+            Log::Warning("Mesh " + mesh.name + ": submesh " + std::to_string(s) +
+                         " has indices past its vertices or a partial triangle, not drawn");
+            continue;
+        }
+        gpu.submeshes[s] = {static_cast<GLsizei>(indexScratch_.size()), static_cast<GLsizei>(list.size())};
+        indexScratch_.insert(indexScratch_.end(), list.begin(), list.end());
+    }
+
+    if (!gpu.vao) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ebo);
+    }
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(float)), vertexScratch_.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(uint32_t)),
+                 indexScratch_.data(), GL_STATIC_DRAW);
+    constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
+    const auto attribute = [&](GLuint slot, GLint size, int offsetFloats) {
+        glEnableVertexAttribArray(slot);
+        glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(offsetFloats) * sizeof(float)));
+    };
+    attribute(kAttrPosition, 3, 0);
+    attribute(kAttrNormal, 3, 3);
+    attribute(kAttrUv0, 2, 6);
+    attribute(kAttrUv1, 2, 8);
+    glBindVertexArray(0);
+}
+
+}  // namespace chiselry

@@ -1,0 +1,210 @@
+#include "app/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/mesh_cache.h"
+#include "app/shaders.h"
+#include "app/texture_cache.h"
+#include "platform/camera.h"
+#include "platform/mesh.h"
+#include "platform/outline.h"
+#include "platform/scene.h"
+
+namespace chiselry {
+namespace {
+
+Vec3 ToLinear(const Color& c, float scale = 1) {
+    return Vec3(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)) * scale;
+}
+
+const Material& MaterialOf(const MeshRenderer& renderer, size_t submesh) {
+    static const Material fallback;  // a slot without a material draws plain white
+    if (submesh < renderer.materials.size() && renderer.materials[submesh]) return *renderer.materials[submesh];
+    return fallback;
+}
+
+bool IsSeeThrough(const Material& m) { return m.color.a < 0.999f; }
+
+bool Drawable(const MeshRenderer& r) { return r.visible && r.mesh && r.isActiveAndEnabled(); }
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(MeshCache& meshes, TextureCache& textures)
+    : meshes_(meshes),
+      textures_(textures),
+      mesh_("mesh", shaders::kMeshVertex, shaders::kMeshFragment),
+      outlineMark_("outline mark", shaders::kOutlineVertex, shaders::kFlatFragment),
+      outlineRing_("outline ring", shaders::kOutlineVertex, shaders::kOutlineFragment, shaders::kOutlineGeometry) {
+    meshU_ = {mesh_.Uniform("u_model"),      mesh_.Uniform("u_normalMatrix"), mesh_.Uniform("u_viewProjection"),
+              mesh_.Uniform("u_color"),      mesh_.Uniform("u_albedo"),       mesh_.Uniform("u_paint"),
+              mesh_.Uniform("u_smoothness"), mesh_.Uniform("u_eye"),          mesh_.Uniform("u_toLight"),
+              mesh_.Uniform("u_lightColor"), mesh_.Uniform("u_sky"),          mesh_.Uniform("u_ground"),
+              mesh_.Uniform("u_wrap")};
+    markU_ = {outlineMark_.Uniform("u_model"), outlineMark_.Uniform("u_viewProjection")};
+    ringU_ = {outlineRing_.Uniform("u_model"), outlineRing_.Uniform("u_viewProjection"), outlineRing_.Uniform("u_viewport"),
+              outlineRing_.Uniform("u_width"), outlineRing_.Uniform("u_color")};
+}
+
+void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, int height, bool hasStencil,
+                         const Lighting& light) {
+    stats_ = {};
+    const View view{camera.projectionMatrix() * camera.viewMatrix(), camera.node().position(),
+                    Vec2(static_cast<float>(width), static_cast<float>(height))};
+    const Color& c = camera.clearColor;
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Nothing is culled: meshes cut open by the chisel show their insides rather than holes.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+
+    Gather(scene, view);
+
+    SetupMeshProgram(view, light);
+    for (const MeshRenderer* r : renderers_) {
+        const GpuMesh* gpu = meshes_.Get(r->mesh);
+        if (!gpu) continue;
+        SetModel(*r);
+        glBindVertexArray(gpu->vao);
+        for (size_t s = 0; s < gpu->submeshes.size(); ++s)
+            if (!IsSeeThrough(MaterialOf(*r, s))) DrawSubmesh(*r, *gpu, s);
+    }
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    std::sort(seeThrough_.begin(), seeThrough_.end(),
+              [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
+    for (const SeeThrough& item : seeThrough_) {
+        const GpuMesh* gpu = meshes_.Get(item.renderer->mesh);
+        if (!gpu) continue;
+        SetModel(*item.renderer);
+        glBindVertexArray(gpu->vao);
+        DrawSubmesh(*item.renderer, *gpu, item.submesh);
+    }
+    stats_.particles = particles_.Draw(scene, view.viewProjection, camera.node().right(), camera.node().up());
+
+    if (hasStencil) DrawOutlines(view);
+
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::Gather(const Scene& scene, const View& view) {
+    renderers_.clear();
+    seeThrough_.clear();
+    outlines_.clear();
+    for (const auto& root : scene.roots()) {
+        root->GetAllInChildren<MeshRenderer>(renderers_);
+        root->GetAllInChildren<Outline>(outlines_);
+    }
+    std::erase_if(renderers_, [](const MeshRenderer* r) { return !Drawable(*r); });
+    for (const MeshRenderer* r : renderers_) {
+        const size_t slots = r->mesh->submeshes.size();
+        for (size_t s = 0; s < slots; ++s)
+            if (IsSeeThrough(MaterialOf(*r, s)))
+                seeThrough_.push_back({r, s, glm::length(r->node().position() - view.eye)});
+    }
+}
+
+void SceneRenderer::SetupMeshProgram(const View& view, const Lighting& light) {
+    mesh_.Use();
+    SetUniform(meshU_.viewProjection, view.viewProjection);
+    SetUniform(meshU_.eye, view.eye);
+    SetUniform(meshU_.toLight, -glm::normalize(light.direction));
+    SetUniform(meshU_.lightColor, ToLinear(light.color, light.intensity));
+    SetUniform(meshU_.sky, ToLinear(light.sky));
+    SetUniform(meshU_.ground, ToLinear(light.ground));
+    SetUniform(meshU_.wrap, light.wrap);
+    SetUniform(meshU_.albedo, 0);
+    SetUniform(meshU_.paint, 1);
+}
+
+void SceneRenderer::SetModel(const MeshRenderer& renderer) {
+    const Mat4& m = renderer.node().localToWorld();
+    SetUniform(meshU_.model, m);
+    SetUniform(meshU_.normalMatrix, glm::transpose(glm::inverse(glm::mat3(m))));
+}
+
+void SceneRenderer::DrawSubmesh(const MeshRenderer& renderer, const GpuMesh& gpu, size_t submesh) {
+    const GpuMesh::Range range = gpu.submeshes[submesh];
+    if (range.count == 0) return;
+    const Material& m = MaterialOf(renderer, submesh);
+    SetUniform(meshU_.color, Vec4(m.color.r, m.color.g, m.color.b, m.color.a));
+    SetUniform(meshU_.smoothness, m.smoothness);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.Get(m.texture, textures_.white()));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textures_.Get(m.paintTexture, textures_.transparent()));
+    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)));
+    ++stats_.meshDraws;
+}
+
+// Each outline marks its meshes' whole silhouette in the stencil, then grows a ring from the meshes' edges
+// where the mark is not: what is left is a band exactly the width wide around the silhouette, hard edges
+// and all. A ring pixel marks itself too, so a see-through colour is laid once. "All" draws the ring over
+// whatever is in front; "visible only" lets the depth buffer hide it where something covers the mesh.
+void SceneRenderer::DrawOutlines(const View& view) {
+    int ref = 0;
+    glEnable(GL_STENCIL_TEST);
+    glDepthMask(GL_FALSE);
+    for (const Outline* o : outlines_) {
+        if (!o->shown() || o->width <= 0 || o->color.a <= 0) continue;
+        outlined_.clear();
+        o->node().GetAll<MeshRenderer>(outlined_);
+        std::erase_if(outlined_, [](const MeshRenderer* r) { return !Drawable(*r); });
+        if (outlined_.empty()) continue;
+        if (++ref > 255) {
+            glStencilMask(0xFF);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            ref = 1;
+        }
+        const auto drawMeshes = [&](GLint model) {
+            for (const MeshRenderer* r : outlined_) {
+                const GpuMesh* gpu = meshes_.Get(r->mesh);
+                if (!gpu) continue;
+                SetUniform(model, r->node().localToWorld());
+                glBindVertexArray(gpu->vao);
+                for (const GpuMesh::Range range : gpu->submeshes)
+                    if (range.count > 0)
+                        glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                                       reinterpret_cast<const void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)));
+            }
+        };
+        // The mark: the whole silhouette, hidden parts too, so no ring runs across the mesh itself.
+        outlineMark_.Use();
+        SetUniform(markU_.viewProjection, view.viewProjection);
+        glDisable(GL_DEPTH_TEST);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_ALWAYS, ref, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        drawMeshes(markU_.model);
+        // The ring.
+        outlineRing_.Use();
+        SetUniform(ringU_.viewProjection, view.viewProjection);
+        SetUniform(ringU_.viewport, view.viewport);
+        SetUniform(ringU_.width, o->width);
+        SetUniform(ringU_.color, Vec4(o->color.r, o->color.g, o->color.b, o->color.a));
+        if (o->mode == OutlineMode::VisibleOnly) glEnable(GL_DEPTH_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilFunc(GL_NOTEQUAL, ref, 0xFF);
+        drawMeshes(ringU_.model);
+        ++stats_.outlines;
+    }
+    glStencilMask(0xFF);
+}
+
+}  // namespace chiselry

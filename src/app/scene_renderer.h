@@ -1,0 +1,78 @@
+#pragma once
+// The 3D part of a frame: what one camera sees, into whichever target is bound. Opaque meshes first,
+// then particles and see-through materials (far to near), then outlines over everything.
+
+#include <vector>
+
+#include "app/gl_shader.h"
+#include "app/lighting.h"
+#include "app/particle_renderer.h"
+
+namespace chiselry {
+
+class Camera;
+class MeshCache;
+class MeshRenderer;
+class Outline;
+class Scene;
+class TextureCache;
+struct GpuMesh;
+struct Material;
+
+class SceneRenderer {
+public:
+    SceneRenderer(MeshCache& meshes, TextureCache& textures);
+
+    // Clears to the camera's colour and draws its view into the bound target of width x height pixels.
+    // Outlines need the target's stencil.
+    void Draw(const Scene& scene, const Camera& camera, int width, int height, bool hasStencil, const Lighting& light);
+
+    struct Stats {
+        int meshDraws = 0;
+        int outlines = 0;
+        int particles = 0;
+    };
+    [[nodiscard]] const Stats& stats() const { return stats_; }
+
+private:
+    struct View {
+        Mat4 viewProjection;
+        Vec3 eye;
+        Vec2 viewport;
+    };
+    struct SeeThrough {
+        const MeshRenderer* renderer;
+        size_t submesh;
+        float distance;
+    };
+    void Gather(const Scene& scene, const View& view);
+    void SetupMeshProgram(const View& view, const Lighting& light);
+    void DrawSubmesh(const MeshRenderer& renderer, const GpuMesh& gpu, size_t submesh);
+    void SetModel(const MeshRenderer& renderer);
+    void DrawOutlines(const View& view);
+
+    MeshCache& meshes_;
+    TextureCache& textures_;
+    ShaderProgram mesh_;
+    ShaderProgram outlineMark_;
+    ShaderProgram outlineRing_;
+    ParticleRenderer particles_;
+    struct {
+        GLint model, normalMatrix, viewProjection, color, albedo, paint, smoothness, eye, toLight, lightColor, sky,
+            ground, wrap;
+    } meshU_{};
+    struct {
+        GLint model, viewProjection;
+    } markU_{};
+    struct {
+        GLint model, viewProjection, viewport, width, color;
+    } ringU_{};
+
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<SeeThrough> seeThrough_;
+    std::vector<Outline*> outlines_;
+    std::vector<MeshRenderer*> outlined_;
+    Stats stats_;
+};
+
+}  // namespace chiselry

@@ -1,0 +1,68 @@
+#pragma once
+// The audio device that makes sound, on SDL2_mixer. Every voice (one per audio source) has a mixer
+// channel of its own. Clips are loaded once per file and kept until the device goes.
+//
+// SDL_mixer has no pitch, so a clip played at a pitch other than 1 is resampled when it is first played
+// at that pitch (to the nearest thousandth, within 0.25 to 4) and the result is kept; pitch 1 plays the
+// loaded clip as it is. A pitch set while a clip sounds takes effect from its next Play.
+//
+// "Playing" is what the mixer says: a looping clip plays until stopped, any other until its end, and a
+// paused one is not playing until resumed, the same answers the timing device gives.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio.h"
+
+struct Mix_Chunk;
+
+namespace chiselry {
+
+class SdlMixerAudioDevice final : public AudioDevice {
+public:
+    // Opens SDL's audio and the mixer; nullptr, with the reason in `error`, when there is no device. One
+    // device at a time, and it has to outlive every scene that plays through it.
+    [[nodiscard]] static std::unique_ptr<SdlMixerAudioDevice> Open(std::string& error);
+    ~SdlMixerAudioDevice() override;
+    SdlMixerAudioDevice(const SdlMixerAudioDevice&) = delete;
+    SdlMixerAudioDevice& operator=(const SdlMixerAudioDevice&) = delete;
+
+    AudioVoice CreateVoice() override;
+    void ReleaseVoice(AudioVoice voice) override;
+    void Play(AudioVoice voice, const AudioClipRef& clip, bool loop, float pitch, float volume) override;
+    void Stop(AudioVoice voice) override;
+    void Pause(AudioVoice voice) override;
+    void Resume(AudioVoice voice) override;
+    void SetPitch(AudioVoice voice, float pitch) override;
+    void SetVolume(AudioVoice voice, float volume) override;
+    bool IsPlaying(AudioVoice voice) const override;
+
+private:
+    explicit SdlMixerAudioDevice(int channels) : outputChannels_(channels) {}
+    struct Voice {
+        bool inUse = false;
+        bool paused = false;  // paused through this device and not started or stopped since
+    };
+    struct Pitched {
+        std::vector<int16_t> samples;
+        Mix_Chunk* chunk = nullptr;  // plays `samples` in place
+    };
+    [[nodiscard]] bool valid(AudioVoice voice) const;
+    [[nodiscard]] Mix_Chunk* chunkFor(const AudioClipRef& clip, float pitch);
+    [[nodiscard]] Mix_Chunk* loaded(const AudioClipRef& clip, std::string& key);
+
+    int outputChannels_;
+    std::vector<Voice> voices_;  // voice v plays on mixer channel v - 1
+    std::unordered_map<std::string, Mix_Chunk*> loaded_;  // by file; nullptr: refused (and logged) once
+    std::vector<AudioClipRef> memoryClips_;               // clips of samples in memory, kept for their key
+    std::map<std::pair<std::string, int>, Pitched> pitched_;  // by (clip, thousandths of pitch)
+};
+
+// The device the game plays through: SDL_mixer when a device opens; otherwise it logs "No audio device:
+// playing silently" and returns a timing device on `gameTime`, so the game keeps the same time.
+[[nodiscard]] std::unique_ptr<AudioDevice> OpenAudioDevice(const double* gameTime);
+
+}  // namespace chiselry

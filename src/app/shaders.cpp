@@ -1,0 +1,210 @@
+#include "app/shaders.h"
+
+namespace chiselry::shaders {
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv0;
+layout(location = 3) in vec2 a_uv1;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_viewProjection;
+out vec3 v_worldPosition;
+out vec3 v_normal;
+out vec2 v_uv0;
+out vec2 v_uv1;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_worldPosition = world.xyz;
+    v_normal = u_normalMatrix * a_normal;
+    v_uv0 = a_uv0;
+    v_uv1 = a_uv1;
+    gl_Position = u_viewProjection * world;
+}
+)";
+
+// Lighting runs in linear light; colours come in and go out display-encoded. The shoulder keeps a
+// surface facing the lamp from burning out to flat white.
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 v_worldPosition;
+in vec3 v_normal;
+in vec2 v_uv0;
+in vec2 v_uv1;
+uniform vec4 u_color;
+uniform sampler2D u_albedo;
+uniform sampler2D u_paint;
+uniform float u_smoothness;
+uniform vec3 u_eye;
+uniform vec3 u_toLight;
+uniform vec3 u_lightColor;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform float u_wrap;
+out vec4 o_color;
+
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 toDisplay(vec3 c) {
+    const float knee = 0.75;
+    vec3 over = max(c - knee, vec3(0.0));
+    c = min(c, vec3(knee)) + over / (vec3(1.0) + over / (1.0 - knee));
+    return pow(c, vec3(1.0 / 2.2));
+}
+
+void main() {
+    vec4 base = texture(u_albedo, v_uv0) * u_color;
+    vec4 paint = texture(u_paint, v_uv1);
+    vec3 albedo = toLinear(mix(base.rgb, paint.rgb, paint.a));
+
+    vec3 n = normalize(v_normal);
+    vec3 v = normalize(u_eye - v_worldPosition);
+    float ndl = dot(n, u_toLight);
+    // Wrapped Lambert: the light reaches a little past the terminator, so forms turn softly.
+    float diffuse = max(ndl + u_wrap, 0.0) / (1.0 + u_wrap);
+    vec3 ambient = mix(u_ground, u_sky, 0.5 + 0.5 * n.y);
+
+    float gloss = clamp(u_smoothness, 0.0, 1.0);
+    vec3 h = normalize(u_toLight + v);
+    float shininess = exp2(2.0 + 8.0 * gloss);
+    float specular = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 200.0 * gloss * smoothstep(0.0, 0.2, ndl);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.3;
+
+    vec3 lit = albedo * (ambient * (1.0 + rim) + u_lightColor * diffuse) + u_lightColor * specular;
+    o_color = vec4(toDisplay(lit), base.a);
+}
+)";
+
+const char* const kOutlineVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_viewProjection;
+void main() { gl_Position = u_viewProjection * (u_model * vec4(a_position, 1.0)); }
+)";
+
+const char* const kFlatFragment = R"(#version 330 core
+uniform vec4 u_color;
+out vec4 o_color;
+void main() { o_color = u_color; }
+)";
+
+// Each edge of each triangle becomes a screen-space quad reaching the width past the edge on every side;
+// the fragment stage rounds its ends off. Together they cover every pixel within the width of the mesh.
+const char* const kOutlineGeometry = R"(#version 330 core
+layout(triangles) in;
+layout(triangle_strip, max_vertices = 12) out;
+uniform vec2 u_viewport;
+uniform float u_width;
+flat out vec2 g_from;
+flat out vec2 g_to;
+
+vec2 toPixels(vec4 clip) { return (clip.xy / clip.w * 0.5 + 0.5) * u_viewport; }
+
+void corner(vec2 pixels, float depth, vec2 from, vec2 to) {
+    g_from = from;
+    g_to = to;
+    gl_Position = vec4(pixels / u_viewport * 2.0 - 1.0, depth, 1.0);
+    EmitVertex();
+}
+
+void edge(vec4 p, vec4 q) {
+    vec2 a = toPixels(p), b = toPixels(q);
+    vec2 d = b - a;
+    float len = length(d);
+    vec2 along = (len > 1e-4 ? d / len : vec2(1.0, 0.0)) * u_width;
+    vec2 across = vec2(-along.y, along.x);
+    float za = p.z / p.w, zb = q.z / q.w;
+    corner(a - along - across, za, a, b);
+    corner(a - along + across, za, a, b);
+    corner(b + along - across, zb, a, b);
+    corner(b + along + across, zb, a, b);
+    EndPrimitive();
+}
+
+void main() {
+    // A triangle reaching behind the eye has no place on screen to ring.
+    if (gl_in[0].gl_Position.w <= 1e-4 || gl_in[1].gl_Position.w <= 1e-4 || gl_in[2].gl_Position.w <= 1e-4) return;
+    edge(gl_in[0].gl_Position, gl_in[1].gl_Position);
+    edge(gl_in[1].gl_Position, gl_in[2].gl_Position);
+    edge(gl_in[2].gl_Position, gl_in[0].gl_Position);
+}
+)";
+
+const char* const kOutlineFragment = R"(#version 330 core
+flat in vec2 g_from;
+flat in vec2 g_to;
+uniform float u_width;
+uniform vec4 u_color;
+out vec4 o_color;
+void main() {
+    vec2 p = gl_FragCoord.xy - g_from;
+    vec2 edge = g_to - g_from;
+    float t = clamp(dot(p, edge) / max(dot(edge, edge), 1e-6), 0.0, 1.0);
+    if (length(p - edge * t) > u_width) discard;
+    o_color = u_color;
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 a_centreSize;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProjection;
+uniform vec3 u_cameraRight;
+uniform vec3 u_cameraUp;
+out vec2 v_corner;
+out vec4 v_color;
+void main() {
+    vec3 world = a_centreSize.xyz + (u_cameraRight * a_corner.x + u_cameraUp * a_corner.y) * (0.5 * a_centreSize.w);
+    v_corner = a_corner;
+    v_color = a_color;
+    gl_Position = u_viewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 v_corner;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    float r = length(v_corner);
+    float edge = fwidth(r);
+    float alpha = 1.0 - smoothstep(1.0 - edge * 1.5, 1.0, r);
+    if (alpha <= 0.0) discard;
+    // A faint highlight makes a dot read as a droplet rather than a flat disc.
+    float shade = 1.0 + 0.18 * (1.0 - r * r) - 0.1 * v_corner.y;
+    o_color = vec4(v_color.rgb * shade, v_color.a * alpha);
+}
+)";
+
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+uniform int u_mode;
+out vec4 o_color;
+void main() {
+    if (u_mode == 0) {
+        o_color = texture(u_texture, v_uv) * v_color;
+    } else {
+        float d = texture(u_texture, v_uv).r;
+        float w = max(fwidth(d) * 0.7, 1e-4);
+        o_color = vec4(v_color.rgb, v_color.a * smoothstep(0.5 - w, 0.5 + w, d));
+    }
+}
+)";
+
+}  // namespace chiselry::shaders

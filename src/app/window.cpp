@@ -1,0 +1,170 @@
+#include "app/window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+#include "platform/log.h"
+#include "platform/scene.h"
+
+namespace chiselry {
+namespace {
+
+constexpr std::chrono::nanoseconds kFramePeriod{16'666'667};
+
+// The video subsystem with the given driver (nullptr: SDL's own choice). An override so a stray
+// SDL_VIDEODRIVER in the environment cannot turn a headless run into a windowed one.
+bool InitVideo(const char* driver) {
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+void RequestCoreProfile() {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The renderer draws into its own multisampled target and copies the result out, so the window's
+    // framebuffer needs neither depth nor stencil.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+}  // namespace
+
+std::unique_ptr<GlContext> CreateContext(bool headless, int width, int height) {
+    std::unique_ptr<GlContext> ctx(new GlContext());
+    bool offscreen = headless;
+    if (!offscreen && !InitVideo(nullptr)) {
+        Log::Info(std::string("No display (") + SDL_GetError() + "), running offscreen");
+        offscreen = true;
+    }
+    if (offscreen && !InitVideo("offscreen")) {
+        Log::Error(std::string("Cannot start SDL's offscreen video driver: ") + SDL_GetError());
+        return nullptr;
+    }
+
+    for (;;) {
+        RequestCoreProfile();
+        Uint32 flags = SDL_WINDOW_OPENGL;
+        flags |= offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        ctx->window_ = SDL_CreateWindow("Chiselry", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (ctx->window_) ctx->context_ = SDL_GL_CreateContext(ctx->window_);
+        if (ctx->context_) break;
+        const std::string why = SDL_GetError();
+        if (ctx->window_) SDL_DestroyWindow(ctx->window_);
+        ctx->window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (offscreen) {
+            Log::Error("Cannot create an OpenGL 3.3 core context offscreen: " + why);
+            return nullptr;
+        }
+        Log::Info("Cannot open a window with OpenGL 3.3 (" + why + "), running offscreen");
+        offscreen = true;
+        if (!InitVideo("offscreen")) {
+            Log::Error(std::string("Cannot start SDL's offscreen video driver: ") + SDL_GetError());
+            return nullptr;
+        }
+    }
+    ctx->headless_ = offscreen;
+
+    if (epoxy_gl_version() < 33) {
+        Log::Error("OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                   std::to_string(epoxy_gl_version() % 10));
+        return nullptr;
+    }
+    if (!offscreen) {
+        SDL_DisplayMode mode{};
+        const bool sixtyHz = SDL_GetWindowDisplayMode(ctx->window_, &mode) == 0 && mode.refresh_rate >= 59 &&
+                             mode.refresh_rate <= 61;
+        ctx->vsync_ = sixtyHz && SDL_GL_SetSwapInterval(1) == 0;
+        if (!ctx->vsync_) SDL_GL_SetSwapInterval(0);
+    }
+    Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (offscreen ? ", offscreen" : ", in a window"));
+    return ctx;
+}
+
+GlContext::~GlContext() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 GlContext::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+void GlContext::FeedPointer(Scene& scene, bool down, int x, int y) const {
+    // SDL reports points from the top-left; the scene wants drawable pixels from the bottom-left.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const glm::ivec2 d = drawableSize();
+    const float sx = static_cast<float>(d.x) / static_cast<float>(std::max(ww, 1));
+    const float sy = static_cast<float>(d.y) / static_cast<float>(std::max(wh, 1));
+    const Vec2 pixels{(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(d.y) - (static_cast<float>(y) + 0.5f) * sy};
+    scene.input().SetPointer(down, pixels);
+}
+
+bool GlContext::PumpEvents(Scene& scene) {
+    bool keepRunning = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                keepRunning = false;
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE) keepRunning = false;
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    pointerDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+                    FeedPointer(scene, pointerDown_, e.button.x, e.button.y);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                FeedPointer(scene, pointerDown_, e.motion.x, e.motion.y);
+                break;
+            case SDL_WINDOWEVENT:
+                // A drag that leaves with the focus would otherwise stay held for good.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointerDown_) {
+                    pointerDown_ = false;
+                    int x = 0, y = 0;
+                    SDL_GetMouseState(&x, &y);
+                    FeedPointer(scene, false, x, y);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    const glm::ivec2 d = drawableSize();
+    if (d.x > 0 && d.y > 0) scene.screen() = {d.x, d.y};
+    return keepRunning;
+}
+
+void GlContext::Present() {
+    SDL_GL_SwapWindow(window_);
+    if (headless_ || vsync_) return;
+    const auto now = std::chrono::steady_clock::now();
+    // A frame that ran long restarts the beat rather than racing to catch up.
+    nextFrame_ = now - nextFrame_ > kFramePeriod ? now + kFramePeriod : nextFrame_ + kFramePeriod;
+    std::this_thread::sleep_until(nextFrame_);
+}
+
+void GlContext::ToggleFullscreen() {
+    if (headless_) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace chiselry

@@ -1,0 +1,57 @@
+#pragma once
+// The GL context the game draws into: a desktop window, or SDL2's offscreen driver (EGL and Mesa, no
+// window) for headless runs and CI, where frames are still really drawn. The mouse is the one pointer.
+
+#include <chrono>
+#include <memory>
+
+#include "platform/math.h"
+
+struct SDL_Window;
+
+namespace chiselry {
+
+class Scene;
+
+inline constexpr int kDefaultWindowWidth = 540;
+inline constexpr int kDefaultWindowHeight = 960;
+
+class GlContext {
+public:
+    ~GlContext();
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+
+    [[nodiscard]] bool headless() const { return headless_; }
+    // The size of the default framebuffer in pixels (the window's drawable, which differs from its
+    // size in points on high-density displays).
+    [[nodiscard]] glm::ivec2 drawableSize() const;
+
+    // Handles window events: the mouse goes to the scene's input (pixels, origin bottom-left), the drawable
+    // size becomes the scene's screen size, F11 toggles full screen. False once the player asked to quit
+    // (Escape or closing the window).
+    [[nodiscard]] bool PumpEvents(Scene& scene);
+    // Shows the frame just rendered and, in a window, holds the loop to 60 frames a second.
+    void Present();
+    void ToggleFullscreen();
+
+private:
+    friend std::unique_ptr<GlContext> CreateContext(bool headless, int width, int height);
+    GlContext() = default;
+    void FeedPointer(Scene& scene, bool down, int x, int y) const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    bool headless_ = false;
+    bool pointerDown_ = false;
+    bool vsync_ = false;  // swaps wait for a 60 Hz display, so no limiter is needed
+    std::chrono::steady_clock::time_point nextFrame_{};
+};
+
+// A window of the given size, or with `headless` (or when no display can be opened) an offscreen context of
+// that size. The context is current on return. Nullptr, with the reason logged, when no GL 3.3 context can
+// be had at all.
+[[nodiscard]] std::unique_ptr<GlContext> CreateContext(bool headless, int width = kDefaultWindowWidth,
+                                                       int height = kDefaultWindowHeight);
+
+}  // namespace chiselry

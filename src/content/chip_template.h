@@ -1,0 +1,22 @@
+#pragma once
+// The chips an element bursts into: small wooden boxes that fly under physics. A model's template.json
+// describes each by size, colour and mass; the large ones are scaled up further when they spawn.
+
+#include <string>
+
+#include "platform/math.h"
+#include "platform/template.h"
+
+namespace chiselry {
+
+struct ChipSpec {
+    std::string name;
+    Vec3 size{0.1f, 0.1f, 0.1f};
+    Color color{0.7f, 0.5f, 0.3f, 1};
+    float mass = 1;  // kilograms
+};
+
+// A box mesh with a renderer, a box collider of the same size and a rigid body.
+[[nodiscard]] TemplateRef MakeChipTemplate(const ChipSpec& spec);
+
+}  // namespace chiselry

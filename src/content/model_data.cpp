@@ -1,0 +1,225 @@
+#include "content/model_data.h"
+
+#include <limits>
+
+#include "content/chip_template.h"
+#include "content/json_fields.h"
+
+namespace chiselry {
+namespace {
+
+constexpr size_t kMaxTemplateBytes = size_t{1} << 20;
+// Likes are paid up to twice the base, so that must still fit a 32-bit count.
+constexpr int64_t kMaxAmount = 1'000'000'000;
+
+class ModelReader {
+public:
+    ModelReader(const std::filesystem::path& dir, const nlohmann::json& json)
+        : dir_(dir), file_((dir / "template.json").string()), f_(json, file_) {}
+
+    ModelData Read() {
+        ReadScene();
+        d_.modelName = f_.String("modelName", "the piece's display name");
+        if (d_.modelName.empty()) JsonFields::Refuse(file_, "modelName", "the piece's display name", "");
+        d_.baseLikes = f_.Int("baseLikes", 0, kMaxAmount, d_.baseLikes);
+        d_.auctionPrice = f_.Int("auctionPrice", 0, kMaxAmount, d_.auctionPrice);
+        d_.lastArtGameplay = ReadArtPhase();
+        d_.sprayColor = f_.ColorValue("sprayColor", d_.sprayColor);
+        d_.auctionTime = f_.Number("auctionTime", 0, 3600, d_.auctionTime);
+        d_.cameraScreenshotDistanceFactor = f_.Number("cameraScreenshotDistanceFactor", 0.01, 100, d_.cameraScreenshotDistanceFactor);
+        d_.finalRotDiff = f_.Number("finalRotDiff", -360, 360, d_.finalRotDiff);
+
+        d_.basePos = NodeField(f_, "basePos");
+        d_.podstawka = NodeField(f_, "podstawka");
+        d_.woodBlock = NodeField(f_, "woodBlock");
+        for (const JsonFields::Entry& e : f_.List("animalModels", "a list of the figure's node paths"))
+            d_.animalModels.push_back(NodePath(e));
+        for (const JsonFields::Entry& e : f_.List("trunks", "a list of block sections")) {
+            JsonFields t(*e.value, file_, e.name);
+            d_.trunks.push_back({NodeField(t, "node"), NodeField(t, "destRot"), NodeField(t, "destChiselPos")});
+            t.Finish();
+        }
+        d_.truckFinalRot = f_.Int("truckFinalRot", -1, static_cast<int64_t>(d_.trunks.size()) - 1, d_.truckFinalRot);
+        if (const auto path = f_.OptionalString("cameraScreenFocusPoint", "a node path or null"))
+            d_.cameraScreenFocusPoint = Resolve(*path, "cameraScreenFocusPoint");
+        if (const auto name = f_.OptionalString("shatMat", "the name of a material in the glTF file")) {
+            d_.shatMat = d_.scene.FindMaterial(*name);
+            if (!d_.shatMat)
+                throw AssetError(file_ + ": field 'shatMat': no material '" + *name + "' in " + d_.scene.file);
+        }
+        ReadChips();
+        f_.Finish();
+
+        CheckTurning();
+        CheckSections();
+        CheckFigure();
+        return std::move(d_);
+    }
+
+private:
+    [[noreturn]] void Refuse(const std::string& field, const std::string& why) const {
+        throw AssetError(file_ + ": field '" + field + "': " + why);
+    }
+    std::string Quoted(int node) const { return "'" + d_.scene.PathOf(node) + "'"; }
+
+    void ReadScene() {
+        const std::string name = f_.String("gltf", "the name of a .gltf or .glb file beside template.json");
+        // A plain name: the file must come from this folder, whatever the text says.
+        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+            JsonFields::Refuse(file_, "gltf", "a plain file name beside template.json", name);
+        LoadResult<GltfScene> scene = LoadGltfScene(dir_ / name);
+        if (!scene) throw AssetError(scene.error());
+        d_.scene = std::move(scene).value();
+        const GltfNode& root = d_.scene.nodes[0];
+        if (root.position != Vec3(0) || root.rotation != kIdentity || root.scale != Vec3(1))
+            throw AssetError(d_.scene.file + ": the root node '" + root.name +
+                             "' must stand at the origin, unturned and unscaled: the game places the model by it");
+    }
+
+    GameplayType ReadArtPhase() {
+        constexpr std::string_view kExpected = "SCULPTING, SPRAYING or PAINTING";
+        const std::string name = f_.String("lastArtGameplay", kExpected);
+        if (name == "SCULPTING") return GameplayType::SCULPTING;
+        if (name == "SPRAYING") return GameplayType::SPRAYING;
+        if (name == "PAINTING") return GameplayType::PAINTING;
+        if (name == "AUCTION") Refuse("lastArtGameplay", "expected SCULPTING, SPRAYING or PAINTING, got \"AUCTION\": the auction is no art phase");
+        JsonFields::Refuse(file_, "lastArtGameplay", kExpected, name);
+    }
+
+    int Resolve(const std::string& path, const std::string& field) const {
+        const LoadResult<int> node = d_.scene.Find(path);
+        if (!node) Refuse(field, node.error());
+        return node.value();
+    }
+    int NodeField(JsonFields& fields, std::string_view key) {
+        return Resolve(fields.String(key, "a node path"), fields.Name(key));
+    }
+    int NodePath(const JsonFields::Entry& e) const { return Resolve(JsonFields::StringOf(e, file_, "a node path"), e.name); }
+
+    void ReadChips() {
+        JsonFields chips = f_.Object("chips");
+        auto read = [&](std::string_view key, const char* defaultName, std::vector<TemplateRef>& into) {
+            for (const JsonFields::Entry& e : chips.List(key, "a list of chip templates")) {
+                JsonFields c(*e.value, file_, e.name);
+                ChipSpec spec;
+                spec.name = c.OptionalString("name").value_or(defaultName + std::to_string(into.size()));
+                spec.size = c.Vector("size");
+                for (int i = 0; i < 3; ++i)
+                    if (!(spec.size[i] > 0 && spec.size[i] <= 5))
+                        Refuse(c.Name("size"), "expected three sizes above 0 and up to 5 units");
+                spec.color = c.ColorValue("color");
+                spec.mass = c.Number("mass", 0.001, 1000);
+                c.Finish();
+                into.push_back(MakeChipTemplate(spec));
+            }
+        };
+        read("small", "chip", d_.parts);
+        read("large", "chipLarge", d_.partsLarge);
+        chips.Finish();
+    }
+
+    // The turntable carries the block and the figure; the section orientations and chisel rests stay
+    // still, or the turntable would chase its own target.
+    void CheckTurning() const {
+        const int base = d_.basePos;
+        if (!d_.scene.IsAtOrBeneath(d_.woodBlock, base))
+            Refuse("woodBlock", "expected a node that turns with basePos " + Quoted(base) + ", got " + Quoted(d_.woodBlock));
+        for (size_t i = 0; i < d_.animalModels.size(); ++i) {
+            const int n = d_.animalModels[i];
+            if (n == 0 || !d_.scene.IsAtOrBeneath(n, base))
+                Refuse("animalModels[" + std::to_string(i) + "]",
+                       "expected a node that turns with basePos " + Quoted(base) + ", got " + Quoted(n));
+        }
+        if (d_.scene.IsAtOrBeneath(base, d_.podstawka))
+            Refuse("podstawka", "expected a node that does not carry basePos (it is hidden for the auction), got " + Quoted(d_.podstawka));
+        for (size_t i = 0; i < d_.trunks.size(); ++i) {
+            const std::string field = "trunks[" + std::to_string(i) + "]";
+            for (const auto& [key, node] : {std::pair{"destRot", d_.trunks[i].destRot}, std::pair{"destChiselPos", d_.trunks[i].destChiselPos}})
+                if (d_.scene.IsAtOrBeneath(node, base))
+                    Refuse(field + "." + key, std::string("expected a node that stays still while basePos ") + Quoted(base) +
+                                                  " turns, got " + Quoted(node));
+        }
+    }
+
+    bool IsFigure(int node) const {
+        for (int f : d_.animalModels)
+            if (f == node) return true;
+        return false;
+    }
+
+    // Every carvable mesh belongs to exactly one section, and every section has something to carve: what
+    // the carving relies on to end, and to end only when the block is gone.
+    void CheckSections() const {
+        const GltfScene& s = d_.scene;
+        for (size_t i = 0; i < d_.trunks.size(); ++i) {
+            const std::string field = "trunks[" + std::to_string(i) + "].node";
+            const int node = d_.trunks[i].node;
+            if (node == d_.woodBlock || !s.IsAtOrBeneath(node, d_.woodBlock))
+                Refuse(field, "expected a section node beneath woodBlock " + Quoted(d_.woodBlock) + ", got " + Quoted(node));
+            for (size_t j = 0; j < i; ++j)
+                if (d_.trunks[j].node == node) Refuse(field, "section " + Quoted(node) + " is listed twice (also trunks[" + std::to_string(j) + "])");
+            const std::vector<int>& children = s.nodes[static_cast<size_t>(node)].children;
+            if (children.empty()) Refuse(field, "section " + Quoted(node) + " has no meshes to carve");
+            for (int c : children) {
+                if (s.nodes[static_cast<size_t>(c)].mesh < 0) Refuse(field, "child " + Quoted(c) + " of the section carries no mesh");
+                if (IsFigure(c)) Refuse(field, "child " + Quoted(c) + " of the section is part of the figure (animalModels)");
+            }
+        }
+        for (int n = 0; n < static_cast<int>(s.nodes.size()); ++n) {
+            const GltfNode& node = s.nodes[static_cast<size_t>(n)];
+            if (node.mesh < 0 || n == 0 || IsFigure(n) || !s.IsAtOrBeneath(n, d_.woodBlock)) continue;
+            bool inSection = false;
+            for (const ModelData::Section& t : d_.trunks) inSection = inSection || node.parent == t.node;
+            if (!inSection)
+                Refuse("trunks", "node " + Quoted(n) + " has a mesh beneath woodBlock, so it is carvable, but it is a child of no section");
+        }
+    }
+
+    void CheckFigure() {
+        const GltfScene& s = d_.scene;
+        const int figure = d_.animalModels.front();
+        if (s.nodes[static_cast<size_t>(figure)].mesh >= 0) return;
+        // No mesh of its own: a box around the meshes beneath it, in its frame.
+        d_.figureMeshCollider = false;
+        bool any = false;
+        Bounds box{Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
+        std::vector<std::pair<int, Mat4>> stack{{figure, Mat4(1)}};
+        while (!stack.empty()) {
+            const auto [n, toFigure] = stack.back();
+            stack.pop_back();
+            const GltfNode& node = s.nodes[static_cast<size_t>(n)];
+            if (node.mesh >= 0) {
+                for (const Vec3& p : s.meshes[static_cast<size_t>(node.mesh)].mesh->positions) box.Encapsulate(Vec3(toFigure * Vec4(p, 1)));
+                any = any || !s.meshes[static_cast<size_t>(node.mesh)].mesh->positions.empty();
+            }
+            for (int c : node.children) {
+                const GltfNode& child = s.nodes[static_cast<size_t>(c)];
+                const Mat4 local = glm::translate(Mat4(1), child.position) * glm::mat4_cast(child.rotation) * glm::scale(Mat4(1), child.scale);
+                stack.emplace_back(c, toFigure * local);
+            }
+        }
+        if (!any) Refuse("animalModels[0]", "expected a node with a mesh at or beneath it: the photo aims at its collider, got " + Quoted(figure));
+        d_.figureBox = box;
+    }
+
+    std::filesystem::path dir_;
+    std::string file_;
+    JsonFields f_;
+    ModelData d_;
+};
+
+}  // namespace
+
+int ModelData::elementCount() const {
+    int count = 0;
+    for (const Section& t : trunks) count += static_cast<int>(scene.nodes[static_cast<size_t>(t.node)].children.size());
+    return count;
+}
+
+ModelData ReadModelData(const std::filesystem::path& dir) {
+    const std::string file = (dir / "template.json").string();
+    const nlohmann::json json = ParseJson(ReadTextFile(file, kMaxTemplateBytes), file);
+    return ModelReader(dir, json).Read();
+}
+
+}  // namespace chiselry

@@ -1,0 +1,121 @@
+#include "content/model_loader.h"
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+
+#include "content/json_fields.h"
+#include "content/model_data.h"
+#include "platform/node.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "sculpting/sculp_model.h"
+#include "sculpting/sculpted_trunk.h"
+
+namespace chiselry {
+namespace {
+
+void Build(const ModelData& d, Node& root) {
+    SculpModel& sculp = root.Add<SculpModel>();
+    const GltfScene& s = d.scene;
+    std::vector<Node*> nodes(s.nodes.size(), nullptr);
+    for (size_t i = 0; i < s.nodes.size(); ++i) {
+        const GltfNode& g = s.nodes[i];
+        // Parents come first, so each parent exists already; the root's pose is where the model is placed.
+        Node& n = i == 0 ? root : nodes[static_cast<size_t>(g.parent)]->AddChild(g.name);
+        nodes[i] = &n;
+        if (i > 0) {
+            n.SetLocalPosition(g.position);
+            n.SetLocalRotation(g.rotation);
+            n.SetLocalScale(g.scale);
+        }
+        if (g.mesh >= 0) {
+            const GltfMesh& m = s.meshes[static_cast<size_t>(g.mesh)];
+            auto& renderer = n.Add<MeshRenderer>();
+            renderer.mesh = m.mesh;
+            renderer.materials = m.materials;
+        }
+    }
+    auto at = [&](int index) -> Node* { return index >= 0 ? nodes[static_cast<size_t>(index)] : nullptr; };
+
+    sculp.modelName = d.modelName;
+    sculp.baseLikes = d.baseLikes;
+    sculp.auctionPrice = d.auctionPrice;
+    sculp.lastArtGameplay = d.lastArtGameplay;
+    sculp.sprayColor = d.sprayColor;
+    sculp.basePos = at(d.basePos);
+    sculp.podstawka = at(d.podstawka);
+    sculp.woodBlock = at(d.woodBlock);
+    for (int f : d.animalModels) sculp.animalModels.emplace_back(at(f));
+    for (const ModelData::Section& t : d.trunks) {
+        SculpedTrunk& trunk = at(t.node)->Add<SculpedTrunk>();
+        trunk.destRot = at(t.destRot);
+        trunk.destChiselPos = at(t.destChiselPos);
+        sculp.trunks.emplace_back(&trunk);
+    }
+    sculp.shatMat = d.shatMat;
+    sculp.parts = d.parts;
+    sculp.partsLarge = d.partsLarge;
+    sculp.truckFinalRot = d.truckFinalRot;
+    sculp.auctionTime = d.auctionTime;
+    sculp.cameraScreenshotDistanceFactor = d.cameraScreenshotDistanceFactor;
+    sculp.cameraScreenFocusPoint = at(d.cameraScreenFocusPoint);
+    sculp.finalRotDiff = d.finalRotDiff;
+
+    // The photo aims at the centre of the figure's collider.
+    Node& figure = *at(d.animalModels.front());
+    if (d.figureMeshCollider) {
+        figure.Add<MeshCollider>();
+    } else {
+        auto& box = figure.Add<BoxCollider>();
+        box.center = d.figureBox.center();
+        box.size = d.figureBox.size();
+    }
+}
+
+}  // namespace
+
+LoadResult<ModelTemplateRef> LoadModelTemplate(const std::filesystem::path& dir) {
+    try {
+        auto data = std::make_shared<const ModelData>(ReadModelData(dir));
+        auto model = std::make_shared<ModelTemplate>();
+        model->lastArtGameplay = data->lastArtGameplay;
+        std::filesystem::path name = dir.lexically_normal();
+        if (name.filename().empty()) name = name.parent_path();  // "models/cat/" names "cat" too
+        model->recipe = Template(name.filename().string(), [data](Node& root) { Build(*data, root); });
+        return LoadResult<ModelTemplateRef>::Ok(std::move(model));
+    } catch (const AssetError& e) {
+        return LoadResult<ModelTemplateRef>::Fail(e.what());
+    } catch (const std::exception& e) {
+        // Nothing in a file should get here; if something does, it is still a refusal, not a crash.
+        return LoadResult<ModelTemplateRef>::Fail((dir / "template.json").string() + ": cannot be loaded: " + e.what());
+    }
+}
+
+ModelTemplateList LoadAllModelTemplates(const std::filesystem::path& assetsDir) {
+    ModelTemplateList list;
+    const std::filesystem::path models = assetsDir / "models";
+    std::vector<std::filesystem::path> dirs;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(models, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec) && it->path().filename().string().front() != '.') dirs.push_back(it->path());
+    if (ec) {
+        list.errors.push_back(models.string() + ": cannot be listed: " + ec.message());
+        return list;
+    }
+    std::sort(dirs.begin(), dirs.end(), [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
+    for (const std::filesystem::path& dir : dirs) {
+        LoadResult<ModelTemplateRef> model = LoadModelTemplate(dir);
+        if (model) list.models.push_back(std::move(model).value());
+        else list.errors.push_back(model.error());
+    }
+    return list;
+}
+
+std::vector<std::string> ValidateModels(const std::filesystem::path& assetsDir) {
+    ModelTemplateList list = LoadAllModelTemplates(assetsDir);
+    if (list.models.empty() && list.errors.empty()) list.errors.push_back((assetsDir / "models").string() + ": holds no model");
+    return std::move(list.errors);
+}
+
+}  // namespace chiselry

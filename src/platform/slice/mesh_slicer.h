@@ -1,0 +1,122 @@
+#pragma once
+// Cuts a mesh in two along a plane and caps both cuts, so a closed mesh gives two closed pieces.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/mesh.h"
+#include "platform/slice/cap_triangulator.h"
+#include "platform/slice/flat_map.h"
+
+namespace chiselry {
+
+// In the mesh's own frame. "Above" is the side the normal points to; the normal need not be unit length.
+struct SlicePlane {
+    Vec3 point{0, 0, 0};
+    Vec3 normal{0, 1, 0};
+};
+
+// Where in texture space a cap's uv0 (and uv1) go: the cap's extent on the plane is stretched over it.
+struct UvRegion {
+    Vec2 min{0, 0};
+    Vec2 max{1, 1};
+};
+
+struct SlicedMesh {
+    Mesh above;
+    Mesh below;
+};
+
+// Holds scratch buffers, so keeping one slicer for many cuts allocates little beyond the pieces themselves.
+class MeshSlicer {
+public:
+    // Both pieces keep the source's submeshes (same slots, possibly empty) and gain one more at the end: the
+    // cap. Cap normals face out of each piece (-normal above, +normal below). Cut edges get interpolated
+    // normals and uvs; cap vertices get their uv0 (and uv1, when the source has one) from a planar
+    // projection fitted to the region. Vertices within a hair of the plane count as on it, and stay put.
+    // Nothing when the plane leaves every triangle on one side.
+    [[nodiscard]] std::optional<SlicedMesh> Slice(const Mesh& mesh, const SlicePlane& plane, const UvRegion& capRegion = {});
+
+private:
+    struct Piece {
+        Mesh mesh;                         // what is handed out
+        uint32_t taken = 0;                // vertices taken from the source
+        std::vector<uint32_t> kept;        // which they are, in order
+        std::vector<uint32_t> indices;     // the current submesh, copied out when done
+        uint32_t* cursor = nullptr;        // where its next triangle goes
+        uint32_t* cursorEnd = nullptr;
+        std::vector<uint32_t> remap;       // slice vertex -> index in mesh, or none (other side)
+        std::vector<uint32_t> planePoint;  // per vertex of mesh: its plane point, or none
+        std::vector<uint64_t> planeEdges;  // directed edges between plane points, (from << 32 | to)
+        std::vector<std::pair<uint32_t, uint32_t>> touching;  // triangles split or touching: (submesh, offset)
+    };
+    struct PositionKey {
+        uint32_t x, y, z;
+        bool operator==(const PositionKey&) const = default;
+    };
+    struct PositionHash {
+        uint64_t operator()(const PositionKey& k) const { return MixBits((uint64_t(k.x) << 32 | k.y) ^ (uint64_t(k.z) * 0x9e3779b97f4a7c15ULL)); }
+    };
+    struct EdgeHash {
+        uint64_t operator()(uint64_t k) const { return MixBits(k); }
+    };
+
+    bool Classify(const Mesh& mesh);
+    void StartPieces(const Mesh& mesh);
+    void FillVertices(const Mesh& mesh, Piece& piece);
+    void SplitTriangles(const Mesh& mesh);
+    void SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std::array<int, 3> sd);
+    uint32_t CutVertex(const Mesh& mesh, uint32_t above, uint32_t below);
+    uint32_t PlanePoint(Vec3 p, Vec3 a, Vec3 b);
+    uint32_t AddVertex(Piece& piece, Vec3 position, Vec3 normal, Vec2 uv, uint32_t planePoint);
+    void Emit(int piece, uint32_t a, uint32_t b, uint32_t c);
+    void RemoveFins(Piece& piece);
+    void Cap(Piece& piece, bool above, const UvRegion& region);
+    void TraceLoops(bool above);
+
+    // The plane of the current cut, unit normal, and the basis on it (u x v = normal).
+    Vec3 origin_{0}, normal_{0, 1, 0}, u_{1, 0, 0}, v_{0, 0, 1};
+    bool hasNormals_ = false, hasUv0_ = false, hasUv1_ = false;
+
+    // Slice vertices: the source's vertices, then one per cut edge.
+    std::vector<float> distance_;
+    uint32_t submesh_ = 0;  // being split
+    std::vector<int8_t> side_;           // +1 above, -1 below, 0 on the plane
+    std::vector<uint32_t> planePoint_;   // per slice vertex: its point on the plane, or none
+    std::vector<Vec3> cutPosition_, cutNormal_;  // per cut vertex
+    std::vector<Vec2> cutUv0_, cutUv1_;
+    FlatMap<uint64_t, EdgeHash> cutEdges_;
+
+    // Points on the plane, welded by exact position: what the caps are built on.
+    std::vector<Vec3> planePoints_;
+    std::vector<Vec2> planeUv_;  // on the plane's basis
+    std::vector<std::pair<Vec3, Vec3>> planeSource_;  // the source vertex (twice) or edge each was made from
+    bool collapsed_ = false;                          // two different sources gave one point
+    bool coplanar_ = false;                           // a source triangle lay in the plane
+    FlatMap<PositionKey, PositionHash> planePointIds_;
+
+    Piece pieces_[2];  // above, below
+
+    struct Fin {
+        Vec3 corners[3];
+        bool flipped;
+        uint32_t submesh, index;
+    };
+    std::vector<Fin> fins_;
+
+    // Cap building.
+    std::vector<uint64_t> boundary_;
+    std::vector<uint32_t> outStart_, outEdges_;
+    std::vector<uint8_t> edgeUsed_;
+    std::vector<uint32_t> path_, pathIndex_;
+    std::vector<uint32_t> loopPoints_, loopStarts_;
+    std::vector<Vec2> loopCoords_;
+    std::vector<uint32_t> capTriangles_;
+    std::vector<uint32_t> capVertex_;
+    CapTriangulator triangulator_;
+};
+
+}  // namespace chiselry

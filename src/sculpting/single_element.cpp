@@ -1,0 +1,61 @@
+#include "sculpting/single_element.h"
+
+#include "platform/log.h"
+#include "platform/node.h"
+#include "platform/outline.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene.h"
+#include "sculpting/sculp_model.h"
+#include "sculpting/small_part.h"
+
+namespace chiselry {
+namespace {
+constexpr Vec3 kBack{0, 0, -1};  // towards the viewer
+constexpr float kChipForce = 300;
+}  // namespace
+
+void SingleElement::init(SculpModel& mod) {
+    Outline& o = node().Add<Outline>();
+    o.color = {0, 1, 0, 1};
+    o.width = 5;
+    outline = &o;
+    coll = &node().Add<MeshCollider>();
+    node().layer = kLayer;
+    o.SetEnabled(false);
+    sculp = &mod;
+}
+
+void SingleElement::showOutline(bool fl) { outline->SetEnabled(fl); }
+
+void SingleElement::destroyElem() {
+    Random& random = scene().random();
+    const int count = static_cast<int>(random.Value() * 4) + 6;
+    const int large = count / 2;
+    const Bounds box = coll->bounds();
+    const Vec3 size = box.size();
+    // Every draw is its own statement: the order of the draws is part of the burst.
+    for (int i = 0; i < count; ++i) {
+        const bool isLarge = i < large;
+        const TemplateRef& pref = isLarge ? sculp->getRandomPartLargePref() : sculp->getRandomPartPref();
+        Vec3 position = box.min;
+        position.x += size.x * random.Value();
+        position.y += size.y * random.Value();
+        position.z += size.z * random.Value();
+        Vec3 euler;
+        euler.x = random.Value() * 360;
+        euler.y = random.Value() * 360;
+        euler.z = random.Value() * 360;
+        Node& chip = pref->Instantiate(scene(), position, EulerToQuat(euler));
+        if (isLarge) chip.SetLocalScale(chip.localScale() * (2.5f + random.Value() * 0.5f));
+        const Vec3 spread = random.InsideUnitSphere();
+        if (RigidBody* body = chip.Get<RigidBody>())
+            body->AddForce((kBack * 3.0f + kUp * 2.0f + spread) * kChipForce);
+        else
+            Log::Error("Chip template '" + pref->name() + "' has no RigidBody; the chip does not fly");
+        sculp->addSmall(&chip.Add<SmallPart>());
+    }
+    scene().Destroy(node());
+}
+
+}  // namespace chiselry

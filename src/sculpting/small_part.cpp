@@ -1,0 +1,27 @@
+#include "sculpting/small_part.h"
+
+#include "platform/node.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene.h"
+#include "platform/tween.h"
+
+namespace chiselry {
+
+void SmallPart::Start() {
+    stime = scene().time();
+    lifeT = baseTime + scene().random().Value() * diffTime;
+}
+
+void SmallPart::Update() {
+    if (life && scene().time() - stime > lifeT) destNow();
+}
+
+void SmallPart::destNow() {
+    if (!life) return;
+    life = false;
+    if (RigidBody* body = Get<RigidBody>()) scene().Destroy(*body);
+    scene().tweens().Scale(node(), Vec3(0), 0.3f);
+    scene().Destroy(node(), 0.4f);
+}
+
+}  // namespace chiselry

@@ -1,0 +1,298 @@
+#include "app/gl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "gl_test_scene.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/outline.h"
+#include "platform/particle_system.h"
+#include "platform/text.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace chiselry::apptest {
+namespace {
+
+const Vec2 kCentre{kWidth / 2.0f, kHeight / 2.0f};
+
+bool IsClear(Rgba p) { return Near(p, kClear); }
+
+TEST(GlRendererTest, FrameShowsTheLitMeshWithTheInterfaceOnTop) {
+    TestScene t;
+    Node& panel = t.AddRect({-300, 700}, {300, 200});
+    panel.Add<Image>().color = {0.2f, 0.8f, 0.3f, 1};
+    Node& label = t.AddRect({0, -600}, {900, 300});
+    auto& text = label.Add<Text>();
+    text.text = "Chiselry";
+    text.fontSize = 160;
+    text.color = {1, 1, 1, 1};
+
+    const Texture frame = t.Frame();
+    ASSERT_EQ(frame.width, kWidth);
+    ASSERT_EQ(frame.height, kHeight);
+
+    const Rgba centre = PixelAt(frame, kCentre);
+    EXPECT_FALSE(IsClear(centre)) << centre;
+    EXPECT_GT(centre.r, centre.g + 40) << "the cube's red material, lit: " << centre;
+    EXPECT_TRUE(IsClear(PixelAt(frame, 5, 5)));
+
+    const Vec2 panelCentre = t.ui.UIToScreen(panel.Get<RectTransform>()->centreInRoot());
+    EXPECT_TRUE(Near(PixelAt(frame, panelCentre), {0.2f, 0.8f, 0.3f, 1})) << PixelAt(frame, panelCentre);
+    // Just outside the panel (150 interface units = 75 pixels from its centre) the clear colour shows.
+    EXPECT_TRUE(IsClear(PixelAt(frame, panelCentre + Vec2(80, 0))));
+
+    // The label: white glyph pixels inside its rectangle, but far from filling it.
+    const Vec2 lo = t.ui.UIToScreen(Vec2(-450, -750)), hi = t.ui.UIToScreen(Vec2(450, -450));
+    int white = 0, inside = 0;
+    for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); ++y)
+        for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x, ++inside)
+            white += Near(PixelAt(frame, x, y), {1, 1, 1, 1}, 10);
+    EXPECT_GT(white, 800);
+    EXPECT_LT(white, inside / 2);
+}
+
+TEST(GlRendererTest, InterfaceFollowsHierarchyOrderScaleAndFill) {
+    TestScene t;
+    t.cube.SetActive(false);
+    const Color under{1, 0, 0, 1}, over{0, 0, 1, 1};
+    t.AddRect({0, 0}, {400, 400}).Add<Image>().color = under;
+    Node& top = t.AddRect({0, 0}, {400, 400});
+    top.Add<Image>().color = over;
+    top.SetLocalScale({0.5f, 0.5f, 1});
+    Node& bar = t.AddRect({0, 600}, {400, 100});
+    auto& fill = bar.Add<Image>();
+    fill.color = {1, 1, 0, 1};
+    fill.fillMethod = Image::FillMethod::Horizontal;
+    fill.fillAmount = 0.25f;
+
+    const Texture frame = t.Frame();
+    EXPECT_TRUE(Near(PixelAt(frame, kCentre), over)) << "the later sibling covers the earlier one";
+    // Scaled to half: 100 units from the centre the earlier image shows again (50 pixels at this size).
+    EXPECT_TRUE(Near(PixelAt(frame, kCentre + Vec2(75, 0)), under)) << PixelAt(frame, kCentre + Vec2(75, 0));
+    const Vec2 barLeft = t.ui.UIToScreen({-180, 600}), barRight = t.ui.UIToScreen({20, 600});
+    EXPECT_TRUE(Near(PixelAt(frame, barLeft), {1, 1, 0, 1})) << "a quarter filled from the left";
+    EXPECT_TRUE(IsClear(PixelAt(frame, barRight)));
+}
+
+TEST(GlRendererTest, InactiveAndDisabledInterfaceIsNotDrawn) {
+    TestScene t;
+    t.cube.SetActive(false);
+    Node& hidden = t.AddRect({0, 0}, {400, 400});
+    hidden.Add<Image>().color = {1, 0, 0, 1};
+    hidden.SetActive(false);
+    t.AddRect({0, 500}, {400, 400}).Add<Image>().SetEnabled(false);
+    const Texture frame = t.Frame();
+    EXPECT_TRUE(IsClear(PixelAt(frame, kCentre)));
+    EXPECT_TRUE(IsClear(PixelAt(frame, t.ui.UIToScreen({0, 500}))));
+}
+
+TEST(GlRendererTest, BaseTextureAndPaintLayerColourTheSurface) {
+    const auto solid = [](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        auto tex = std::make_shared<Texture>(4, 4);
+        for (size_t i = 0; i < tex->pixels.size(); i += 4) {
+            tex->pixels[i] = r, tex->pixels[i + 1] = g, tex->pixels[i + 2] = b, tex->pixels[i + 3] = a;
+        }
+        return tex;
+    };
+    struct Case {
+        const char* name;
+        TextureRef texture, paint;
+        int dominant;  // 0 red, 1 green, 2 blue
+    };
+    const Case cases[] = {
+        {"base texture", solid(30, 220, 40, 255), nullptr, 1},
+        {"opaque paint over it", solid(30, 220, 40, 255), solid(20, 30, 230, 255), 2},
+        {"clear paint leaves the base", solid(30, 220, 40, 255), solid(230, 20, 20, 0), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScene t;
+        auto material = MakeMaterial({1, 1, 1, 1});
+        material->texture = c.texture;
+        material->paintTexture = c.paint;
+        t.cubeRenderer.materials = {material};
+        const Rgba p = PixelAt(t.Frame(), kCentre);
+        const int channel[3] = {p.r, p.g, p.b};
+        for (int k = 0; k < 3; ++k) {
+            if (k == c.dominant) continue;
+            EXPECT_GT(channel[c.dominant], channel[k] + 60) << p;
+        }
+    }
+}
+
+TEST(GlRendererTest, OutlineRingsTheSilhouetteAndHonoursItsMode) {
+    const Color yellow{1, 1, 0, 1};
+    struct Case {
+        OutlineMode mode;
+        bool wall;
+        bool ringSeen;
+    };
+    const Case cases[] = {
+        {OutlineMode::All, false, true},
+        {OutlineMode::VisibleOnly, false, true},
+        {OutlineMode::All, true, true},
+        {OutlineMode::VisibleOnly, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "visible only " << (c.mode == OutlineMode::VisibleOnly) << ", wall " << c.wall);
+        TestScene t;
+        t.cube.SetLocalEulerAngles({0, 0, 0});
+        if (c.wall) {
+            Node& wall = t.scene.CreateNode("wall");
+            wall.SetPosition({0, 0, -2});
+            wall.SetLocalScale({20, 20, 0.1f});
+            auto& r = wall.Add<MeshRenderer>();
+            r.mesh = MakeCube();
+            r.materials = {MakeMaterial({0.5f, 0.5f, 0.5f, 1})};
+        }
+        auto& outline = t.cube.Add<Outline>();
+        outline.color = yellow;
+        outline.width = 6;
+        outline.mode = c.mode;
+        const Texture frame = t.Frame();
+        EXPECT_EQ(CountNear(frame, yellow, 8) > 0, c.ringSeen);
+        if (c.wall || !c.ringSeen) continue;
+        // Along the middle row: the ring starts where the cube's face ends and is about 6 pixels wide.
+        int edge = 0;
+        while (edge < kWidth && IsClear(PixelAt(frame, edge, kHeight / 2))) ++edge;
+        ASSERT_LT(edge, kWidth / 2);
+        int ring = 0;
+        for (int x = edge; x < edge + 12; ++x) ring += Near(PixelAt(frame, x, kHeight / 2), yellow, 60);
+        EXPECT_GE(ring, 5);
+        EXPECT_LE(ring, 7);
+        EXPECT_FALSE(Near(PixelAt(frame, edge + 12, kHeight / 2), yellow, 60)) << "the cube itself shows inside";
+
+        outline.SetEnabled(false);
+        EXPECT_EQ(CountNear(t.Frame(), yellow, 8), 0) << "switched off";
+    }
+}
+
+TEST(GlRendererTest, ParticlesShowAsDotsFacingTheCamera) {
+    TestScene t;
+    t.cube.SetActive(false);
+    Node& emitter = t.scene.CreateNode("spray");
+    emitter.SetPosition({1, 1, 0});
+    auto& particles = emitter.Add<ParticleSystem>();
+    particles.startColor = {0.1f, 0.9f, 0.2f, 1};
+    particles.startSpeed = 0;
+    particles.startSize = 0.4f;
+    particles.startLifetime = 10;
+    particles.Emit(5);
+    ASSERT_EQ(particles.particleCount(), 5);
+
+    const Texture frame = t.Frame();
+    const Rgba p = PixelAt(frame, Vec2(t.camera.WorldToScreenPoint({1, 1, 0})));
+    EXPECT_GT(p.g, 150) << p;
+    EXPECT_LT(p.r, 80) << p;
+    EXPECT_EQ(TestRenderer().lastFrame().particles, 5);
+    // Round: the corner of the quad the dot is drawn on stays clear.
+    const float halfPixels = 0.2f / (5 * std::tan(glm::radians(30.0f))) * kHeight / 2;
+    EXPECT_TRUE(IsClear(PixelAt(frame, Vec2(t.camera.WorldToScreenPoint({1, 1, 0})) + Vec2(halfPixels * 0.9f))));
+}
+
+TEST(GlRendererTest, EditedMeshIsUploadedAgain) {
+    TestScene t;
+    EXPECT_FALSE(IsClear(PixelAt(t.Frame(), kCentre)));
+    for (Vec3& p : t.cubeRenderer.mesh->positions) p.x += 100;
+    t.cubeRenderer.mesh->MarkDirty();
+    EXPECT_TRUE(IsClear(PixelAt(t.Frame(), kCentre)));
+}
+
+TEST(GlRendererTest, MeshIndexingPastItsVerticesIsSkippedWithAWarning) {
+    TestScene t;
+    MemoryLogSink log;
+    auto broken = MakeCube();
+    broken->name = "broken";
+    broken->submeshes[0].push_back(9999);
+    broken->submeshes[0].push_back(0);
+    broken->submeshes[0].push_back(1);
+    t.cubeRenderer.mesh = broken;
+    EXPECT_TRUE(IsClear(PixelAt(t.Frame(), kCentre)));
+    EXPECT_TRUE(log.Contains("Mesh broken: submesh 0 has indices past its vertices or a partial triangle, not drawn"));
+}
+
+TEST(GlRendererTest, ViewCameraIsTheLowestDepthUnlessChosen) {
+    TestScene t;
+    t.cube.SetActive(false);
+    auto& other = t.scene.CreateNode("other").Add<Camera>();
+    other.clearColor = {0.9f, 0.1f, 0.1f, 1};
+    other.depth = -1;
+    GlRenderer& r = TestRenderer();
+    EXPECT_TRUE(Near(PixelAt(t.Frame(), 5, 5), other.clearColor));
+    other.SetEnabled(false);
+    EXPECT_TRUE(IsClear(PixelAt(t.Frame(), 5, 5)));
+    other.SetEnabled(true);
+    r.SetViewCamera(&t.camera);
+    EXPECT_TRUE(IsClear(PixelAt(t.Frame(), 5, 5)));
+    r.SetViewCamera(nullptr);
+}
+
+TEST(GlRendererTest, FrameFollowsTheScreenSize) {
+    TestScene t;
+    t.scene.screen() = {320, 200};
+    const Texture frame = t.Frame();
+    EXPECT_EQ(frame.width, 320);
+    EXPECT_EQ(frame.height, 200);
+    EXPECT_FALSE(IsClear(PixelAt(frame, 160, 100)));
+}
+
+TEST(GlRendererTest, CameraRendersIntoATextureItsPixelsReadBack) {
+    TestScene t;
+    GlRenderer& r = TestRenderer();
+    t.scene.SetRenderer(&r);
+    auto photo = std::make_shared<Texture>(800, 800);
+    photo->depthBits = 24;
+    const uint64_t before = photo->version;
+    t.camera.RenderToTexture(photo);
+    EXPECT_GT(photo->version, before);
+    ASSERT_EQ(photo->pixels.size(), 800u * 800u * 4u);
+    const Rgba centre = PixelAt(*photo, 400, 400);
+    EXPECT_GT(centre.r, centre.g + 40) << centre;
+    EXPECT_EQ(centre.a, 255);
+    EXPECT_TRUE(IsClear(PixelAt(*photo, 2, 2)));
+    EXPECT_TRUE(IsClear(PixelAt(*photo, 797, 797)));
+}
+
+TEST(GlRendererTest, PhotoShownAsASpriteInTheInterface) {
+    TestScene t;
+    GlRenderer& r = TestRenderer();
+    t.scene.SetRenderer(&r);
+    auto photo = std::make_shared<Texture>(800, 800);
+    t.camera.RenderToTexture(photo);
+    t.cube.SetActive(false);
+    Node& frameNode = t.AddRect({0, 0}, {800, 800});
+    frameNode.Add<Image>().sprite = Sprite::Whole(photo);
+    const Rgba shown = PixelAt(t.Frame(), kCentre);
+    const Rgba taken = PixelAt(*photo, 400, 400);
+    EXPECT_NEAR(shown.r, taken.r, 6);
+    EXPECT_NEAR(shown.g, taken.g, 6);
+    EXPECT_NEAR(shown.b, taken.b, 6);
+}
+
+TEST(GlRendererTest, ScreenshotIsAPngOfTheLastFrame) {
+    TestScene t;
+    Texture frame = t.Frame();
+    const auto path = std::filesystem::temp_directory_path() / "chiselry_screenshot_test.png";
+    ASSERT_TRUE(TestRenderer().SaveScreenshot(path));
+    int w = 0, h = 0, n = 0;
+    stbi_uc* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    // PNG rows run top down: the middle of its row h/2 is the frame's centre pixel.
+    const size_t i = (static_cast<size_t>(h - 1 - kHeight / 2) * static_cast<size_t>(w) + kWidth / 2) * 4;
+    const Rgba centre = PixelAt(frame, kWidth / 2, kHeight / 2);
+    EXPECT_EQ(png[i], centre.r);
+    EXPECT_EQ(png[i + 1], centre.g);
+    EXPECT_EQ(png[i + 2], centre.b);
+    stbi_image_free(png);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace chiselry::apptest

@@ -1,0 +1,218 @@
+#include "tools/model_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "content/json_fields.h"
+#include "platform/random.h"
+#include "tools/block_chunks.h"
+#include "tools/figure_shapes.h"
+
+namespace chiselry::tools {
+namespace {
+
+constexpr int kBarkShades = 5;
+constexpr float kFigureMargin = 0.04f;  // the figure keeps this far inside the block's faces
+
+MaterialRef MakeMaterial(const std::string& name, Color color, float smoothness = 0.2f) {
+    auto m = std::make_shared<Material>();
+    m->name = name;
+    m->color = color;
+    m->smoothness = smoothness;
+    return m;
+}
+
+Color Shade(Color c, float brightness, float warmth) {
+    auto clamp = [](float x) { return std::clamp(x, 0.0f, 1.0f); };
+    return {clamp(c.r * brightness + warmth), clamp(c.g * brightness), clamp(c.b * brightness - warmth), c.a};
+}
+
+// A stack of upright cylinders: (radius, height) from the bottom up.
+Mesh Stand(const std::vector<std::pair<float, float>>& tiers) {
+    Mesh m;
+    m.submeshes.emplace_back();
+    float y = 0;
+    for (const auto& [radius, height] : tiers) {
+        Shape s;
+        s.kind = Shape::Kind::Cone;
+        s.points = {{0, y, 0}, {0, y + height, 0}};
+        s.radius = s.tipRadius = radius;
+        AppendShape(s, m);
+        y += height;
+    }
+    return m;
+}
+
+class Builder {
+public:
+    explicit Builder(const ModelDescription& d) : d_(d) {}
+
+    BuiltModel Build() {
+        GltfScene& s = out_.scene;
+        s.file = d_.name + ".gltf";
+        const int root = Add(-1, d_.name);
+        const int views = Add(root, "views");
+        const int pedestal = Add(root, "pedestal", Vec3(0), kIdentity,
+                                 AddMesh(Stand({{1.5f, 0.15f}, {1.2f, 0.9f}, {1.5f, 0.15f}}), {MakeMaterial("pedestal", {0.84f, 0.82f, 0.78f, 1}, 0.4f)}));
+        const int turntable = Add(root, "turntable", {0, kPedestalHeight, 0}, kIdentity,
+                                  AddMesh(Stand({{1.75f, kTurntableHeight}}), {MakeMaterial("turntable", {0.32f, 0.22f, 0.15f, 1}, 0.5f)}));
+        const Vec3 blockBase{0, kTurntableHeight, 0};
+        out_.figureNode = Add(turntable, "figure", blockBase, kIdentity, AddFigure());
+        out_.woodBlockNode = Add(turntable, "woodBlock", blockBase);
+        AddChunks();
+        if (d_.photoFocus) Add(turntable, "photoFocus", blockBase + d_.photoFocusPoint);
+
+        nlohmann::ordered_json& t = out_.templateJson;
+        t["gltf"] = s.file;
+        for (auto it = d_.designerValues.begin(); it != d_.designerValues.end(); ++it) t[it.key()] = it.value();
+        t["basePos"] = "turntable";
+        t["podstawka"] = s.PathOf(pedestal);
+        t["woodBlock"] = s.PathOf(out_.woodBlockNode);
+        t["animalModels"] = nlohmann::ordered_json::array({s.PathOf(out_.figureNode)});
+        t["trunks"] = nlohmann::ordered_json::array();
+        const float step = 360.0f / static_cast<float>(d_.sections);
+        for (int k = 0; k < d_.sections; ++k) {
+            const std::string index = std::to_string(k);
+            const int rot = Add(views, "rot" + index, Vec3(0), EulerToQuat({0, Wrap(-step * static_cast<float>(k)), 0}));
+            // Alternating sides, so the chisel visibly travels when the turntable turns.
+            const float x = k % 2 == 0 ? 1.0f : -1.0f;
+            const int rest = Add(views, "chisel" + index, {x, kPedestalHeight + kTurntableHeight + d_.blockSize.y * 0.5f, kChiselDepth});
+            t["trunks"].push_back({{"node", s.PathOf(sections_[static_cast<size_t>(k)])}, {"destRot", s.PathOf(rot)}, {"destChiselPos", s.PathOf(rest)}});
+        }
+        if (d_.photoFocus) t["cameraScreenFocusPoint"] = "turntable/photoFocus";
+        t["shatMat"] = "crossSection";
+        t["chips"] = Chips();
+        SortDepthFirst();
+        return std::move(out_);
+    }
+
+private:
+    static float Wrap(float degrees) { return Repeat(degrees, 360); }
+
+    int Add(int parent, const std::string& name, Vec3 position = Vec3(0), Quat rotation = kIdentity, int mesh = -1) {
+        GltfScene& s = out_.scene;
+        GltfNode n;
+        n.name = name;
+        n.parent = parent;
+        n.position = position;
+        n.rotation = rotation;
+        n.mesh = mesh;
+        s.nodes.push_back(n);
+        const int index = static_cast<int>(s.nodes.size() - 1);
+        if (parent >= 0) s.nodes[static_cast<size_t>(parent)].children.push_back(index);
+        return index;
+    }
+
+    int AddMesh(Mesh mesh, std::vector<MaterialRef> materials) {
+        GltfScene& s = out_.scene;
+        s.meshes.push_back({std::make_shared<Mesh>(std::move(mesh)), std::move(materials)});
+        return static_cast<int>(s.meshes.size() - 1);
+    }
+
+    int AddFigure() {
+        Mesh mesh;
+        mesh.name = "figure";
+        std::vector<MaterialRef> materials;
+        for (const auto& c : d_.colors) materials.push_back(MakeMaterial(c.name, c.color, 0.45f));
+        mesh.submeshes.resize(materials.size());
+        for (const Shape& shape : d_.figure) AppendShape(shape, mesh);
+        const Bounds b = mesh.bounds();
+        const Vec3 half = 0.5f * d_.blockSize;
+        if (b.min.x < -half.x + kFigureMargin || b.max.x > half.x - kFigureMargin || b.min.z < -half.z + kFigureMargin ||
+            b.max.z > half.z - kFigureMargin || b.min.y < kFigureMargin || b.max.y > d_.blockSize.y - kFigureMargin)
+            throw AssetError(d_.file + ": field 'figure': the figure reaches out of the block (figure from " +
+                             Text(b.min) + " to " + Text(b.max) + ", block size " + Text(d_.blockSize) + ")");
+        return AddMesh(std::move(mesh), std::move(materials));
+    }
+
+    static std::string Text(Vec3 v) {
+        char buffer[96];
+        std::snprintf(buffer, sizeof buffer, "[%.2f, %.2f, %.2f]", double(v.x), double(v.y), double(v.z));
+        return buffer;
+    }
+
+    void AddChunks() {
+        const auto solid = [&](const Mesh& cell) {
+            return std::any_of(d_.figure.begin(), d_.figure.end(), [&](const Shape& shape) {
+                return std::all_of(cell.positions.begin(), cell.positions.end(), [&](Vec3 p) { return Contains(shape, p); });
+            });
+        };
+        BlockCut cut = CutBlock(d_.blockSize, d_.chunks, d_.seed, solid);
+        out_.dropped = cut.dropped;
+        out_.volumeError = cut.volumeError;
+
+        Random random(d_.seed ^ 0x9e3779b97f4a7c15ULL);
+        std::vector<MaterialRef> bark;
+        for (int i = 0; i < kBarkShades; ++i)
+            bark.push_back(MakeMaterial("wood" + std::to_string(i), Shade(d_.bark, random.Range(0.88f, 1.1f), random.Range(-0.03f, 0.03f))));
+        const MaterialRef crossSection = MakeMaterial("crossSection", d_.cut);
+
+        const float step = 360.0f / static_cast<float>(d_.sections);
+        out_.sectionSizes.assign(static_cast<size_t>(d_.sections), 0);
+        for (int k = 0; k < d_.sections; ++k) sections_.push_back(Add(out_.woodBlockNode, "section" + std::to_string(k)));
+        for (Chunk& chunk : cut.chunks) {
+            // Sector k is centred on the side that faces -z once the turntable has turned by -k steps.
+            const float angle = glm::degrees(std::atan2(chunk.center.x, chunk.center.z));
+            const int k = static_cast<int>(std::lround(Wrap(angle - 180) / step)) % d_.sections;
+            int& count = out_.sectionSizes[static_cast<size_t>(k)];
+            char name[32];
+            std::snprintf(name, sizeof name, "chunk%d_%02d", k, count++);
+            chunk.mesh.name = name;
+            const MaterialRef& wood = bark[static_cast<size_t>(random.Index(kBarkShades))];
+            const int mesh = AddMesh(std::move(chunk.mesh), {wood, crossSection});
+            Add(sections_[static_cast<size_t>(k)], name, chunk.center, kIdentity, mesh);
+        }
+        for (int k = 0; k < d_.sections; ++k)
+            if (out_.sectionSizes[static_cast<size_t>(k)] == 0)
+                throw AssetError(d_.file + ": field 'block.sections': section " + std::to_string(k) +
+                                 " got no chunks; use more chunks or fewer sections");
+    }
+
+    nlohmann::ordered_json Chips() const {
+        auto chip = [](const std::string& name, Vec3 size, Color c, float mass) {
+            return nlohmann::ordered_json{{"name", name},
+                                          {"size", {size.x, size.y, size.z}},
+                                          {"color", {c.r, c.g, c.b, c.a}},
+                                          {"mass", mass}};
+        };
+        // Large chips are scaled up 2.5 to 3 times when they fly off, and heavier so they do not fly as far.
+        return {{"small", {chip("chip0", {0.09f, 0.06f, 0.07f}, d_.bark, 3), chip("chip1", {0.07f, 0.05f, 0.08f}, d_.cut, 3)}},
+                {"large", {chip("chipLarge0", {0.08f, 0.06f, 0.05f}, d_.bark, 5), chip("chipLarge1", {0.06f, 0.07f, 0.05f}, d_.cut, 5)}}};
+    }
+
+    // Nodes were added as the tree took shape; a file reads best, and loads the same, depth first.
+    void SortDepthFirst() {
+        GltfScene& s = out_.scene;
+        std::vector<int> order, newIndex(s.nodes.size());
+        std::vector<int> stack{0};
+        while (!stack.empty()) {
+            const int n = stack.back();
+            stack.pop_back();
+            newIndex[static_cast<size_t>(n)] = static_cast<int>(order.size());
+            order.push_back(n);
+            const auto& children = s.nodes[static_cast<size_t>(n)].children;
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        }
+        std::vector<GltfNode> sorted;
+        for (int n : order) {
+            GltfNode node = s.nodes[static_cast<size_t>(n)];
+            if (node.parent >= 0) node.parent = newIndex[static_cast<size_t>(node.parent)];
+            for (int& c : node.children) c = newIndex[static_cast<size_t>(c)];
+            sorted.push_back(std::move(node));
+        }
+        s.nodes = std::move(sorted);
+        out_.figureNode = newIndex[static_cast<size_t>(out_.figureNode)];
+        out_.woodBlockNode = newIndex[static_cast<size_t>(out_.woodBlockNode)];
+    }
+
+    const ModelDescription& d_;
+    BuiltModel out_;
+    std::vector<int> sections_;
+};
+
+}  // namespace
+
+BuiltModel BuildModel(const ModelDescription& d) { return Builder(d).Build(); }
+
+}  // namespace chiselry::tools

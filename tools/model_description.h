@@ -1,0 +1,43 @@
+#pragma once
+// What a level designer writes for one model: assets/models/<name>/model.json. The designer values go to
+// template.json as they are; the block and the figure tell the tool what to build. See
+// assets/models/README.md for the format.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/math.h"
+#include "tools/figure_shapes.h"
+
+namespace chiselry::tools {
+
+struct ModelDescription {
+    std::string name;  // the folder's name
+    std::string file;  // model.json's path, for messages
+    nlohmann::ordered_json designerValues;  // modelName, baseLikes, ... as template.json takes them
+
+    Vec3 blockSize{2.2f, 2.5f, 2.2f};
+    int chunks = 80;
+    int sections = 4;
+    uint64_t seed = 1;
+    Color bark{0.62f, 0.43f, 0.25f, 1};  // the block's outer faces, varied a little per chunk
+    Color cut{0.86f, 0.72f, 0.52f, 1};   // the inside of the wood
+
+    struct NamedColor {
+        std::string name;
+        Color color;
+    };
+    std::vector<NamedColor> colors;  // of the figure, one submesh each
+    std::vector<Shape> figure;
+    bool photoFocus = false;  // a focus node for the photo at photoFocusPoint
+    Vec3 photoFocusPoint{0, 0, 0};
+};
+
+// Throws AssetError naming the file and field.
+[[nodiscard]] ModelDescription ReadModelDescription(const std::filesystem::path& dir);
+
+}  // namespace chiselry::tools
