@@ -283,8 +283,8 @@ uint32_t MeshSlicer::CutVertex(const Mesh& mesh, uint32_t above, uint32_t below)
     // then round in their true order and never cross each other. (The sides, from float distances, agree:
     // both ends lie well off the plane.)
     const Vec3 pa = mesh.positions[above], pb = mesh.positions[below];
-    const glm::dvec3 from(pa), to(pb), origin(origin_), normal(normal_);
-    const double da = glm::dot(from - origin, normal), db = glm::dot(to - origin, normal);
+    const glm::dvec3 from(pa), to(pb), origin(origin_), unit(normal_);
+    const double da = glm::dot(from - origin, unit), db = glm::dot(to - origin, unit);
     const double exact = da / (da - db);
     const uint32_t point = PlanePoint(Vec3(from + (to - from) * exact), pa, pb);
     planePoint_.push_back(point);
@@ -332,7 +332,7 @@ void MeshSlicer::RemoveFins(Piece& piece) {
     // Only what this cut made can be a fin: the triangles it split or that touch the plane, and the cap.
     const auto cap = uint32_t(m.submeshes.size() - 1);
     for (uint32_t t = 0; t < m.submeshes[cap].size(); t += 3) piece.touching.push_back({cap, t});
-    for (const auto [s, t] : piece.touching) {
+    for (const auto& [s, t] : piece.touching) {
         const std::vector<uint32_t>& tri = m.submeshes[s];
         Fin f{{m.positions[tri[t]], m.positions[tri[t + 1]], m.positions[tri[t + 2]]}, false, s, t};
         // Smallest corner first, keeping the winding; then the other two in order, noting the swap.
