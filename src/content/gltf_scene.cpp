@@ -31,9 +31,10 @@ bool Inside(const std::string& path, const FileGuard& guard) {
     return !rel.empty() && *rel.begin() != ".." && rel.is_relative();
 }
 
-bool GuardedExists(const std::string& path, void* user) {
+// Existence alone is harmless; reading is where a file outside the folder is refused, with a reason.
+bool FileThere(const std::string& path, void*) {
     std::error_code ec;
-    return Inside(path, *static_cast<FileGuard*>(user)) && std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::is_regular_file(path, ec);
 }
 
 std::string GuardedExpand(const std::string& path, void*) { return path; }  // no ~ or $VAR expansion
@@ -72,6 +73,8 @@ public:
 
     GltfScene Convert() {
         scene_.file = file_;
+        // tinygltf passes over images it cannot find; a model that wants textures must not load without them.
+        if (!model_.images.empty()) Fail("images", "no images: textures are not supported in model files");
         ConvertMaterials();
         if (model_.scenes.empty()) Fail("scenes", "one scene");
         const int sceneIndex = model_.defaultScene >= 0 ? model_.defaultScene : 0;
@@ -398,7 +401,7 @@ LoadResult<GltfScene> LoadGltfScene(const std::filesystem::path& file) {
         FileGuard guard{dir};
 
         tinygltf::TinyGLTF loader;
-        loader.SetFsCallbacks({GuardedExists, GuardedExpand, GuardedRead, RefuseWrite, &guard});
+        loader.SetFsCallbacks({FileThere, GuardedExpand, GuardedRead, RefuseWrite, &guard});
         loader.SetImageLoader(RefuseImage, nullptr);
         tinygltf::Model model;
         std::string err, warn;

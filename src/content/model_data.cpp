@@ -126,9 +126,11 @@ private:
             Refuse("woodBlock", "expected a node that turns with basePos " + Quoted(base) + ", got " + Quoted(d_.woodBlock));
         for (size_t i = 0; i < d_.animalModels.size(); ++i) {
             const int n = d_.animalModels[i];
+            const std::string field = "animalModels[" + std::to_string(i) + "]";
             if (n == 0 || !d_.scene.IsAtOrBeneath(n, base))
-                Refuse("animalModels[" + std::to_string(i) + "]",
-                       "expected a node that turns with basePos " + Quoted(base) + ", got " + Quoted(n));
+                Refuse(field, "expected a node that turns with basePos " + Quoted(base) + ", got " + Quoted(n));
+            if (d_.scene.IsAtOrBeneath(d_.woodBlock, n))
+                Refuse(field, "expected a node apart from the block, got " + Quoted(n) + ", which carries woodBlock");
         }
         if (d_.scene.IsAtOrBeneath(base, d_.podstawka))
             Refuse("podstawka", "expected a node that does not carry basePos (it is hidden for the auction), got " + Quoted(d_.podstawka));

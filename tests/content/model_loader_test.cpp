@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "content/model_fixture.h"
@@ -138,7 +139,7 @@ std::vector<Fault> Faults() {
         {"RootMoved", [](ModelFixture& f) { Set(f.gltf, P("/nodes/0/translation"), {0, 1, 0}); }, "must stand at the origin"},
         {"MatrixInsteadOfTrs", [](ModelFixture& f) { Set(f.gltf, P("/nodes/1/matrix"), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}); },
          "field 'nodes[1].matrix': expected translation, rotation and scale"},
-        {"ImagesRefused", [](ModelFixture& f) { Set(f.gltf, P("/images"), {{{"uri", "wood.png"}}}); }, "images are not supported"},
+        {"ImagesRefused", [](ModelFixture& f) { Set(f.gltf, P("/images"), {{{"uri", "wood.png"}}}); }, "field 'images': expected no images"},
         {"BufferOutsideTheFolder", [](ModelFixture& f) { Set(f.gltf, P("/buffers/0/uri"), "../escape.bin"); }, "outside the model's folder"},
         {"GltfPathOutsideTheFolder", [](ModelFixture& f) { Set(f.templ, P("/gltf"), "../other/toy.gltf"); },
          "field 'gltf': expected a plain file name beside template.json"},
@@ -185,8 +186,14 @@ std::vector<Fault> Faults() {
          "field 'podstawka': expected a node that does not carry basePos"},
         {"NoFigure", [](ModelFixture& f) { Set(f.templ, P("/animalModels"), json::array()); },
          "field 'animalModels': expected a list of the figure's node paths, got []"},
-        {"FigureWithoutMesh", [](ModelFixture& f) { Set(f.templ, P("/animalModels/0"), "turntable"); },
+        {"FigureWithoutMesh",
+         [](ModelFixture& f) {
+             f.AddNode(f.Node("turntable"), "ghost");
+             Set(f.templ, P("/animalModels/0"), "turntable/ghost");
+         },
          "field 'animalModels[0]': expected a node with a mesh at or beneath it"},
+        {"FigureCarriesTheBlock", [](ModelFixture& f) { Set(f.templ, P("/animalModels/0"), "turntable"); },
+         "field 'animalModels[0]': expected a node apart from the block"},
         {"UnknownShatMaterial", [](ModelFixture& f) { Set(f.templ, P("/shatMat"), "marble"); }, "field 'shatMat': no material 'marble'"},
     };
 }
@@ -208,7 +215,7 @@ TEST_P(ModelLoaderFaultTest, IsRefusedWithItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ModelLoaderFaultTest, testing::ValuesIn(Faults()),
-                         [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Fault>& p) { return std::string(p.param.name); });
 
 TEST(ModelLoaderTest, MissingFolderOrTemplateIsRefused) {
     const auto dir = contenttest::FreshDir("empty");
@@ -231,7 +238,10 @@ TEST(ModelLoaderTest, SurvivesDamagedFiles) {
         if (round % 3 == 0) {
             text.resize(static_cast<size_t>(random.Index(static_cast<int>(text.size()))));
         } else {
-            for (int k = 0; k < 3; ++k) text[static_cast<size_t>(random.Index(static_cast<int>(text.size())))] = "09-:,[]{}\"ae.\\"[random.Index(15)];
+            constexpr std::string_view kBytes = "09-:,[]{}\"ae.\\";
+            for (int k = 0; k < 3; ++k)
+                text[static_cast<size_t>(random.Index(static_cast<int>(text.size())))] =
+                    kBytes[static_cast<size_t>(random.Index(static_cast<int>(kBytes.size())))];
         }
         if (round % 5 == 0) f.bin[static_cast<size_t>(random.Index(static_cast<int>(f.bin.size())))] ^= 0xff;
         contenttest::WriteFixture(f, dir);
