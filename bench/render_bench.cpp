@@ -131,7 +131,6 @@ void BM_Photo(benchmark::State& state) {
         state.SkipWithError("no offscreen GL context");
         return;
     }
-    gl.renderer->samples = 4;
     Workshop w;
     w.scene.SetRenderer(gl.renderer.get());
     auto photo = std::make_shared<Texture>(800, 800);

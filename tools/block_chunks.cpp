@@ -18,7 +18,8 @@ std::vector<Vec3> SpreadPoints(Vec3 size, int count, Random& random) {
     constexpr int kCandidates = 16;
     std::vector<Vec3> points;
     const Vec3 lo{-size.x / 2, 0, -size.z / 2};
-    auto candidate = [&] { return lo + Vec3(random.Value(), random.Value(), random.Value()) * size; };
+    // Braces: the three draws happen in order x, y, z whatever the compiler.
+    auto candidate = [&] { return lo + Vec3{random.Value(), random.Value(), random.Value()} * size; };
     for (int i = 0; i < count; ++i) {
         Vec3 best = candidate();
         float bestDistance = -1;
@@ -69,7 +70,7 @@ float Volume(const Mesh& m) {
     return static_cast<float>(v / 6);
 }
 
-BlockCut CutBlock(Vec3 size, int cells, uint64_t seed, const std::function<bool(const Mesh&)>& solid) {
+BlockCut CutBlock(Vec3 size, int cells, uint64_t seed) {
     Random random(seed);
     const std::vector<Vec3> seeds = SpreadPoints(size, cells, random);
     const Mesh box = BoxMesh(size, {0, size.y / 2, 0});
@@ -99,10 +100,6 @@ BlockCut CutBlock(Vec3 size, int cells, uint64_t seed, const std::function<bool(
         chunk.mesh = MergeCaps(cell);
         chunk.volume = Volume(chunk.mesh);
         total += chunk.volume;
-        if (solid(chunk.mesh)) {
-            ++cut.dropped;
-            continue;
-        }
         chunk.center = Centroid(chunk.mesh);
         for (Vec3& p : chunk.mesh.positions) p -= chunk.center;
         chunk.mesh.MarkDirty();

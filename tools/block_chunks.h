@@ -4,7 +4,6 @@
 // so the chunks hide whatever lies inside it until they are carved away.
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/math.h"
@@ -20,13 +19,11 @@ struct Chunk {
 
 struct BlockCut {
     std::vector<Chunk> chunks;
-    int dropped = 0;      // cells left out because the figure fills them
     float volumeError = 0;  // |sum of chunk volumes - box volume| / box volume: 0 for a true partition
 };
 
-// The box spans x, z in [-size/2, size/2] and y in [0, size.y]. A cell every one of whose corners
-// `solid` calls inside is left out: the figure fills it, and only cells it does not fill need carving.
-[[nodiscard]] BlockCut CutBlock(Vec3 size, int cells, uint64_t seed, const std::function<bool(const Mesh&)>& solid);
+// The box spans x, z in [-size/2, size/2] and y in [0, size.y].
+[[nodiscard]] BlockCut CutBlock(Vec3 size, int cells, uint64_t seed);
 
 [[nodiscard]] float Volume(const Mesh& mesh);
 

@@ -118,7 +118,8 @@ void Cone(const Shape& s, Mesh& m) {
             const float lon = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
             ring.push_back(Vertex(m, centre + r * (std::cos(lon) * u + std::sin(lon) * v), n));
         }
-        for (int j = 0; j < segments; ++j) Triangle(m, s.color, c, ring[static_cast<size_t>(j)], ring[static_cast<size_t>((j + 1) % segments)]);
+        for (int j = 0; j < segments; ++j)
+            Triangle(m, s.color, c, ring[static_cast<size_t>(j)], ring[static_cast<size_t>((j + 1) % segments)]);
     }
 }
 
@@ -130,12 +131,6 @@ void Box(const Shape& s, Mesh& m) {
         Triangle(m, s.color, base + box.submeshes[0][i], base + box.submeshes[0][i + 1], base + box.submeshes[0][i + 2]);
 }
 
-float SegmentDistance(Vec3 p, Vec3 a, Vec3 b) {
-    const Vec3 ab = b - a;
-    const float t = glm::dot(ab, ab) > 0 ? std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
-    return glm::length(p - (a + t * ab));
-}
-
 }  // namespace
 
 void AppendShape(const Shape& shape, Mesh& mesh) {
@@ -145,32 +140,6 @@ void AppendShape(const Shape& shape, Mesh& mesh) {
         case Shape::Kind::Cone: Cone(shape, mesh); break;
         case Shape::Kind::Box: Box(shape, mesh); break;
     }
-}
-
-bool Contains(const Shape& s, Vec3 p) {
-    switch (s.kind) {
-        case Shape::Kind::Ellipsoid: {
-            const Vec3 q = glm::inverse(s.rotation) * (p - s.center) / s.extent;
-            return glm::dot(q, q) <= 1;
-        }
-        case Shape::Kind::Capsule:
-            for (size_t i = 0; i + 1 < s.points.size(); ++i)
-                if (SegmentDistance(p, s.points[i], s.points[i + 1]) <= s.radius) return true;
-            return s.points.size() == 1 && glm::length(p - s.points[0]) <= s.radius;
-        case Shape::Kind::Cone: {
-            const Vec3 axis = s.points[1] - s.points[0];
-            const float h = glm::length(axis);
-            const float t = glm::dot(p - s.points[0], axis / h);
-            if (t < 0 || t > h) return false;
-            const float r = s.radius + (s.tipRadius - s.radius) * t / h;
-            return glm::length(p - s.points[0] - t * axis / h) <= r;
-        }
-        case Shape::Kind::Box: {
-            const Vec3 q = glm::abs(glm::inverse(s.rotation) * (p - s.center));
-            return q.x <= s.extent.x && q.y <= s.extent.y && q.z <= s.extent.z;
-        }
-    }
-    return false;
 }
 
 }  // namespace chiselry::tools

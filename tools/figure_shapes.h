@@ -28,6 +28,5 @@ struct Shape {
 
 // Appends the shape; `mesh` must have a submesh for shape.color.
 void AppendShape(const Shape& shape, Mesh& mesh);
-[[nodiscard]] bool Contains(const Shape& shape, Vec3 p);
 
 }  // namespace chiselry::tools

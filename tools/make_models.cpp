@@ -53,9 +53,8 @@ bool MakeModel(const fs::path& dir, const fs::path& previewDir) {
         sizes += (sizes.empty() ? "" : " ") + std::to_string(n);
     }
     const uintmax_t bytes = FileSize(gltf) + FileSize(dir / (description.name + ".bin")) + FileSize(templateFile);
-    std::printf("%s: %d chunks in %zu sections (%s), %d cells inside the figure left out, cut off by %.2g%%, %.0f KB\n",
-                description.name.c_str(), chunks, model.sectionSizes.size(), sizes.c_str(), model.dropped,
-                100.0 * double(model.volumeError), double(bytes) / 1024);
+    std::printf("%s: %d chunks in %zu sections (%s), %.0f KB\n", description.name.c_str(), chunks, model.sectionSizes.size(),
+                sizes.c_str(), double(bytes) / 1024);
     if (model.volumeError > 1e-3f) throw AssetError(description.name + ": the chunks do not fill the block");
 
     if (!previewDir.empty()) {

@@ -29,8 +29,9 @@ Color Shade(Color c, float brightness, float warmth) {
 }
 
 // A stack of upright cylinders: (radius, height) from the bottom up.
-Mesh Stand(const std::vector<std::pair<float, float>>& tiers) {
+Mesh Stand(const std::string& name, const std::vector<std::pair<float, float>>& tiers) {
     Mesh m;
+    m.name = name;
     m.submeshes.emplace_back();
     float y = 0;
     for (const auto& [radius, height] : tiers) {
@@ -53,10 +54,12 @@ public:
         s.file = d_.name + ".gltf";
         const int root = Add(-1, d_.name);
         const int views = Add(root, "views");
+        const MaterialRef stone = MakeMaterial("pedestal", {0.84f, 0.82f, 0.78f, 1}, 0.4f);
+        const MaterialRef dark = MakeMaterial("turntable", {0.32f, 0.22f, 0.15f, 1}, 0.5f);
         const int pedestal = Add(root, "pedestal", Vec3(0), kIdentity,
-                                 AddMesh(Stand({{1.5f, 0.15f}, {1.2f, 0.9f}, {1.5f, 0.15f}}), {MakeMaterial("pedestal", {0.84f, 0.82f, 0.78f, 1}, 0.4f)}));
+                                 AddMesh(Stand("pedestal", {{1.5f, 0.15f}, {1.2f, 0.9f}, {1.5f, 0.15f}}), {stone}));
         const int turntable = Add(root, "turntable", {0, kPedestalHeight, 0}, kIdentity,
-                                  AddMesh(Stand({{1.75f, kTurntableHeight}}), {MakeMaterial("turntable", {0.32f, 0.22f, 0.15f, 1}, 0.5f)}));
+                                  AddMesh(Stand("turntable", {{1.75f, kTurntableHeight}}), {dark}));
         const Vec3 blockBase{0, kTurntableHeight, 0};
         out_.figureNode = Add(turntable, "figure", blockBase, kIdentity, AddFigure());
         out_.woodBlockNode = Add(turntable, "woodBlock", blockBase);
@@ -78,7 +81,9 @@ public:
             // Alternating sides, so the chisel visibly travels when the turntable turns.
             const float x = k % 2 == 0 ? 1.0f : -1.0f;
             const int rest = Add(views, "chisel" + index, {x, kPedestalHeight + kTurntableHeight + d_.blockSize.y * 0.5f, kChiselDepth});
-            t["trunks"].push_back({{"node", s.PathOf(sections_[static_cast<size_t>(k)])}, {"destRot", s.PathOf(rot)}, {"destChiselPos", s.PathOf(rest)}});
+            t["trunks"].push_back({{"node", s.PathOf(sections_[static_cast<size_t>(k)])},
+                                   {"destRot", s.PathOf(rot)},
+                                   {"destChiselPos", s.PathOf(rest)}});
         }
         if (d_.photoFocus) t["cameraScreenFocusPoint"] = "turntable/photoFocus";
         t["shatMat"] = "crossSection";
@@ -133,19 +138,15 @@ private:
     }
 
     void AddChunks() {
-        const auto solid = [&](const Mesh& cell) {
-            return std::any_of(d_.figure.begin(), d_.figure.end(), [&](const Shape& shape) {
-                return std::all_of(cell.positions.begin(), cell.positions.end(), [&](Vec3 p) { return Contains(shape, p); });
-            });
-        };
-        BlockCut cut = CutBlock(d_.blockSize, d_.chunks, d_.seed, solid);
-        out_.dropped = cut.dropped;
+        BlockCut cut = CutBlock(d_.blockSize, d_.chunks, d_.seed);
         out_.volumeError = cut.volumeError;
 
         Random random(d_.seed ^ 0x9e3779b97f4a7c15ULL);
         std::vector<MaterialRef> bark;
-        for (int i = 0; i < kBarkShades; ++i)
-            bark.push_back(MakeMaterial("wood" + std::to_string(i), Shade(d_.bark, random.Range(0.88f, 1.1f), random.Range(-0.03f, 0.03f))));
+        for (int i = 0; i < kBarkShades; ++i) {
+            const float brightness = random.Range(0.88f, 1.1f), warmth = random.Range(-0.03f, 0.03f);
+            bark.push_back(MakeMaterial("wood" + std::to_string(i), Shade(d_.bark, brightness, warmth)));
+        }
         const MaterialRef crossSection = MakeMaterial("crossSection", d_.cut);
 
         const float step = 360.0f / static_cast<float>(d_.sections);

@@ -29,7 +29,6 @@ struct BuiltModel {
     GltfScene scene;
     nlohmann::ordered_json templateJson;
     std::vector<int> sectionSizes;  // chunks in each section
-    int dropped = 0;                // cells the figure fills, left out
     float volumeError = 0;          // of the cut: 0 when the chunks fill the box exactly
     int figureNode = -1, woodBlockNode = -1;
 };

@@ -47,7 +47,8 @@ Shape ReadShape(const JsonFields::Entry& e, const std::string& file, const std::
     } else if (kind == "cone") {
         s.kind = Shape::Kind::Cone;
         s.points = {f.Vector("base"), f.Vector("tip")};
-        if (glm::length(s.points[1] - s.points[0]) < 1e-3f) throw AssetError(file + ": field '" + f.Name("tip") + "': expected a tip away from the base");
+        if (glm::length(s.points[1] - s.points[0]) < 1e-3f)
+            throw AssetError(file + ": field '" + f.Name("tip") + "': expected a tip away from the base");
         s.radius = f.Number("radius", 0.005, 2);
         s.tipRadius = f.Number("tipRadius", 0, 2, 0);
     } else {

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/font_atlas.h"
@@ -12,6 +14,7 @@
 #include "app/texture_cache.h"
 #include "app/ui_renderer.h"
 #include "platform/camera.h"
+#include "platform/log.h"
 
 namespace chiselry {
 namespace {
@@ -37,7 +40,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::make_unique<Parts>(std::move(font))));
 }
 
-GlRenderer::GlRenderer(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+GlRenderer::GlRenderer(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {
+    const std::string_view name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software_ = name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos || name.find("SWR") != name.npos;
+    if (software_) samples = 1;
+}
 
 GlRenderer::~GlRenderer() = default;
 
@@ -80,8 +87,16 @@ void GlRenderer::RenderFrame(Scene& scene) {
 
 void GlRenderer::RenderCamera(Camera& camera, Texture& target) {
     if (target.width <= 0 || target.height <= 0) return;
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    if (target.width > largest || target.height > largest) {
+        Log::Error("Cannot render " + camera.node().path() + " into " + std::to_string(target.width) + "x" +
+                   std::to_string(target.height) + " pixels: the GL driver renders at most " + std::to_string(largest) +
+                   " a side");
+        return;
+    }
     Parts& p = *parts_;
-    p.photo.Ensure(target.width, target.height, samples, target.depthBits);
+    p.photo.Ensure(target.width, target.height, photoSamples, target.depthBits);
     p.photo.BindForDrawing();
     p.scene.Draw(camera.scene(), camera, target.width, target.height, target.depthBits != 16, lighting);
     p.photo.Resolve();

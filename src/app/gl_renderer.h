@@ -38,7 +38,11 @@ public:
     [[nodiscard]] bool SaveScreenshot(const std::filesystem::path& path) const;
 
     Lighting lighting;
-    int samples = 4;  // multisampling of frames and photos; 1 turns it off
+    // Multisampling of screen frames (1: none) and of photos. A software rasteriser pays for every sample
+    // on the CPU, so there frames start without it; photos, one a level, always get it.
+    int samples = 4;
+    int photoSamples = 4;
+    [[nodiscard]] bool softwareRasteriser() const { return software_; }
 
     struct FrameStats {
         int meshDraws = 0;
@@ -56,6 +60,7 @@ private:
     Ref<Camera> viewCamera_;
     FrameStats stats_;
     bool hasFrame_ = false;
+    bool software_ = false;
     uint64_t frames_ = 0;
 };
 

@@ -75,6 +75,7 @@ void MeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
         FaceNormals(mesh, computed);
         normals = &computed;
     }
+    gpu.bounds = mesh.bounds();
     const bool hasUv0 = mesh.uv0.size() == n;
     const bool hasUv1 = mesh.uv1.size() == n;
 

@@ -26,6 +26,7 @@ struct GpuMesh {
     GLuint vbo = 0;
     GLuint ebo = 0;
     std::vector<Range> submeshes;
+    Bounds bounds;  // of the positions, in the mesh's own frame
     uint64_t version = 0;
     std::weak_ptr<const Mesh> owner;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // An offscreen colour + depth/stencil target. Drawing goes into a multisampled buffer, which Resolve()
-// turns into a plain colour texture that can be read back or copied to the window.
+// turns into a plain colour texture that can be read back or copied to the window; with one sample the
+// drawing lands in that texture directly.
 
 #include <epoxy/gl.h>
 

@@ -14,9 +14,8 @@
 namespace chiselry {
 namespace {
 
-Vec3 ToLinear(const Color& c, float scale = 1) {
-    return Vec3(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)) * scale;
-}
+// The mesh shader's decoding of display colours (see there).
+Vec3 ToLinear(const Color& c, float scale = 1) { return Vec3(c.r * c.r, c.g * c.g, c.b * c.b) * scale; }
 
 const Material& MaterialOf(const MeshRenderer& renderer, size_t submesh) {
     static const Material fallback;  // a slot without a material draws plain white
@@ -28,6 +27,21 @@ bool IsSeeThrough(const Material& m) { return m.color.a < 0.999f; }
 
 bool Drawable(const MeshRenderer& r) { return r.visible && r.mesh && r.isActiveAndEnabled(); }
 
+// False when the box lies wholly outside one side of the view: then none of the mesh can show.
+bool InView(const Bounds& local, const Mat4& localToClip) {
+    int outside[6] = {};
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 c = localToClip * Vec4(i & 1 ? local.max.x : local.min.x, i & 2 ? local.max.y : local.min.y,
+                                          i & 4 ? local.max.z : local.min.z, 1);
+        outside[0] += c.x < -c.w, outside[1] += c.x > c.w;
+        outside[2] += c.y < -c.w, outside[3] += c.y > c.w;
+        outside[4] += c.z < -c.w, outside[5] += c.z > c.w;
+    }
+    for (int n : outside)
+        if (n == 8) return false;
+    return true;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(MeshCache& meshes, TextureCache& textures)
@@ -38,9 +52,9 @@ SceneRenderer::SceneRenderer(MeshCache& meshes, TextureCache& textures)
       outlineRing_("outline ring", shaders::kOutlineVertex, shaders::kOutlineFragment, shaders::kOutlineGeometry) {
     meshU_ = {mesh_.Uniform("u_model"),      mesh_.Uniform("u_normalMatrix"), mesh_.Uniform("u_viewProjection"),
               mesh_.Uniform("u_color"),      mesh_.Uniform("u_albedo"),       mesh_.Uniform("u_paint"),
-              mesh_.Uniform("u_smoothness"), mesh_.Uniform("u_eye"),          mesh_.Uniform("u_toLight"),
-              mesh_.Uniform("u_lightColor"), mesh_.Uniform("u_sky"),          mesh_.Uniform("u_ground"),
-              mesh_.Uniform("u_wrap")};
+              mesh_.Uniform("u_shininess"),  mesh_.Uniform("u_specular"),     mesh_.Uniform("u_eye"),
+              mesh_.Uniform("u_toLight"),    mesh_.Uniform("u_lightColor"),   mesh_.Uniform("u_sky"),
+              mesh_.Uniform("u_ground"),     mesh_.Uniform("u_wrap")};
     markU_ = {outlineMark_.Uniform("u_model"), outlineMark_.Uniform("u_viewProjection")};
     ringU_ = {outlineRing_.Uniform("u_model"), outlineRing_.Uniform("u_viewProjection"), outlineRing_.Uniform("u_viewport"),
               outlineRing_.Uniform("u_width"), outlineRing_.Uniform("u_color")};
@@ -69,26 +83,20 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
     Gather(scene, view);
 
     SetupMeshProgram(view, light);
-    for (const MeshRenderer* r : renderers_) {
-        const GpuMesh* gpu = meshes_.Get(r->mesh);
-        if (!gpu) continue;
-        SetModel(*r);
-        glBindVertexArray(gpu->vao);
-        for (size_t s = 0; s < gpu->submeshes.size(); ++s)
-            if (!IsSeeThrough(MaterialOf(*r, s))) DrawSubmesh(*r, *gpu, s);
+    for (const Drawn& d : drawn_) {
+        SetModel(*d.renderer);
+        glBindVertexArray(d.gpu->vao);
+        for (size_t s = 0; s < d.gpu->submeshes.size(); ++s)
+            if (!IsSeeThrough(MaterialOf(*d.renderer, s))) DrawSubmesh(*d.renderer, *d.gpu, s);
     }
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    std::sort(seeThrough_.begin(), seeThrough_.end(),
-              [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
     for (const SeeThrough& item : seeThrough_) {
-        const GpuMesh* gpu = meshes_.Get(item.renderer->mesh);
-        if (!gpu) continue;
-        SetModel(*item.renderer);
-        glBindVertexArray(gpu->vao);
-        DrawSubmesh(*item.renderer, *gpu, item.submesh);
+        SetModel(*item.drawn.renderer);
+        glBindVertexArray(item.drawn.gpu->vao);
+        DrawSubmesh(*item.drawn.renderer, *item.drawn.gpu, item.submesh);
     }
     stats_.particles = particles_.Draw(scene, view.viewProjection, camera.node().right(), camera.node().up());
 
@@ -102,20 +110,27 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
 }
 
 void SceneRenderer::Gather(const Scene& scene, const View& view) {
-    renderers_.clear();
+    found_.clear();
+    drawn_.clear();
     seeThrough_.clear();
     outlines_.clear();
     for (const auto& root : scene.roots()) {
-        root->GetAllInChildren<MeshRenderer>(renderers_);
+        root->GetAllInChildren<MeshRenderer>(found_);
         root->GetAllInChildren<Outline>(outlines_);
     }
-    std::erase_if(renderers_, [](const MeshRenderer* r) { return !Drawable(*r); });
-    for (const MeshRenderer* r : renderers_) {
-        const size_t slots = r->mesh->submeshes.size();
-        for (size_t s = 0; s < slots; ++s)
-            if (IsSeeThrough(MaterialOf(*r, s)))
-                seeThrough_.push_back({r, s, glm::length(r->node().position() - view.eye)});
+    for (const MeshRenderer* r : found_) {
+        if (!Drawable(*r)) continue;
+        const GpuMesh* gpu = meshes_.Get(r->mesh);
+        if (!gpu || !InView(gpu->bounds, view.viewProjection * r->node().localToWorld())) continue;
+        const float distance = glm::length(r->node().position() - view.eye);
+        drawn_.push_back({r, gpu, distance});
+        for (size_t s = 0; s < gpu->submeshes.size(); ++s)
+            if (IsSeeThrough(MaterialOf(*r, s))) seeThrough_.push_back({drawn_.back(), s});
     }
+    // Near to far, so the depth test spares the lighting of whatever is hidden behind.
+    std::sort(drawn_.begin(), drawn_.end(), [](const Drawn& a, const Drawn& b) { return a.distance < b.distance; });
+    std::sort(seeThrough_.begin(), seeThrough_.end(),
+              [](const SeeThrough& a, const SeeThrough& b) { return a.drawn.distance > b.drawn.distance; });
 }
 
 void SceneRenderer::SetupMeshProgram(const View& view, const Lighting& light) {
@@ -142,7 +157,11 @@ void SceneRenderer::DrawSubmesh(const MeshRenderer& renderer, const GpuMesh& gpu
     if (range.count == 0) return;
     const Material& m = MaterialOf(renderer, submesh);
     SetUniform(meshU_.color, Vec4(m.color.r, m.color.g, m.color.b, m.color.a));
-    SetUniform(meshU_.smoothness, m.smoothness);
+    // Smoother surfaces get a tighter, brighter highlight; about as much light leaves it either way.
+    const float gloss = std::clamp(m.smoothness, 0.0f, 1.0f);
+    const float shininess = std::exp2(2 + 8 * gloss);
+    SetUniform(meshU_.shininess, shininess);
+    SetUniform(meshU_.specular, (shininess + 8) / 200 * gloss);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures_.Get(m.texture, textures_.white()));
     glActiveTexture(GL_TEXTURE1);

@@ -40,10 +40,14 @@ private:
         Vec3 eye;
         Vec2 viewport;
     };
-    struct SeeThrough {
+    struct Drawn {
         const MeshRenderer* renderer;
+        const GpuMesh* gpu;
+        float distance;  // from the eye
+    };
+    struct SeeThrough {
+        Drawn drawn;
         size_t submesh;
-        float distance;
     };
     void Gather(const Scene& scene, const View& view);
     void SetupMeshProgram(const View& view, const Lighting& light);
@@ -58,8 +62,8 @@ private:
     ShaderProgram outlineRing_;
     ParticleRenderer particles_;
     struct {
-        GLint model, normalMatrix, viewProjection, color, albedo, paint, smoothness, eye, toLight, lightColor, sky,
-            ground, wrap;
+        GLint model, normalMatrix, viewProjection, color, albedo, paint, shininess, specular, eye, toLight, lightColor,
+            sky, ground, wrap;
     } meshU_{};
     struct {
         GLint model, viewProjection;
@@ -68,7 +72,8 @@ private:
         GLint model, viewProjection, viewport, width, color;
     } ringU_{};
 
-    std::vector<MeshRenderer*> renderers_;
+    std::vector<MeshRenderer*> found_;
+    std::vector<Drawn> drawn_;  // in view, this frame
     std::vector<SeeThrough> seeThrough_;
     std::vector<Outline*> outlines_;
     std::vector<MeshRenderer*> outlined_;

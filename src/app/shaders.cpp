@@ -24,8 +24,9 @@ void main() {
 }
 )";
 
-// Lighting runs in linear light; colours come in and go out display-encoded. The shoulder keeps a
-// surface facing the lamp from burning out to flat white.
+// Lighting runs in linear light; colours come in and go out display-encoded (squared and square-rooted: close
+// to the display curve and far cheaper on a software rasteriser). The shoulder keeps a surface facing the
+// lamp from burning out to flat white.
 const char* const kMeshFragment = R"(#version 330 core
 in vec3 v_worldPosition;
 in vec3 v_normal;
@@ -34,7 +35,8 @@ in vec2 v_uv1;
 uniform vec4 u_color;
 uniform sampler2D u_albedo;
 uniform sampler2D u_paint;
-uniform float u_smoothness;
+uniform float u_shininess;
+uniform float u_specular;
 uniform vec3 u_eye;
 uniform vec3 u_toLight;
 uniform vec3 u_lightColor;
@@ -43,18 +45,18 @@ uniform vec3 u_ground;
 uniform float u_wrap;
 out vec4 o_color;
 
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 toDisplay(vec3 c) {
     const float knee = 0.75;
     vec3 over = max(c - knee, vec3(0.0));
     c = min(c, vec3(knee)) + over / (vec3(1.0) + over / (1.0 - knee));
-    return pow(c, vec3(1.0 / 2.2));
+    return sqrt(c);
 }
 
 void main() {
     vec4 base = texture(u_albedo, v_uv0) * u_color;
     vec4 paint = texture(u_paint, v_uv1);
-    vec3 albedo = toLinear(mix(base.rgb, paint.rgb, paint.a));
+    vec3 albedo = mix(base.rgb, paint.rgb, paint.a);
+    albedo *= albedo;
 
     vec3 n = normalize(v_normal);
     vec3 v = normalize(u_eye - v_worldPosition);
@@ -63,11 +65,11 @@ void main() {
     float diffuse = max(ndl + u_wrap, 0.0) / (1.0 + u_wrap);
     vec3 ambient = mix(u_ground, u_sky, 0.5 + 0.5 * n.y);
 
-    float gloss = clamp(u_smoothness, 0.0, 1.0);
     vec3 h = normalize(u_toLight + v);
-    float shininess = exp2(2.0 + 8.0 * gloss);
-    float specular = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 200.0 * gloss * smoothstep(0.0, 0.2, ndl);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.3;
+    float specular = pow(max(dot(n, h), 0.0), u_shininess) * u_specular * clamp(ndl * 5.0, 0.0, 1.0);
+    float rim = 1.0 - max(dot(n, v), 0.0);
+    rim *= rim;
+    rim *= rim * 0.3;
 
     vec3 lit = albedo * (ambient * (1.0 + rim) + u_lightColor * diffuse) + u_lightColor * specular;
     o_color = vec4(toDisplay(lit), base.a);

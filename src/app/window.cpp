@@ -39,9 +39,16 @@ void RequestCoreProfile() {
 std::unique_ptr<GlContext> CreateContext(bool headless, int width, int height) {
     std::unique_ptr<GlContext> ctx(new GlContext());
     bool offscreen = headless;
-    if (!offscreen && !InitVideo(nullptr)) {
-        Log::Info(std::string("No display (") + SDL_GetError() + "), running offscreen");
-        offscreen = true;
+    if (!offscreen) {
+        if (!InitVideo(nullptr)) {
+            Log::Info(std::string("No display (") + SDL_GetError() + "), running offscreen");
+            offscreen = true;
+        } else if (const std::string driver = SDL_GetCurrentVideoDriver(); driver == "offscreen" || driver == "dummy") {
+            // SDL falls back on these by itself when it finds no display; say so, and run as headless does.
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            Log::Info("No display, running offscreen");
+            offscreen = true;
+        }
     }
     if (offscreen && !InitVideo("offscreen")) {
         Log::Error(std::string("Cannot start SDL's offscreen video driver: ") + SDL_GetError());
@@ -85,7 +92,8 @@ std::unique_ptr<GlContext> CreateContext(bool headless, int width, int height) {
         if (!ctx->vsync_) SDL_GL_SetSwapInterval(0);
     }
     Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (offscreen ? ", offscreen" : ", in a window"));
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (offscreen ? ", offscreen" : ", in a window") +
+              " (SDL video driver " + SDL_GetCurrentVideoDriver() + ")");
     return ctx;
 }
 

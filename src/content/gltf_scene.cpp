@@ -310,7 +310,8 @@ private:
                 triangles.reserve(indices.count);
                 for (size_t i = 0; i < indices.count; ++i) {
                     const uint32_t index = ReadIndex(indices, i);
-                    if (index >= positions.count) Fail(field + ".indices", "indices below the vertex count " + std::to_string(positions.count));
+                    if (index >= positions.count)
+                        Fail(field + ".indices", "indices below the vertex count " + std::to_string(positions.count));
                     triangles.push_back(static_cast<uint32_t>(base) + index);
                 }
             } else {

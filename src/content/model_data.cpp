@@ -82,7 +82,8 @@ private:
         if (name == "SCULPTING") return GameplayType::SCULPTING;
         if (name == "SPRAYING") return GameplayType::SPRAYING;
         if (name == "PAINTING") return GameplayType::PAINTING;
-        if (name == "AUCTION") Refuse("lastArtGameplay", "expected SCULPTING, SPRAYING or PAINTING, got \"AUCTION\": the auction is no art phase");
+        if (name == "AUCTION")
+            Refuse("lastArtGameplay", "expected SCULPTING, SPRAYING or PAINTING, got \"AUCTION\": the auction is no art phase");
         JsonFields::Refuse(file_, "lastArtGameplay", kExpected, name);
     }
 
@@ -136,7 +137,8 @@ private:
             Refuse("podstawka", "expected a node that does not carry basePos (it is hidden for the auction), got " + Quoted(d_.podstawka));
         for (size_t i = 0; i < d_.trunks.size(); ++i) {
             const std::string field = "trunks[" + std::to_string(i) + "]";
-            for (const auto& [key, node] : {std::pair{"destRot", d_.trunks[i].destRot}, std::pair{"destChiselPos", d_.trunks[i].destChiselPos}})
+            const ModelData::Section& t = d_.trunks[i];
+            for (const auto& [key, node] : {std::pair{"destRot", t.destRot}, std::pair{"destChiselPos", t.destChiselPos}})
                 if (d_.scene.IsAtOrBeneath(node, base))
                     Refuse(field + "." + key, std::string("expected a node that stays still while basePos ") + Quoted(base) +
                                                   " turns, got " + Quoted(node));
@@ -159,7 +161,8 @@ private:
             if (node == d_.woodBlock || !s.IsAtOrBeneath(node, d_.woodBlock))
                 Refuse(field, "expected a section node beneath woodBlock " + Quoted(d_.woodBlock) + ", got " + Quoted(node));
             for (size_t j = 0; j < i; ++j)
-                if (d_.trunks[j].node == node) Refuse(field, "section " + Quoted(node) + " is listed twice (also trunks[" + std::to_string(j) + "])");
+                if (d_.trunks[j].node == node)
+                    Refuse(field, "section " + Quoted(node) + " is listed twice (also trunks[" + std::to_string(j) + "])");
             const std::vector<int>& children = s.nodes[static_cast<size_t>(node)].children;
             if (children.empty()) Refuse(field, "section " + Quoted(node) + " has no meshes to carve");
             for (int c : children) {
@@ -196,11 +199,14 @@ private:
             }
             for (int c : node.children) {
                 const GltfNode& child = s.nodes[static_cast<size_t>(c)];
-                const Mat4 local = glm::translate(Mat4(1), child.position) * glm::mat4_cast(child.rotation) * glm::scale(Mat4(1), child.scale);
+                const Mat4 local =
+                    glm::translate(Mat4(1), child.position) * glm::mat4_cast(child.rotation) * glm::scale(Mat4(1), child.scale);
                 stack.emplace_back(c, toFigure * local);
             }
         }
-        if (!any) Refuse("animalModels[0]", "expected a node with a mesh at or beneath it: the photo aims at its collider, got " + Quoted(figure));
+        if (!any)
+            Refuse("animalModels[0]",
+                   "expected a node with a mesh at or beneath it: the photo aims at its collider, got " + Quoted(figure));
         d_.figureBox = box;
     }
 
@@ -211,12 +217,6 @@ private:
 };
 
 }  // namespace
-
-int ModelData::elementCount() const {
-    int count = 0;
-    for (const Section& t : trunks) count += static_cast<int>(scene.nodes[static_cast<size_t>(t.node)].children.size());
-    return count;
-}
 
 ModelData ReadModelData(const std::filesystem::path& dir) {
     const std::string file = (dir / "template.json").string();

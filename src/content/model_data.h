@@ -49,8 +49,6 @@ struct ModelData {
 
     std::vector<TemplateRef> parts;       // small chips
     std::vector<TemplateRef> partsLarge;  // large chips
-
-    [[nodiscard]] int elementCount() const;
 };
 
 // Throws AssetError with the file, field and what was expected.

@@ -2,15 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
+#include "auction/auction_gameplay.h"
 #include "game/custom_gameplay.h"
 #include "platform/analytics.h"
 #include "platform/assert.h"
 #include "platform/camera.h"
+#include "platform/image.h"
 #include "platform/log.h"
 #include "platform/node.h"
+#include "platform/particle_system.h"
 #include "platform/scene.h"
+#include "platform/texture.h"
 #include "progress/player_vals.h"
+#include "progress/value_text.h"
 #include "screens/gui_controller.h"
 #include "screens/hints_canvas.h"
 #include "screens/in_game_screen.h"
@@ -21,6 +28,17 @@
 #include "sound/sound_engine.h"
 
 namespace chiselry {
+namespace {
+
+constexpr float kPhotoDelaySeconds = 2.5f;  // from the model done to its pose for the photo
+constexpr float kPhotoPoseSeconds = 0.5f;   // the pose's turn, before the shot
+constexpr int kPhotoDepthBits = 24;
+constexpr float kLikesPaidSeconds = 2;       // from the result screen to the likes total
+constexpr float kCoinsPaidSeconds = 2;       // from the sale to the coins
+constexpr float kCoinLoopSeconds = 3;
+constexpr float kCoinParticlesSeconds = 5;
+
+}  // namespace
 
 void GameEngine::Awake() {
     instance = this;
@@ -82,7 +100,8 @@ void GameEngine::OnCurrentGameplayDone(const Ref<SculpModel>& sc, CustomGameplay
     Log::Info("Reporting lev completed in done " + getLevelString() + " " + ToString(currentGameplay));
     if (Analytics* analytics = scene().analytics()) analytics->LevelComplete(getLevelString(), coins);
     if (gameplay.gameplayType == sc->lastArtGameplay) {
-        // The finished phase stays current; the celebration of the model (ShowModelDone) belongs here.
+        // The finished phase stays current until the auction starts.
+        ShowModelDone(sc);
         guiController->inGameScreen->HideInGameScreen();
         return;
     }
@@ -107,10 +126,121 @@ void GameEngine::HandleInput() {
     if (current.hasCompletitionBar) guiController->SetCompleteFactor(current.GetCompletitionFactor());
 }
 
-// To come: stop the countdown, withdraw the other offers, celebrate the sale and pay the price.
-void GameEngine::OnAuctionSold([[maybe_unused]] int val) {}
+void GameEngine::ShowModelDone(const Ref<SculpModel>& sc) {
+    modelDone = true;
+    sc->SetRotating();
+    // This draw only sets how long the likes stream; the result screen draws the likes it shows.
+    const float likes = static_cast<float>(std::max(0, sc->getLikes()));
+    guiController->ShowLikes(std::clamp(std::sqrt(likes) / 100.0f, 0.0f, 1.0f));
+    StartRoutine(ScheduledMakePhoto(kPhotoDelaySeconds, sc));
+    if (SoundEngine* sound = SoundEngine::getInstance()) sound->playUIClip(UIClipType::FANFARE);
+    if (confetti) confetti->Play();
+}
+
+Routine GameEngine::ScheduledMakePhoto(float t, Ref<SculpModel> sc) {
+    co_await WaitSeconds(t);
+    StartRoutine(ScheduledScreenShot(kPhotoPoseSeconds, sc));
+}
+
+Routine GameEngine::ScheduledScreenShot(float time, Ref<SculpModel> sculp) {
+    if (!sculp) co_return;  // the next level has replaced it
+    sculp->SetForPhoto();
+    co_await WaitSeconds(time);
+    if (!sculp) co_return;
+    SnapScreenshot();
+    StartRoutine(ScheduledShowPhoto(0, sculp));
+}
+
+void GameEngine::SnapScreenshot() {
+    Node& camNode = renderCam->node();
+    camNode.SetActive(true);
+    const SculpModel& m = *GetCurrentGameplay().sculp;
+    camNode.SetPosition(m.node().position() + screenCamDelta * m.cameraScreenshotDistanceFactor);
+    camNode.LookAt(m.GetCenterPos(), kUp);
+    // The renderer draws into a render target of the photo's size and reads the pixels back into this
+    // texture, so the texture itself is the photo: it never depends on the screen's size.
+    auto photo = std::make_shared<Texture>(photoWidth, photoHeight);
+    photo->depthBits = kPhotoDepthBits;
+    renderCam->RenderToTexture(photo);
+    renderCam->targetTexture = nullptr;
+    SpriteRef picture = Sprite::Whole(std::move(photo), "photo");
+    picture->pivot = {0, 0};
+    // The previous photo's texture goes with its last reference.
+    guiController->photoImage->sprite = std::move(picture);
+    camNode.SetActive(false);
+}
+
+Routine GameEngine::ScheduledShowPhoto(float time, Ref<SculpModel> sculp) {
+    co_await WaitSeconds(time);
+    if (!sculp) co_return;
+    const int likes = sculp->getLikes();
+    guiController->ShowWin(likes, sculp->modelName);
+    StartRoutine(scheduledIncreaseLikes(likes, kLikesPaidSeconds));
+}
+
+Routine GameEngine::scheduledIncreaseLikes(int l, float time) {
+    co_await WaitSeconds(time);
+    PlayerVals::instance->increaseValue(ValueType::LIKES, l);
+    guiController->UpdateTotalLikes(PlayerVals::instance->getValue(ValueType::LIKES));
+}
+
+void GameEngine::ShowAuction() {
+    if (!modelDone) return;
+    modelDone = false;
+    Log::Info("Show auction " + FloatToText(scene().time()));
+    SwitchGameplay(GameplayType::AUCTION, false);
+    guiController->ShowAuctionScreen(GetSculptedModel()->auctionPrice);
+    if (SoundEngine* sound = SoundEngine::getInstance()) {
+        sound->playUIClip(UIClipType::CLICK);
+        sound->playEffectLooped(GameplayLooped::CROWD_AUCTION);  // through the whole auction
+    }
+}
+
+void GameEngine::OnAuctionSold(int val) {
+    auto* auction = dynamic_cast<AuctionGameplay*>(&GetCurrentGameplay());
+    CHISELRY_ASSERT(auction != nullptr, "GameEngine: a sale while the auction is not the current phase");
+    auction->StopProgress();
+    guiController->HideAuctionOffers(val, auction->sculp->modelName);
+    Log::Info("Sold for: " + std::to_string(val));
+    SoundEngine* sound = SoundEngine::getInstance();
+    if (sound) {
+        sound->playUIClip(UIClipType::FANFARE);
+        sound->stopClip(ClipType::GAMEPLAY_LOOPED);  // the crowd falls silent
+        sound->playAddons(AddonsEffect::APPLAUSE);
+    }
+    if (coinsParts) coinsParts->Play();
+    if (confettiAuction) confettiAuction->Play();
+    if (sound) sound->playEffectLooped(GameplayLooped::COIN);
+    StartRoutine(scheduledStopLooped(kCoinLoopSeconds));
+    StartRoutine(scheduledStopCoins(kCoinParticlesSeconds));
+    StartRoutine(scheduledIncreaseCoins(kCoinsPaidSeconds, val));
+
+    // The event reports the coins before this sale is paid.
+    const int32_t coins = PlayerVals::instance->getValue(ValueType::COINS);
+    Log::Info("Reporting lev completed " + getLevelString() + " " + ToString(currentGameplay));
+    if (Analytics* analytics = scene().analytics()) analytics->LevelComplete(getLevelString(), coins);
+    ++currentModelIndex;
+    PlayerVals::instance->setValue(ValueType::LEVEL, currentModelIndex, false);
+}
+
+Routine GameEngine::scheduledIncreaseCoins(float t, int val) {
+    co_await WaitSeconds(t);
+    PlayerVals::instance->increaseTotalCoins(val);
+    guiController->UpdateCoins(PlayerVals::instance->getValue(ValueType::COINS));
+}
+
+Routine GameEngine::scheduledStopLooped(float t) {
+    co_await WaitSeconds(t);
+    if (SoundEngine* sound = SoundEngine::getInstance()) sound->stopClip(ClipType::GAMEPLAY_LOOPED);
+}
+
+Routine GameEngine::scheduledStopCoins(float time) {
+    co_await WaitSeconds(time);
+    if (coinsParts) coinsParts->Stop();
+}
 
 void GameEngine::PlayNextLevel() {
+    if (currentGameplay != GameplayType::AUCTION) return;
     guiController->inGameScreen->SetLevelDisplay(currentModelIndex + 1);
     SwitchGameplay(GameplayType::SCULPTING, true);
     SoundEngine::instance->playUIClip(UIClipType::CLICK);

@@ -3,6 +3,10 @@
 // the pointer every frame and fills the completion bar from it, moves on when a phase finishes, and
 // reports every phase start and end to the log and to analytics with the level label ("3-2": third level,
 // second phase). One lives in the scene, reached through `instance`.
+//
+// After the model's last art phase it celebrates the piece, photographs it and opens the result screen
+// with its likes; from there the interface starts the auction, and the sale pays the price and stores the
+// next level.
 
 #include <array>
 #include <cstdint>
@@ -35,6 +39,7 @@ public:
     Ref<Camera> renderCam;  // takes the photo of the finished model
     Ref<MovedCamera> movedCamera;
     Ref<Camera> cam;  // the view camera
+    // Effects of the finished model and of the sale; a scene may leave any of them out.
     Ref<ParticleSystem> coinsParts;
     Ref<ParticleSystem> confetti;
     Ref<ParticleSystem> confettiAuction;
@@ -53,8 +58,26 @@ public:
     void ConfirmDone();
     // The per-frame step.
     void HandleInput();
-    // The piece is sold for `val` coins; once per auction, while the auction is the current phase.
+    // The model's last art phase is over: it spins, likes stream, fanfare and confetti; the photo is taken
+    // 3 s later and the result screen opens on the frame after it.
+    void ShowModelDone(const Ref<SculpModel>& sc);
+    [[nodiscard]] Routine ScheduledMakePhoto(float t, Ref<SculpModel> sc);
+    [[nodiscard]] Routine ScheduledScreenShot(float time, Ref<SculpModel> sculp);
+    // Photographs the current phase's model with renderCam and puts the picture into the interface.
+    void SnapScreenshot();
+    [[nodiscard]] Routine ScheduledShowPhoto(float time, Ref<SculpModel> sculp);
+    [[nodiscard]] Routine scheduledIncreaseLikes(int l, float time);
+    // From the result screen of a finished model: the auction screen opens now, the phase after the fade.
+    // Only the first call after the model is done counts, so a second tap starts no second auction.
+    void ShowAuction();
+    // The piece is sold for `val` coins; once per auction, while the auction is the current phase. The next
+    // level index is stored at once, the price paid 2 s later.
     void OnAuctionSold(int val);
+    [[nodiscard]] Routine scheduledIncreaseCoins(float t, int val);
+    [[nodiscard]] Routine scheduledStopLooped(float t);
+    [[nodiscard]] Routine scheduledStopCoins(float time);
+    // From the result screen of a sold piece; does nothing unless the auction is the current phase, so a
+    // second tap does not start the level again.
     void PlayNextLevel();
     void HideTutorials();
     void MoveCameraToStartPos();
@@ -72,6 +95,7 @@ protected:
     int32_t photoHeight = 800;
     Vec3 screenCamDelta{0, 0, 0};  // photo camera's offset from the model, taken at start of play
     int32_t currentStep = 0;       // the current phase's number within the level, from 1
+    bool modelDone = false;        // the model is done and its auction not started yet
 
     void Awake() override;
     void Start() override;

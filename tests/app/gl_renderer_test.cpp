@@ -23,37 +23,41 @@ const Vec2 kCentre{kWidth / 2.0f, kHeight / 2.0f};
 bool IsClear(Rgba p) { return Near(p, kClear); }
 
 TEST(GlRendererTest, FrameShowsTheLitMeshWithTheInterfaceOnTop) {
-    TestScene t;
-    Node& panel = t.AddRect({-300, 700}, {300, 200});
-    panel.Add<Image>().color = {0.2f, 0.8f, 0.3f, 1};
-    Node& label = t.AddRect({0, -600}, {900, 300});
-    auto& text = label.Add<Text>();
-    text.text = "Chiselry";
-    text.fontSize = 160;
-    text.color = {1, 1, 1, 1};
+    for (const int samples : {4, 1}) {
+        SCOPED_TRACE(testing::Message() << samples << " samples");
+        TestScene t;
+        TestRenderer().samples = samples;
+        Node& panel = t.AddRect({-300, 700}, {300, 200});
+        panel.Add<Image>().color = {0.2f, 0.8f, 0.3f, 1};
+        Node& label = t.AddRect({0, -600}, {900, 300});
+        auto& text = label.Add<Text>();
+        text.text = "Chiselry";
+        text.fontSize = 160;
+        text.color = {1, 1, 1, 1};
 
-    const Texture frame = t.Frame();
-    ASSERT_EQ(frame.width, kWidth);
-    ASSERT_EQ(frame.height, kHeight);
+        const Texture frame = t.Frame();
+        ASSERT_EQ(frame.width, kWidth);
+        ASSERT_EQ(frame.height, kHeight);
 
-    const Rgba centre = PixelAt(frame, kCentre);
-    EXPECT_FALSE(IsClear(centre)) << centre;
-    EXPECT_GT(centre.r, centre.g + 40) << "the cube's red material, lit: " << centre;
-    EXPECT_TRUE(IsClear(PixelAt(frame, 5, 5)));
+        const Rgba centre = PixelAt(frame, kCentre);
+        EXPECT_FALSE(IsClear(centre)) << centre;
+        EXPECT_GT(centre.r, centre.g + 40) << "the cube's red material, lit: " << centre;
+        EXPECT_TRUE(IsClear(PixelAt(frame, 5, 5)));
 
-    const Vec2 panelCentre = t.ui.UIToScreen(panel.Get<RectTransform>()->centreInRoot());
-    EXPECT_TRUE(Near(PixelAt(frame, panelCentre), {0.2f, 0.8f, 0.3f, 1})) << PixelAt(frame, panelCentre);
-    // Just outside the panel (150 interface units = 75 pixels from its centre) the clear colour shows.
-    EXPECT_TRUE(IsClear(PixelAt(frame, panelCentre + Vec2(80, 0))));
+        const Vec2 panelCentre = t.ui.UIToScreen(panel.Get<RectTransform>()->centreInRoot());
+        EXPECT_TRUE(Near(PixelAt(frame, panelCentre), {0.2f, 0.8f, 0.3f, 1})) << PixelAt(frame, panelCentre);
+        // Just outside the panel (150 interface units = 75 pixels from its centre) the clear colour shows.
+        EXPECT_TRUE(IsClear(PixelAt(frame, panelCentre + Vec2(80, 0))));
 
-    // The label: white glyph pixels inside its rectangle, but far from filling it.
-    const Vec2 lo = t.ui.UIToScreen(Vec2(-450, -750)), hi = t.ui.UIToScreen(Vec2(450, -450));
-    int white = 0, inside = 0;
-    for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); ++y)
-        for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x, ++inside)
-            white += Near(PixelAt(frame, x, y), {1, 1, 1, 1}, 10);
-    EXPECT_GT(white, 800);
-    EXPECT_LT(white, inside / 2);
+        // The label: white glyph pixels inside its rectangle, but far from filling it.
+        const Vec2 lo = t.ui.UIToScreen(Vec2(-450, -750)), hi = t.ui.UIToScreen(Vec2(450, -450));
+        int white = 0, inside = 0;
+        for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); ++y)
+            for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x, ++inside)
+                white += Near(PixelAt(frame, x, y), {1, 1, 1, 1}, 10);
+        EXPECT_GT(white, 800);
+        EXPECT_LT(white, inside / 2);
+    }
 }
 
 TEST(GlRendererTest, InterfaceFollowsHierarchyOrderScaleAndFill) {
@@ -203,6 +207,19 @@ TEST(GlRendererTest, EditedMeshIsUploadedAgain) {
     EXPECT_TRUE(IsClear(PixelAt(t.Frame(), kCentre)));
 }
 
+TEST(GlRendererTest, MeshesWhollyOutOfViewAreSkippedPartlyVisibleOnesDrawn) {
+    TestScene t;
+    t.cube.SetLocalEulerAngles({0, 0, 0});
+    t.cube.SetPosition({6, 0, 0});  // centre off screen, left side reaching in
+    t.cube.SetLocalScale({10, 1, 1});
+    Node& behind = t.scene.CreateNode("behind");
+    behind.SetPosition({0, 0, -10});
+    behind.Add<MeshRenderer>().mesh = MakeCube();
+    const Texture frame = t.Frame();
+    EXPECT_EQ(TestRenderer().lastFrame().meshDraws, 1);
+    EXPECT_FALSE(IsClear(PixelAt(frame, kWidth - 5, kHeight / 2)));
+}
+
 TEST(GlRendererTest, MeshIndexingPastItsVerticesIsSkippedWithAWarning) {
     TestScene t;
     MemoryLogSink log;
@@ -256,6 +273,19 @@ TEST(GlRendererTest, CameraRendersIntoATextureItsPixelsReadBack) {
     EXPECT_EQ(centre.a, 255);
     EXPECT_TRUE(IsClear(PixelAt(*photo, 2, 2)));
     EXPECT_TRUE(IsClear(PixelAt(*photo, 797, 797)));
+}
+
+TEST(GlRendererTest, TextureLargerThanTheDriverRendersIsRefused) {
+    TestScene t;
+    MemoryLogSink log;
+    Texture huge;
+    huge.width = 1 << 20;
+    huge.height = 16;
+    const uint64_t before = huge.version;
+    TestRenderer().RenderCamera(t.camera, huge);
+    EXPECT_EQ(huge.version, before);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].line.rfind("Cannot render camera into 1048576x16 pixels", 0), 0u) << log.entries[0].line;
 }
 
 TEST(GlRendererTest, PhotoShownAsASpriteInTheInterface) {

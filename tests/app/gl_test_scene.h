@@ -46,6 +46,7 @@ inline GlRenderer& TestRenderer() {
     r.SetViewCamera(nullptr);
     r.lighting = Lighting{};
     r.samples = 4;
+    r.photoSamples = 4;
     return r;
 }
 

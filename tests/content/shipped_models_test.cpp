@@ -115,7 +115,8 @@ TEST_P(ShippedModelTest, FigureIsHiddenUntilCarved) {
     const uint32_t mask = (1u << SingleElement::kLayer) | (1u << 3);
     const Mesh& mesh = *figure().Get<MeshRenderer>()->mesh;
     std::vector<Vec3> targets{figure().Get<Collider>()->bounds().center()};
-    for (size_t i = 0; i < mesh.positions.size(); i += mesh.positions.size() / 120) targets.push_back(figure().TransformPoint(mesh.positions[i]));
+    for (size_t i = 0; i < mesh.positions.size(); i += mesh.positions.size() / 120)
+        targets.push_back(figure().TransformPoint(mesh.positions[i]));
     const Vec3 axis = model->basePos->position();
     int rays = 0;
     for (const float height : {1.0f, 2.0f, 3.0f, 4.5f, 7.0f})

@@ -7,17 +7,22 @@
 
 #include "game/custom_gameplay.h"
 #include "game/game_engine.h"
+#include "auction/like_object.h"
+#include "auction/likes_producer.h"
 #include "platform/image.h"
 #include "platform/node.h"
 #include "platform/rect_transform.h"
 #include "platform/scene.h"
+#include "platform/template.h"
 #include "platform/text.h"
 #include "screens/aimer.h"
 #include "screens/finger.h"
 #include "screens/gui_controller.h"
 #include "screens/hints_canvas.h"
 #include "screens/in_game_screen.h"
+#include "screens/punched.h"
 #include "screens/tools_bar.h"
+#include "screens/win_screen.h"
 #include "sculpting/model_template.h"
 #include "sculpting/sculp_model.h"
 
@@ -133,6 +138,27 @@ inline GUIController& BuildInterface(Scene& scene) {
     finger.finger = &finger.node().AddChild("picture");
     hints.finger = &finger;
     gui.hintsCanvas = &hints;
+
+    // What a finished model brings up: the likes stream, the result screen and the photo.
+    LikesProducer& likes = AddPiece<LikesProducer>(root, "likesStream");
+    likes.leftPos = &likes.node().AddChild("left").Add<RectTransform>();
+    likes.rightPos = &likes.node().AddChild("right").Add<RectTransform>();
+    likes.botPos = &likes.node().AddChild("bottom").Add<RectTransform>();
+    likes.botPos->anchoredPosition = {0, -1000};
+    likes.flowed.push_back(std::make_shared<const Template>("like", [](Node& n) {
+        n.Add<RectTransform>();
+        n.Add<LikeObject>();
+    }));
+    gui.likesProducer = &likes;
+    WinScreen& win = AddCanvas<WinScreen>(root, "win");
+    win.objectName = &AddPiece<Text>(win.node(), "name");
+    win.doneObject = &win.node().AddChild("done");
+    win.likes = &AddPiece<Text>(*win.doneObject, "likes");
+    win.likeObjs.emplace_back(&AddPiece<Punched>(*win.doneObject, "like"));
+    win.auctionObject = &win.node().AddChild("sold");
+    win.coins = &AddPiece<Text>(*win.auctionObject, "coins");
+    gui.winScreen = &win;
+    gui.photoImage = &AddPiece<Image>(win.node(), "photo");
 
     gui.fadeScreen = &AddCanvas(root, "fade");
     gui.aimer = &AddPiece<Aimer>(root, "aimer");

@@ -36,6 +36,17 @@ public:
         }
     }
 
+    // The value under key, or nullptr.
+    [[nodiscard]] uint32_t* Find(const Key& key) {
+        if (slots_.empty()) return nullptr;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = Hash{}(key) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.generation != generation_) return nullptr;
+            if (s.key == key) return &s.value;
+        }
+    }
+
 private:
     struct Slot {
         Key key{};

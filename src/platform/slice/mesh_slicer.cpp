@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 constexpr int kAbove = 0, kBelow = 1;
+// A vertex's side as a bit, so one OR tells whether a triangle lies wholly on one side.
+constexpr unsigned kMaskBelow = 1, kMaskAbove = 4;
 
 // Vertices this close to the plane, relative to the mesh's depth along its normal, count as on it: far
 // above float noise, far below anything visible. It keeps cuts from making needle-thin slivers. They stay
@@ -49,6 +51,9 @@ std::optional<SlicedMesh> MeshSlicer::Slice(const Mesh& mesh, const SlicePlane& 
     planePoints_.clear();
     planeUv_.clear();
     planeSource_.clear();
+    weldCells_.Clear();
+    weldNext_.clear();
+    zeros_.clear();
     collapsed_ = false;
     coplanar_ = false;
     if (!Classify(mesh)) return std::nullopt;
@@ -57,11 +62,10 @@ std::optional<SlicedMesh> MeshSlicer::Slice(const Mesh& mesh, const SlicePlane& 
     SplitTriangles(mesh);
     if (pieces_[kAbove].mesh.triangleCount() == 0 || pieces_[kBelow].mesh.triangleCount() == 0) return std::nullopt;
 
-    for (int p = 0; p < 2; ++p) {
-        FillVertices(mesh, pieces_[p]);
-        Cap(pieces_[p], p == kAbove, capRegion);
-        if (collapsed_ || coplanar_) RemoveFins(pieces_[p]);
-    }
+    for (Piece& piece : pieces_) FillVertices(mesh, piece);
+    Cap(capRegion);
+    if (collapsed_ || coplanar_)
+        for (Piece& piece : pieces_) RemoveFins(piece);
     return SlicedMesh{std::move(pieces_[kAbove].mesh), std::move(pieces_[kBelow].mesh)};
 }
 
@@ -72,25 +76,64 @@ bool MeshSlicer::Classify(const Mesh& mesh) {
     distance_.resize(count);
     side_.resize(count);
     planePoint_.assign(count, kNone);
+    const Vec3 origin = origin_, normal = normal_;  // in registers: the stores below could be to them
+    float* distance = distance_.data();
     float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
     for (size_t i = 0; i < count; ++i) {
-        const float d = glm::dot(mesh.positions[i] - origin_, normal_);
-        distance_[i] = d;
+        const float d = glm::dot(mesh.positions[i] - origin, normal);
+        distance[i] = d;
         lo = std::min(lo, d);
         hi = std::max(hi, d);
     }
     if (!(hi > lo)) return false;
     const float snap = kSnap * (hi - lo);
     bool above = false, below = false;
+    int8_t* sides = side_.data();
+    mask_.resize(count);
+    uint8_t* masks = mask_.data();
     for (size_t i = 0; i < count; ++i) {
-        const float d = distance_[i];
-        const int8_t side = d > snap ? 1 : (d < -snap ? -1 : 0);
-        side_[i] = side;
+        const float d = distance[i];
+        const auto side = int8_t(int(d > snap) - int(d < -snap));
+        sides[i] = side;
+        masks[i] = uint8_t(1 << (side + 1));
         above |= side > 0;
         below |= side < 0;
-        if (side == 0) planePoint_[i] = PlanePoint(mesh.positions[i], mesh.positions[i], mesh.positions[i]);
+        if (side == 0) {
+            planePoint_[i] = VertexPoint(mesh.positions[i], snap);
+            zeros_.push_back(uint32_t(i));
+        }
     }
     return above && below;
+}
+
+// The point of a source vertex on the plane. Vertices within the snap distance of one another are one
+// point, at the first one's place: cut after cut through one spot leaves clusters of them there, and their
+// specks of triangles, seen on the plane, fold over one another and would tangle the cap.
+uint32_t MeshSlicer::VertexPoint(Vec3 p, float snap) {
+    const glm::dvec3 c = glm::dvec3(p) / (2.0 * double(snap)) - 0.5;
+    if (!(glm::all(glm::lessThan(glm::abs(c), glm::dvec3(1e15))))) return PlanePoint(p, p, p);  // NaN or far out
+    const glm::i64vec3 base(glm::floor(c));
+    // Cells are twice the snap distance wide, so the 2x2x2 block nearest p holds every point that close.
+    for (int k = 0; k < 8; ++k) {
+        const CellKey cell{base.x + (k & 1), base.y + (k >> 1 & 1), base.z + (k >> 2)};
+        const uint32_t* head = weldCells_.Find(cell);
+        for (uint32_t q = head ? *head : kNone; q != kNone; q = weldNext_[q]) {
+            const Vec3 d = glm::abs(planePoints_[q] - p);
+            if (d.x <= snap && d.y <= snap && d.z <= snap) {
+                if (planePoints_[q] != p) collapsed_ = true;
+                return q;
+            }
+        }
+    }
+    const uint32_t id = PlanePoint(p, p, p);
+    weldNext_.resize(planePoints_.size(), kNone);
+    const glm::i64vec3 own(glm::floor(glm::dvec3(p) / (2.0 * double(snap))));
+    const auto [head, added] = weldCells_.Insert({own.x, own.y, own.z}, id);
+    if (!added) {
+        weldNext_[id] = head;
+        *weldCells_.Find({own.x, own.y, own.z}) = id;
+    }
+    return id;
 }
 
 // The plane point at p, made from the source vertex or edge (a, b). Copies of one vertex or edge (seams)
@@ -128,11 +171,13 @@ void MeshSlicer::StartPieces(const Mesh& mesh) {
         const int8_t other = p == kAbove ? -1 : 1;
         piece.remap.resize(count);
         piece.kept.resize(count + 1);
+        uint32_t* remap = piece.remap.data();
+        uint32_t* kept = piece.kept.data();
         uint32_t k = 0;
         for (size_t i = 0; i < count; ++i) {
             const bool keep = side_[i] != other;
-            piece.remap[i] = keep ? k : kNone;
-            piece.kept[k] = uint32_t(i);
+            remap[i] = keep ? k : kNone;
+            kept[k] = uint32_t(i);  // overwritten by the next unless kept
             k += keep;
         }
         piece.taken = k;
@@ -142,12 +187,15 @@ void MeshSlicer::StartPieces(const Mesh& mesh) {
 // The piece's vertices, each written once into arrays with room for all it can get: what it takes from the
 // source, the cut vertices, and at most one cap vertex a plane point.
 void MeshSlicer::FillVertices(const Mesh& mesh, Piece& piece) {
-    const size_t taken = piece.taken, sourceCount = mesh.positions.size();
+    const size_t taken = piece.taken, count = mesh.positions.size();
     const size_t room = taken + cutPosition_.size() + planePoints_.size();
     const uint32_t* kept = piece.kept.data();
     auto fill = [&](auto& out, const auto& source, const auto& cut) {
         out.reserve(room);
-        for (size_t k = 0; k < taken; ++k) out.push_back(source[kept[k]]);
+        out.resize(taken);
+        auto* to = out.data();
+        const auto* from = source.data();
+        for (size_t k = 0; k < taken; ++k) to[k] = from[kept[k]];
         out.insert(out.end(), cut.begin(), cut.end());
     };
     Mesh& m = piece.mesh;
@@ -157,7 +205,9 @@ void MeshSlicer::FillVertices(const Mesh& mesh, Piece& piece) {
     if (hasUv1_) fill(m.uv1, mesh.uv1, cutUv1_);
     piece.planePoint.resize(taken);
     for (size_t k = 0; k < taken; ++k) piece.planePoint[k] = planePoint_[kept[k]];
-    piece.planePoint.insert(piece.planePoint.end(), planePoint_.begin() + std::ptrdiff_t(sourceCount), planePoint_.end());
+    piece.planePoint.insert(piece.planePoint.end(), planePoint_.begin() + std::ptrdiff_t(count), planePoint_.end());
+    // Welded vertices on the plane move to their point.
+    for (uint32_t i : zeros_) m.positions[piece.remap[i]] = planePoints_[planePoint_[i]];
 }
 
 uint32_t MeshSlicer::AddVertex(Piece& piece, Vec3 position, Vec3 normal, Vec2 uv, uint32_t planePoint) {
@@ -176,8 +226,8 @@ void MeshSlicer::SplitTriangles(const Mesh& mesh) {
         const std::vector<uint32_t>& indices = mesh.submeshes[s];
         submesh_ = uint32_t(s);
         for (Piece& piece : pieces_) {
-            // A source triangle leaves at most two on each side.
-            if (piece.indices.size() < 2 * indices.size()) piece.indices.resize(2 * indices.size());
+            // A source triangle leaves at most two on each side; + 3 for the write that does not count.
+            if (piece.indices.size() < 2 * indices.size() + 3) piece.indices.resize(2 * indices.size() + 3);
             piece.cursor = piece.indices.data();
             piece.cursorEnd = piece.cursor + piece.indices.size();
         }
@@ -187,28 +237,30 @@ void MeshSlicer::SplitTriangles(const Mesh& mesh) {
         const uint32_t* remapAbove = pieces_[kAbove].remap.data();
         const uint32_t* remapBelow = pieces_[kBelow].remap.data();
         const int8_t* side = side_.data();
+        const uint8_t* mask = mask_.data();
         const uint32_t* index = indices.data();
         for (size_t t = 0; t + 2 < indices.size(); t += 3) {
             const uint32_t a = index[t], b = index[t + 1], c = index[t + 2];
             if (std::max({a, b, c}) >= count) continue;
-            const int sa = side[a], sb = side[b], sc = side[c];
 
-            // Most triangles lie wholly off the plane on one side; which side is left to selects, not
-            // branches, as triangles come in no order.
-            if (sa == sb && sb == sc && sa != 0) {
-                const bool isBelow = sa < 0;
-                uint32_t* out = isBelow ? below : above;
-                const uint32_t* remap = isBelow ? remapBelow : remapAbove;
-                out[0] = remap[a];
-                out[1] = remap[b];
-                out[2] = remap[c];
-                above += isBelow ? 0 : 3;
-                below += isBelow ? 3 : 0;
+            // Most triangles lie wholly off the plane on one side. Triangles come in no order of side, so
+            // rather than branch on it, both pieces get the triangle written and only its own moves on.
+            const unsigned where = mask[a] | mask[b] | mask[c];
+            if (where == kMaskAbove || where == kMaskBelow) {
+                const uint32_t isBelow = where == kMaskBelow;
+                above[0] = remapAbove[a];
+                above[1] = remapAbove[b];
+                above[2] = remapAbove[c];
+                below[0] = remapBelow[a];
+                below[1] = remapBelow[b];
+                below[2] = remapBelow[c];
+                above += 3 * (1 - isBelow);
+                below += 3 * isBelow;
                 continue;
             }
             pieces_[kAbove].cursor = above;
             pieces_[kBelow].cursor = below;
-            SplitTriangle(mesh, {a, b, c}, {sa, sb, sc});
+            SplitTriangle(mesh, {a, b, c}, {side[a], side[b], side[c]});
             above = pieces_[kAbove].cursor;
             below = pieces_[kBelow].cursor;
             // CutVertex may have grown the remaps.
@@ -373,69 +425,90 @@ void MeshSlicer::RemoveFins(Piece& piece) {
     for (auto& tri : m.submeshes) std::erase(tri, kNone);
 }
 
-// Closes the piece: its edges on the plane that no opposite edge of its own cancels bound the cut face, and
-// the cap runs along them the other way.
-void MeshSlicer::Cap(Piece& piece, bool above, const UvRegion& region) {
+// Closes both pieces. A piece's edges on the plane that no opposite edge of its own cancels bound its cut
+// face, and its cap runs along them the other way. Usually each piece's cut face is the other's turned over,
+// and one triangulation serves both.
+void MeshSlicer::Cap(const UvRegion& region) {
+    for (Piece& piece : pieces_) FindBoundary(piece);
+    Piece& above = pieces_[kAbove];
+    Piece& below = pieces_[kBelow];
+    const bool mirrored = std::equal(above.boundary.begin(), above.boundary.end(), below.boundary.begin(), below.boundary.end(),
+                                     [](uint64_t a, uint64_t b) { return a == (b << 32 | b >> 32); });
+    Triangulate(below.boundary, false);
+    AddCap(below, false, false, region);
+    if (!mirrored) Triangulate(above.boundary, true);
+    AddCap(above, true, mirrored, region);
+}
+
+// The piece's cap edges, in the order of their vertex pair, so the two pieces' lists line up.
+void MeshSlicer::FindBoundary(Piece& piece) {
     auto& edges = piece.planeEdges;
     std::sort(edges.begin(), edges.end(), [](uint64_t x, uint64_t y) { return Canonical(x) < Canonical(y); });
-    boundary_.clear();
+    piece.boundary.clear();
     for (size_t i = 0; i < edges.size();) {
         const uint64_t key = Canonical(edges[i]);
         int net = 0;
         for (; i < edges.size() && Canonical(edges[i]) == key; ++i) net += edges[i] == key ? 1 : -1;
         const uint32_t lo = From(key), hi = To(key);
         // Cap edges, reversed from the piece's own.
-        for (; net > 0; --net) boundary_.push_back(uint64_t(hi) << 32 | lo);
-        for (; net < 0; ++net) boundary_.push_back(uint64_t(lo) << 32 | hi);
+        for (; net > 0; --net) piece.boundary.push_back(uint64_t(hi) << 32 | lo);
+        for (; net < 0; ++net) piece.boundary.push_back(uint64_t(lo) << 32 | hi);
     }
-    if (boundary_.empty()) return;
+}
 
-    TraceLoops(above);
+// Triangles over the loops of the cap edges into capTriangles_, and the loops' extent on the plane.
+void MeshSlicer::Triangulate(const std::vector<uint64_t>& boundary, bool above) {
+    capTriangles_.clear();
+    TraceLoops(boundary, above);
     // The triangulator wants outer loops counter-clockwise; seen from above the cap faces away (-normal),
     // so its plane coordinates are mirrored.
     loopCoords_.assign(planeUv_.begin(), planeUv_.end());
     if (above)
         for (Vec2& p : loopCoords_) p.y = -p.y;
-    capTriangles_.clear();
     triangulator_.Triangulate(loopCoords_, loopPoints_, loopStarts_, capTriangles_);
-
-    Vec2 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
+    capLo_ = Vec2{std::numeric_limits<float>::max()};
+    Vec2 hi{std::numeric_limits<float>::lowest()};
     for (uint32_t p : loopPoints_) {
-        lo = glm::min(lo, planeUv_[p]);
+        capLo_ = glm::min(capLo_, planeUv_[p]);
         hi = glm::max(hi, planeUv_[p]);
     }
-    const Vec2 extent = hi - lo;
-    Mesh& m = piece.mesh;
+    capExtent_ = hi - capLo_;
+}
+
+// The cap submesh from capTriangles_ (turned over when `reversed`), with its own vertices: normals out of the
+// piece, uvs from the plane fitted to the region.
+void MeshSlicer::AddCap(Piece& piece, bool above, bool reversed, const UvRegion& region) {
     capVertex_.assign(planePoints_.size(), kNone);
     auto vertexOf = [&](uint32_t p) {
         uint32_t& vertex = capVertex_[p];
         if (vertex != kNone) return vertex;
-        const Vec2 t{extent.x > 0 ? (planeUv_[p].x - lo.x) / extent.x : 0.5f, extent.y > 0 ? (planeUv_[p].y - lo.y) / extent.y : 0.5f};
-        const Vec2 uv = region.min + t * (region.max - region.min);
-        vertex = AddVertex(piece, planePoints_[p], above ? -normal_ : normal_, uv, p);
+        const Vec2 t{capExtent_.x > 0 ? (planeUv_[p].x - capLo_.x) / capExtent_.x : 0.5f,
+                     capExtent_.y > 0 ? (planeUv_[p].y - capLo_.y) / capExtent_.y : 0.5f};
+        vertex = AddVertex(piece, planePoints_[p], above ? -normal_ : normal_, region.min + t * (region.max - region.min), p);
         return vertex;
     };
-    std::vector<uint32_t>& cap = m.submeshes.back();
+    std::vector<uint32_t>& cap = piece.mesh.submeshes.back();
+    cap.reserve(capTriangles_.size());
     for (size_t i = 0; i < capTriangles_.size(); i += 3) {
-        const uint32_t* t = &capTriangles_[i];
+        const uint32_t a = capTriangles_[i], b = capTriangles_[i + (reversed ? 2 : 1)], c = capTriangles_[i + (reversed ? 1 : 2)];
         // A corner twice (loops touching at a point): no area, and its edges cancel; leave it out.
-        if (t[0] == t[1] || t[1] == t[2] || t[2] == t[0]) continue;
-        for (int k = 0; k < 3; ++k) cap.push_back(vertexOf(t[k]));
+        if (a == b || b == c || c == a) continue;
+        cap.insert(cap.end(), {vertexOf(a), vertexOf(b), vertexOf(c)});
     }
 }
 
-// Chains the cap edges in boundary_ into closed loops of plane points (loopPoints_ / loopStarts_). Where
+// Chains the cap edges into closed loops of plane points (loopPoints_ / loopStarts_). Where
 // loops touch at a point, the sharpest left turn is taken, which keeps each loop around its own area. A
 // chain that does not close (from a source that was not closed) is dropped.
-void MeshSlicer::TraceLoops(bool above) {
+void MeshSlicer::TraceLoops(const std::vector<uint64_t>& boundary, bool above) {
     const size_t points = planePoints_.size();
     outStart_.assign(points + 1, 0);
-    for (uint64_t e : boundary_) ++outStart_[From(e) + 1];
+    for (uint64_t e : boundary) ++outStart_[From(e) + 1];
     for (size_t i = 0; i < points; ++i) outStart_[i + 1] += outStart_[i];
-    outEdges_.resize(boundary_.size());
+    outEdges_.resize(boundary.size());
     capVertex_.assign(outStart_.begin(), outStart_.end() - 1);  // fill cursors
-    for (uint64_t e : boundary_) outEdges_[capVertex_[From(e)]++] = To(e);
-    edgeUsed_.assign(boundary_.size(), 0);
+    for (uint64_t e : boundary) outEdges_[capVertex_[From(e)]++] = To(e);
+    edgeUsed_.assign(boundary.size(), 0);
 
     const float flip = above ? -1.0f : 1.0f;
     auto coords = [&](uint32_t p) { return Vec2{planeUv_[p].x, planeUv_[p].y * flip}; };

@@ -51,6 +51,7 @@ private:
         std::vector<uint32_t> remap;       // slice vertex -> index in mesh, or none (other side)
         std::vector<uint32_t> planePoint;  // per vertex of mesh: its plane point, or none
         std::vector<uint64_t> planeEdges;  // directed edges between plane points, (from << 32 | to)
+        std::vector<uint64_t> boundary;    // the cap's edges
         std::vector<std::pair<uint32_t, uint32_t>> touching;  // triangles split or touching: (submesh, offset)
     };
     struct PositionKey {
@@ -59,6 +60,13 @@ private:
     };
     struct PositionHash {
         uint64_t operator()(const PositionKey& k) const { return MixBits((uint64_t(k.x) << 32 | k.y) ^ (uint64_t(k.z) * 0x9e3779b97f4a7c15ULL)); }
+    };
+    struct CellKey {
+        int64_t x, y, z;
+        bool operator==(const CellKey&) const = default;
+    };
+    struct CellHash {
+        uint64_t operator()(const CellKey& k) const { return MixBits(uint64_t(k.x) * 0x9e3779b97f4a7c15ULL ^ uint64_t(k.y) * 0xc2b2ae3d27d4eb4fULL ^ uint64_t(k.z)); }
     };
     struct EdgeHash {
         uint64_t operator()(uint64_t k) const { return MixBits(k); }
@@ -71,11 +79,15 @@ private:
     void SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std::array<int, 3> sd);
     uint32_t CutVertex(const Mesh& mesh, uint32_t above, uint32_t below);
     uint32_t PlanePoint(Vec3 p, Vec3 a, Vec3 b);
+    uint32_t VertexPoint(Vec3 p, float snap);
     uint32_t AddVertex(Piece& piece, Vec3 position, Vec3 normal, Vec2 uv, uint32_t planePoint);
     void Emit(int piece, uint32_t a, uint32_t b, uint32_t c);
     void RemoveFins(Piece& piece);
-    void Cap(Piece& piece, bool above, const UvRegion& region);
-    void TraceLoops(bool above);
+    void Cap(const UvRegion& region);
+    void FindBoundary(Piece& piece);
+    void Triangulate(const std::vector<uint64_t>& boundary, bool above);
+    void AddCap(Piece& piece, bool above, bool reversed, const UvRegion& region);
+    void TraceLoops(const std::vector<uint64_t>& boundary, bool above);
 
     // The plane of the current cut, unit normal, and the basis on it (u x v = normal).
     Vec3 origin_{0}, normal_{0, 1, 0}, u_{1, 0, 0}, v_{0, 0, 1};
@@ -85,6 +97,7 @@ private:
     std::vector<float> distance_;
     uint32_t submesh_ = 0;  // being split
     std::vector<int8_t> side_;           // +1 above, -1 below, 0 on the plane
+    std::vector<uint8_t> mask_;          // the same as bits: 4, 1, 2
     std::vector<uint32_t> planePoint_;   // per slice vertex: its point on the plane, or none
     std::vector<Vec3> cutPosition_, cutNormal_;  // per cut vertex
     std::vector<Vec2> cutUv0_, cutUv1_;
@@ -97,6 +110,9 @@ private:
     bool collapsed_ = false;                          // two different sources gave one point
     bool coplanar_ = false;                           // a source triangle lay in the plane
     FlatMap<PositionKey, PositionHash> planePointIds_;
+    FlatMap<CellKey, CellHash> weldCells_;  // source vertices on the plane, by cell: first of a chain
+    std::vector<uint32_t> weldNext_;        // per plane point: the next in its cell
+    std::vector<uint32_t> zeros_;           // source vertices on the plane
 
     Piece pieces_[2];  // above, below
 
@@ -108,7 +124,7 @@ private:
     std::vector<Fin> fins_;
 
     // Cap building.
-    std::vector<uint64_t> boundary_;
+    Vec2 capLo_{0}, capExtent_{0};  // of the loops last triangulated, on the plane's basis
     std::vector<uint32_t> outStart_, outEdges_;
     std::vector<uint8_t> edgeUsed_;
     std::vector<uint32_t> path_, pathIndex_;

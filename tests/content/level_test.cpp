@@ -1,0 +1,450 @@
+// Whole levels as a player plays them: the real engine, interface, sculpting phase and auction, the
+// interface's buttons bound as the game binds them, and a finger on the pointer. Checked by what the
+// player and the analytics service see.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "auction/auction_gameplay.h"
+#include "auction/auction_screen.h"
+#include "auction/taped_bubble.h"
+#include "content/interface_builder.h"
+#include "content/wire_engine.h"
+#include "game/game_engine.h"
+#include "game/game_scene.h"
+#include "platform/analytics.h"
+#include "platform/camera.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/node.h"
+#include "platform/particle_system.h"
+#include "platform/physics/box_collider.h"
+#include "platform/rect_transform.h"
+#include "platform/scene.h"
+#include "platform/store/memory_preference_store.h"
+#include "platform/store/sqlite_preference_store.h"
+#include "platform/text.h"
+#include "platform/texture.h"
+#include "progress/player_vals.h"
+#include "screens/gui_controller.h"
+#include "screens/progress_bar.h"
+#include "screens/win_screen.h"
+#include "sculpting/chisel.h"
+#include "sculpting/moved_camera.h"
+#include "sculpting/sculp_model.h"
+#include "sculpting/sculpting_gameplay.h"
+#include "sculpting/single_element.h"
+#include "sculpting/test_model.h"
+#include "sound/build_sound_engine.h"
+#include "sound/sound_engine.h"
+#include "ui/ui_button.h"
+
+namespace chiselry {
+namespace {
+
+using Event = RecordingAnalytics::Event;
+using Kind = RecordingAnalytics::Kind;
+using GT = GameplayType;
+
+constexpr float kDt = 1 / 60.0f;
+constexpr float kTouchFaceZ = -3.55f;  // the near face of the touch surface
+constexpr int kStartCoins = 100;
+constexpr int kBasePrice = 300;  // the test model's auction price; its bids spread up to 169 above
+
+Event Started(const std::string& level, int coins) { return {Kind::LevelStarted, level, coins}; }
+Event Complete(const std::string& level, int coins) { return {Kind::LevelComplete, level, coins}; }
+
+AudioClipRef Clip(std::string name) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->length = 30;
+    return clip;
+}
+
+// The workshop and the auction hall. Two levels: "Owl", a block of two sections (three elements, then
+// two), and "Fox" with one section of two. Both end with sculpting. The player has 100 coins.
+class LevelTest : public ::testing::Test {
+protected:
+    void Build() {
+        if (!store) {
+            store = std::make_unique<MemoryPreferenceStore>();
+            store->SetInt("coins", kStartCoins);
+        }
+        scene.SetPreferences(store.get());
+        scene.SetAnalytics(&analytics);
+        AddPlayerVals(scene.CreateNode("player"));
+        const std::vector<SoundBankSetup> banks = {
+            {ClipType::MUSIC, {Clip("music")}, true, false},
+            {ClipType::UI_EFFECT, {Clip("click"), Clip("fanfare")}, false, false},
+            {ClipType::GAMEPLAY_EFFECT, {Clip("hit")}, false, false},
+            {ClipType::GAMEPLAY_LOOPED, {Clip("spray"), Clip("crowd"), Clip("coin")}, true, false},
+            {ClipType::ADDONS, {Clip("whoosh"), Clip("applause"), Clip("pop")}, false, false},
+        };
+        BuildSoundEngine(scene.CreateNode("sound"), banks);
+        ui = BuildGameInterface(scene);
+        gui = ui.gui.get();
+
+        engine = &scene.CreateNode("engine").Add<GameEngine>();
+        engine->guiController = gui;
+        engine->modelPrefabs = {sculpttest::MakeTestModelTemplate({.name = "Owl"}),
+                                sculpttest::MakeTestModelTemplate({.name = "Fox", .sections = {2}})};
+
+        Node& workshop = scene.CreateNode("workshop");
+        Node& sculptingNode = scene.CreateNode("sculpting");
+        sculptingNode.SetActive(false);
+        sculpting = &sculptingNode.Add<SculptingGameplay>();
+        sculpting->newModelPos = &sculptingNode.AddChild("newModelPos");
+        sculpting->workshopScene = &workshop;
+        sculpting->startCamPos = &Viewpoint("startCam", {0, 4, -10}, {10, 0, 0});
+        sculpting->sculptingCamPos = &Viewpoint("sculptingCam", {0, 2.5f, -8}, {0, 0, 0});
+        sculpting->chiselStartPos = &Viewpoint("chiselStart", {0, 5, -2.5f}, {0, 0, 0});
+        sculpting->chieselSculptPos = &Viewpoint("chiselSculpt", {0, 2.5f, -2.5f}, {20, 0, 0});
+        chisel = &scene.CreateNode("chisel").Add<Chisel>();
+        chisel->aimPos = &chisel->node().AddChild("aim");
+        chisel->aimPos->SetLocalPosition({0, 0, 0.4f});
+        sculpting->chisel = chisel;
+        engine->gameplays[0] = sculpting;
+        for (int i = 1; i < 3; ++i) {  // never reached by these models
+            Node& node = scene.CreateNode("phase" + std::to_string(i));
+            node.SetActive(false);
+            auto& phase = node.Add<gametest::ScriptedPhase>();
+            phase.gameplayType = static_cast<GT>(i);
+            phase.newModelPos = &node.AddChild("newModelPos");
+            engine->gameplays[static_cast<size_t>(i)] = &phase;
+        }
+
+        Node& view = scene.CreateNode("view");
+        engine->movedCamera = &view.Add<MovedCamera>();
+        engine->cam = cam = &view.Add<Camera>();
+        Node& hall = scene.CreateNode("auction");
+        hall.SetActive(false);
+        auction = &hall.Add<AuctionGameplay>();
+        auction->gameplayType = GT::AUCTION;
+        auction->newModelPos = &hall.AddChild("newModelPos");
+        auction->newModelPos->SetPosition({0, 0, 30});
+        auction->movedCamera = engine->movedCamera;
+        auction->initialCamPos = &Viewpoint("hallEntrance", {0, 6, 10}, {10, 0, 0});
+        auction->auctionCamPos = &Viewpoint("hallView", {0, 3, 22}, {5, 0, 0});
+        auction->workshopScene = &workshop;
+        engine->gameplays[3] = auction;
+
+        Node& photo = scene.CreateNode("renderCam");
+        photo.SetPosition({0, 3, -6});
+        engine->renderCam = &photo.Add<Camera>();
+        engine->coinsParts = &scene.CreateNode("coins").Add<ParticleSystem>();
+        engine->confetti = &scene.CreateNode("confetti").Add<ParticleSystem>();
+        engine->confettiAuction = &scene.CreateNode("confettiAuction").Add<ParticleSystem>();
+        WireEngineToInterface(*engine, ui);
+
+        Node& surface = workshop.AddChild("touchSurface");
+        surface.layer = 8;
+        surface.SetPosition({0, 2.5f, kTouchFaceZ + 0.05f});
+        surface.Add<BoxCollider>().size = {40, 40, 0.1f};
+
+        Frames(1);  // start of play
+    }
+    Node& Viewpoint(const std::string& name, Vec3 position, Vec3 euler) {
+        Node& node = scene.CreateNode(name);
+        node.SetPosition(position);
+        node.SetEulerAngles(euler);
+        return node;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene.RunFrame(kDt);
+    }
+    void Seconds(float s) { Frames(static_cast<int>(std::lround(s / kDt))); }
+    void Mark() { mark = scene.time(); }
+    [[nodiscard]] float since() const { return scene.time() - mark; }
+    void RunTo(float t) {
+        while (since() < t) Frames(1);
+    }
+    // Frames until `done`, for at most `seconds`; whether it came.
+    bool RunUntil(const std::function<bool()>& done, float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds / kDt); i < n && !done(); ++i) Frames(1);
+        return done();
+    }
+
+    // --- the finger
+    [[nodiscard]] Vec3 SurfacePoint(Vec2 screen) const {
+        const Ray ray = cam->ScreenPointToRay(screen);
+        return ray.GetPoint((kTouchFaceZ - ray.origin.z) / ray.direction.z);
+    }
+    void Hold(Vec2 at) {
+        pointer = at;
+        scene.input().SetPointer(true, at);
+        Frames(1);
+    }
+    void Release() {
+        scene.input().SetPointer(false, pointer);
+        Frames(1);
+    }
+    // One frame of steering the line of sight through the chisel's aim point onto `target`: the finger
+    // moves by half the miss on the touch surface, which the chisel doubles.
+    void SteerToward(Vec3 target) {
+        const Vec3 c = cam->node().position();
+        const Vec3 a = chisel->aimPos->position();
+        Vec3 miss = c + (target - c) * ((a.z - c.z) / (target.z - c.z)) - a;
+        miss.z = 0;
+        Hold(Vec2(cam->WorldToScreenPoint(SurfacePoint(pointer) + 0.5f * miss)));
+    }
+    // Holds the finger down and steers onto each focused element until `done` (at most a minute); the
+    // finger stays down.
+    void Carve(const std::function<bool()>& done) {
+        Hold(pointer);
+        for (int i = 0; i < 3600 && !done(); ++i) {
+            const Ref<SingleElement> target = model()->outlined;
+            if (target && !chisel->IsHitting())
+                SteerToward(target->node().position());
+            else
+                Hold(pointer);
+        }
+    }
+    [[nodiscard]] bool Carved() const { return !analytics.events.empty() && analytics.events.back().kind == Kind::LevelComplete; }
+    void Tap(const RectTransform& rect) {
+        const Vec2 at = rect.root()->UIToScreen(rect.centreInRoot());
+        scene.input().SetPointer(true, at);
+        Frames(1);
+        scene.input().SetPointer(false, at);
+        Frames(1);
+    }
+    // Buttons press in, then act.
+    void TapButton(UIButton& button) {
+        Tap(button.Rect());
+        Seconds(0.4f);
+    }
+
+    // The level carved, its photo taken and its result screen up; the auction button is tapped once the
+    // screen has opened.
+    void PlayToResult() {
+        Carve([this] { return Carved(); });
+        Release();
+        ASSERT_TRUE(Carved());
+        ASSERT_TRUE(RunUntil([this] { return win().objectName->text.ends_with(" CREATED!"); }, 3.5f));
+        ASSERT_TRUE(RunUntil([this] { return ui.auctionButton->node().activeInHierarchy(); }, 1));
+        Seconds(0.5f);
+    }
+    // The auction button, until the auction is the current phase.
+    void StartAuction() {
+        TapButton(*ui.auctionButton);
+        ASSERT_TRUE(RunUntil([this] { return &engine->GetCurrentGameplay() == auction; }, 0.5f));
+    }
+    // From the result screen into the auction until every bid is up.
+    void PlayToBids() {
+        StartAuction();
+        ASSERT_TRUE(RunUntil([this] { return bubbles().size() == 5u; }, 2));
+        Seconds(8.5f);
+    }
+    [[nodiscard]] const std::vector<Ref<TapedBubble>>& bubbles() const { return gui->auctionScreen->getCurrentBubbles(); }
+    void TapBubble(int i) { Tap(*bubbles()[static_cast<size_t>(i)]->Get<RectTransform>()); }
+
+    [[nodiscard]] Ref<SculpModel> model() const { return engine->GetSculptedModel(); }
+    [[nodiscard]] WinScreen& win() const { return *ui.winScreen; }
+    [[nodiscard]] int stored(ValueType t) const { return PlayerVals::instance->getValue(t); }
+    [[nodiscard]] int sales() const {
+        int n = 0;
+        for (const auto& e : log.entries) n += e.line.starts_with("Sold for: ");
+        return n;
+    }
+    [[nodiscard]] int errors() const {
+        int n = 0;
+        for (const auto& e : log.entries) n += e.level == LogLevel::Error;
+        return n;
+    }
+
+    MemoryLogSink log;
+    std::unique_ptr<PreferenceStore> store;  // outlives the scene
+    RecordingAnalytics analytics;
+    Scene scene;
+    GameInterface ui;
+    GUIController* gui = nullptr;
+    GameEngine* engine = nullptr;
+    SculptingGameplay* sculpting = nullptr;
+    AuctionGameplay* auction = nullptr;
+    Chisel* chisel = nullptr;
+    Camera* cam = nullptr;
+    Vec2 pointer{540, 960};
+    float mark = 0;
+};
+
+TEST_F(LevelTest, ALevelPlaysFromTheFirstStrikeToTheNextLevelsFirstStrike) {
+    Build();
+    const Ref<SculpModel> owl = model();
+    const SpriteRef noPhoto = gui->photoImage->sprite;
+    Carve([this] { return Carved(); });
+    Mark();
+    Release();
+    ASSERT_TRUE(Carved());
+    EXPECT_EQ(analytics.events, (std::vector{Started("1-1", kStartCoins), Complete("1-1", kStartCoins)}));
+
+    // The photo 3 s after the last strike; the result screen, created form, on the frame after it.
+    ASSERT_TRUE(RunUntil([&] { return gui->photoImage->sprite != noPhoto; }, 3.5f));
+    EXPECT_GE(since(), 2.99f);
+    EXPECT_EQ(gui->photoImage->sprite->texture->width, 800);
+    EXPECT_EQ(gui->photoImage->sprite->texture->height, 800);
+    EXPECT_EQ(win().objectName->text, "");
+    Frames(1);
+    EXPECT_EQ(win().objectName->text, "Owl CREATED!");
+    EXPECT_TRUE(win().doneObject->activeSelf());
+    EXPECT_FALSE(win().auctionObject->activeSelf());
+    const int likes = win().getDestLikes();
+    EXPECT_GE(likes, 30);
+    EXPECT_LE(likes, 60);
+
+    // The likes count up from 0 after a second, over 2 s; they reach the total 2 s after the screen opened.
+    Mark();
+    RunTo(0.95f);
+    EXPECT_EQ(win().likes->text, "0");
+    EXPECT_EQ(stored(ValueType::LIKES), 0);
+    RunTo(2.05f);
+    EXPECT_EQ(stored(ValueType::LIKES), likes);
+    EXPECT_EQ(gui->likesSide->text, std::to_string(likes));
+    const int midway = std::stoi(win().likes->text);
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, likes);
+    RunTo(3.1f);
+    EXPECT_EQ(win().likes->text, std::to_string(likes));
+
+    // The auction, its five bids from the base price up.
+    PlayToBids();
+    EXPECT_EQ(analytics.events.back(), Started("1-2", kStartCoins));
+    for (const Ref<TapedBubble>& bubble : bubbles()) {
+        EXPECT_GE(bubble->pr, kBasePrice);
+        EXPECT_LE(bubble->pr, kBasePrice + 169);
+    }
+
+    // The sale: the next level is stored at once, the price paid 2 s later.
+    const int price = bubbles()[2]->pr;
+    TapBubble(2);
+    Mark();
+    ASSERT_EQ(sales(), 1);
+    EXPECT_TRUE(log.Contains("Sold for: " + std::to_string(price)));
+    EXPECT_EQ(store->GetInt("level"), 1);
+    EXPECT_EQ(store->GetInt("coins"), kStartCoins);
+    EXPECT_EQ(analytics.events, (std::vector{Started("1-1", kStartCoins), Complete("1-1", kStartCoins),
+                                             Started("1-2", kStartCoins), Complete("1-2", kStartCoins)}));
+    TapBubble(2);  // taps after the sale sell nothing
+    TapBubble(4);
+    EXPECT_EQ(sales(), 1);
+    RunTo(1.95f);
+    EXPECT_EQ(store->GetInt("coins"), kStartCoins);
+    RunTo(2.05f);
+    EXPECT_EQ(store->GetInt("coins"), kStartCoins + price);
+    EXPECT_EQ(gui->coins->text, std::to_string(kStartCoins + price));
+    EXPECT_EQ(store->GetInt("level"), 1);
+
+    // The result screen, sold form, and on to the next level.
+    ASSERT_TRUE(RunUntil([this] { return ui.nextLevelButton->node().activeInHierarchy(); }, 1));
+    EXPECT_EQ(win().objectName->text, "Owl SOLD!");
+    EXPECT_EQ(win().coins->text, "INCOME: " + std::to_string(price));
+    EXPECT_FALSE(win().doneObject->activeSelf());
+    Seconds(0.5f);
+    TapButton(*ui.nextLevelButton);
+    EXPECT_FALSE(owl);
+    const Ref<SculpModel> fox = model();
+    ASSERT_TRUE(fox);
+    EXPECT_EQ(fox->modelName, "Fox");
+    EXPECT_EQ(fox->node().parent(), &sculpting->node());
+    EXPECT_EQ(&engine->GetCurrentGameplay(), sculpting);
+    EXPECT_EQ(analytics.events.back(), Started("2-1", kStartCoins + price));
+    EXPECT_EQ(analytics.events.size(), 5u);
+
+    // The first strike of the next level, through the same finger.
+    Seconds(2.6f);
+    const Ref<SingleElement> first = fox->outlined;
+    ASSERT_TRUE(first);
+    Carve([&] { return !first; });
+    Release();
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(fox->outlined || chisel->IsHitting()) << "carving goes on";
+    EXPECT_EQ(errors(), 0);
+}
+
+// The sale by time takes one of the bids; without an auction time the auction waits for a tap.
+class AuctionTimeTest : public LevelTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(AuctionTimeTest, TheAuctionEndsAtItsTimeOrWaitsForATap) {
+    const float auctionTime = GetParam();
+    Build();
+    PlayToResult();
+    model()->auctionTime = auctionTime;
+    StartAuction();
+    Mark();
+    if (auctionTime > 0) {
+        RunTo(auctionTime - 0.05f);
+        EXPECT_EQ(sales(), 0);
+        RunTo(auctionTime + 0.05f);
+        ASSERT_EQ(sales(), 1);
+    } else {
+        RunTo(20);
+        EXPECT_EQ(sales(), 0);
+        EXPECT_EQ(gui->auctionScreen->auctionProgress->progressImg->fillAmount, 1) << "the bar stays full";
+        TapBubble(3);
+        ASSERT_EQ(sales(), 1);
+    }
+    int sold = -1;
+    for (int i = 0; i < AuctionScreen::kBidders; ++i)
+        if (bubbles()[static_cast<size_t>(i)]->isTapped()) sold = i;
+    ASSERT_GE(sold, 0);
+    const int price = bubbles()[static_cast<size_t>(sold)]->pr;
+    EXPECT_TRUE(log.Contains("Sold for: " + std::to_string(price)));
+    EXPECT_EQ(store->GetInt("level"), 1);
+    Seconds(2.1f);
+    EXPECT_EQ(store->GetInt("coins"), kStartCoins + price);
+    EXPECT_EQ(sales(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, AuctionTimeTest, ::testing::Values(4.0f, 0.0f));
+
+// The player quits between the sale and its payment, and plays again: the sold level stays behind,
+// the price is lost. The first run is its own process, ended without any clean-up.
+TEST_F(LevelTest, QuittingBeforeThePaymentKeepsTheNextLevelAndLosesThePrice) {
+    std::string dirName = (std::filesystem::path(::testing::TempDir()) / "chiselry-level-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dirName.data()), nullptr);
+    struct Removed {
+        std::filesystem::path dir;
+        ~Removed() { std::filesystem::remove_all(dir); }
+    } const data{dirName};
+    const SqlitePreferenceStore::Settings settings{data.dir / "prefs.db", {}};
+    SqlitePreferenceStore::Open(settings)->SetInt("coins", kStartCoins);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        store = SqlitePreferenceStore::Open(settings);
+        Build();
+        PlayToResult();
+        PlayToBids();
+        TapBubble(0);
+        Seconds(1.5f);
+        const bool soldUnpaid = sales() == 1 && stored(ValueType::COINS) == kStartCoins;
+        std::fflush(stdout);
+        std::_Exit(!HasFailure() && soldUnpaid ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the first run did not get to sell";
+
+    store = SqlitePreferenceStore::Open(settings);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("level"), 1);
+    EXPECT_EQ(store->GetInt("coins"), kStartCoins);
+    Build();
+    EXPECT_EQ(model()->modelName, "Fox");
+    EXPECT_EQ(analytics.events, std::vector{Started("2-1", kStartCoins)});
+    EXPECT_EQ(gui->coins->text, std::to_string(kStartCoins));
+}
+
+}  // namespace
+}  // namespace chiselry

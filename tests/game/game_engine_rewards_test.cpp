@@ -1,0 +1,296 @@
+// The engine from the finished model to the sale: celebration, photo, result screen, likes, auction start,
+// sale and payment, on the real interface controller and auction phase, with a scripted sculpting phase.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "auction/auction_test_scene.h"
+#include "game/game_engine.h"
+#include "game/game_scene.h"
+#include "platform/analytics.h"
+#include "platform/camera.h"
+#include "platform/image.h"
+#include "platform/particle_system.h"
+#include "platform/scene.h"
+#include "platform/texture.h"
+#include "progress/player_vals.h"
+#include "progress/value_text.h"
+#include "sculpting/sculp_model.h"
+#include "sculpting/test_model.h"
+#include "sound/sound_engine.h"
+
+namespace chiselry {
+namespace {
+
+using Event = RecordingAnalytics::Event;
+using Kind = RecordingAnalytics::Kind;
+
+constexpr Vec3 kPhotoCam{0, 3, -6};  // the photo camera as the scene places it, the model at the origin
+constexpr uint8_t kPhotoRed = 200;
+
+// Stands in for the GL renderer: remembers how the photo camera stood for each shot and paints the shot.
+struct PhotoRenderer final : Renderer {
+    struct Shot {
+        Vec3 position, forward;
+        bool active;
+        float aspect;
+        int width, height, depthBits;
+    };
+    std::vector<Shot> shots;
+
+    void RenderFrame(Scene&) override {}
+    void RenderCamera(Camera& camera, Texture& target) override {
+        shots.push_back({camera.node().position(), camera.forward(), camera.node().activeInHierarchy(), camera.aspect(),
+                         target.width, target.height, target.depthBits});
+        for (size_t i = 0; i < target.pixels.size(); i += 4) target.pixels[i] = kPhotoRed;
+        target.MarkDirty();
+    }
+};
+
+// The auction hall with the carving test's model (its last art phase is sculpting), 100 coins and 1000
+// likes stored. Times are read from a mark, normally the moment the model is done.
+struct Workshop {
+    RecordingAnalytics analytics;
+    PhotoRenderer renderer;
+    auctiontest::AuctionScene hall{15};
+    GameEngine& engine = *hall.engine;
+    Ref<SculpModel> model;
+    float mark = 0;
+
+    Workshop() {
+        hall.scene.SetAnalytics(&analytics);
+        engine.modelPrefabs = {sculpttest::MakeTestModelTemplate()};
+        engine.renderCam->node().SetPosition(kPhotoCam);
+        hall.Start();
+        model = engine.GetSculptedModel();
+        PlayerVals::instance->setValue(ValueType::COINS, 100, true);
+        PlayerVals::instance->setValue(ValueType::LIKES, 1000, true);
+    }
+
+    void Done() {
+        dynamic_cast<gametest::ScriptedPhase&>(engine.GetCurrentGameplay()).Finish();
+        Mark();
+    }
+    void Mark() { mark = hall.scene.time(); }
+    [[nodiscard]] float since() const { return hall.scene.time() - mark; }
+    void RunTo(float t) {
+        while (since() < t) hall.Frames(1);
+    }
+    // Done, the result screen up, and the auction started from it.
+    void ToAuction() {
+        Done();
+        RunTo(4);
+        engine.ShowAuction();
+    }
+
+    [[nodiscard]] static int stored(ValueType t) { return PlayerVals::instance->getValue(t); }
+    [[nodiscard]] static std::string playing(ClipType type) {
+        const AudioSource& source = *SoundEngine::instance->getBank(type)->audSource;
+        return source.isPlaying() ? source.clip->name : "";
+    }
+    [[nodiscard]] int count(Kind kind, const std::string& level) const {
+        return static_cast<int>(std::count_if(analytics.events.begin(), analytics.events.end(),
+                                              [&](const Event& e) { return e.kind == kind && e.level == level; }));
+    }
+};
+
+TEST(GameEngineRewardsTest, TheFinishedPieceIsCelebratedPhotographedAndShownWithItsLikes) {
+    Workshop w;
+    w.hall.scene.screen() = {1024, 768};  // the photo keeps its own size whatever the screen's
+    w.hall.scene.SetRenderer(&w.renderer);
+    w.model->cameraScreenshotDistanceFactor = 1.5f;
+    const float yaw = w.model->basePos->eulerAngles().y;
+    Node& figure = *w.model->animalModels.front();
+    WinScreen& win = *w.hall.win;
+
+    w.Done();
+    EXPECT_TRUE(w.hall.likes->isProducing());
+    EXPECT_EQ(w.playing(ClipType::UI_EFFECT), "fanfare");
+    EXPECT_TRUE(w.engine.confetti->isPlaying());
+    EXPECT_FALSE(w.hall.indicator->visible);
+    EXPECT_EQ(&w.engine.GetCurrentGameplay(), w.engine.gameplays[0].get()) << "the finished phase stays current";
+    w.hall.Frames(6);
+    EXPECT_GT(std::abs(DeltaAngle(yaw, w.model->basePos->eulerAngles().y)), 5) << "spinning";
+
+    // The pose at 2.5 s, the shot at 3 s.
+    w.RunTo(2.45f);
+    EXPECT_NE(figure.layer, SculpModel::kPhotoLayer);
+    w.RunTo(2.55f);
+    EXPECT_EQ(figure.layer, SculpModel::kPhotoLayer);
+    w.RunTo(2.95f);
+    EXPECT_TRUE(w.renderer.shots.empty());
+    while (w.renderer.shots.empty() && w.since() < 3.1f) w.hall.Frames(1);
+    ASSERT_EQ(w.renderer.shots.size(), 1u);
+    EXPECT_GE(w.since(), 2.99f);
+
+    // The camera keeps the scene's framing, stretched by the model's factor, and looks at the figure.
+    const PhotoRenderer::Shot& shot = w.renderer.shots[0];
+    const Vec3 at = w.model->node().position() + 1.5f * (kPhotoCam - w.model->node().position());
+    EXPECT_NEAR(glm::distance(shot.position, at), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(shot.forward, glm::normalize(w.model->GetCenterPos() - at)), 0, 1e-4f);
+    EXPECT_TRUE(shot.active);
+    EXPECT_FALSE(w.engine.renderCam->node().activeSelf());
+    EXPECT_EQ(shot.width, 800);
+    EXPECT_EQ(shot.height, 800);
+    EXPECT_EQ(shot.depthBits, 24);
+    EXPECT_EQ(shot.aspect, 1);
+    const SpriteRef& photo = w.hall.gui.photoImage->sprite;
+    ASSERT_TRUE(photo && photo->texture);
+    EXPECT_EQ(photo->texture->pixels[0], kPhotoRed);
+    EXPECT_EQ(photo->rectMin, Vec2(0, 0));
+    EXPECT_EQ(photo->rectSize, Vec2(800, 800));
+    EXPECT_EQ(photo->pivot, Vec2(0, 0));
+    EXPECT_EQ(w.engine.renderCam->targetTexture, nullptr);
+
+    // The result screen opens on the next frame with a fresh draw of the likes, which reach the total 2 s later.
+    EXPECT_EQ(win.objectName->text, "");
+    w.hall.Frames(1);
+    EXPECT_EQ(win.objectName->text, "testModel CREATED!");
+    const int likes = win.getDestLikes();
+    EXPECT_GE(likes, w.model->baseLikes);
+    EXPECT_LE(likes, 2 * w.model->baseLikes);
+    w.Mark();
+    w.RunTo(1.95f);
+    EXPECT_EQ(w.stored(ValueType::LIKES), 1000);
+    w.RunTo(2.05f);
+    EXPECT_EQ(w.stored(ValueType::LIKES), 1000 + likes);
+    EXPECT_EQ(w.hall.gui.likesSide->text, std::to_string(1000 + likes));
+}
+
+// The likes drawn when the model is done set how long they stream: 2 x clamp(sqrt(likes) / 100) + 1.5 s.
+TEST(GameEngineRewardsTest, TheLikesStreamLastsLongerTheMoreLikesTheModelDraws) {
+    struct Case {
+        int baseLikes;
+        float draw;  // likes = baseLikes + draw x baseLikes
+        float seconds;
+    };
+    for (const Case& c : {Case{0, 0, 1.5f}, Case{2500, 0, 2.5f}, Case{10000, 0, 3.5f}, Case{8000, 1, 3.5f}}) {
+        SCOPED_TRACE(c.baseLikes + static_cast<int>(c.draw * static_cast<float>(c.baseLikes)));
+        Workshop w;
+        w.model->baseLikes = c.baseLikes;
+        w.hall.scene.random().SetSequence({c.draw});
+        w.Done();
+        w.RunTo(c.seconds - 0.03f);
+        EXPECT_TRUE(w.hall.likes->isProducing());
+        w.RunTo(c.seconds + 0.03f);
+        EXPECT_FALSE(w.hall.likes->isProducing());
+    }
+}
+
+TEST(GameEngineRewardsTest, ANewPhotoReplacesTheLastOneAndFreesItsTexture) {
+    Workshop w;
+    // Without a renderer the picture is still made at its size.
+    w.engine.SnapScreenshot();
+    std::weak_ptr<Texture> first = w.hall.gui.photoImage->sprite->texture;
+    ASSERT_FALSE(first.expired());
+    EXPECT_EQ(first.lock()->width, 800);
+    EXPECT_EQ(first.lock()->height, 800);
+    EXPECT_EQ(first.lock()->pixels.size(), 800u * 800u * 4u);
+    EXPECT_FALSE(w.engine.renderCam->node().activeSelf());
+
+    w.hall.scene.SetRenderer(&w.renderer);
+    w.engine.SnapScreenshot();
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(w.renderer.shots.size(), 1u);
+    EXPECT_EQ(w.hall.gui.photoImage->sprite->texture->pixels[0], kPhotoRed);
+}
+
+TEST(GameEngineRewardsTest, TheAuctionScreenOpensAtOnceAndThePhaseAfterTheFade) {
+    Workshop w;
+    w.engine.ShowAuction();  // nothing to sell yet
+    EXPECT_EQ(w.hall.countStartingWith("Show auction "), 0);
+
+    w.Done();
+    w.RunTo(4);
+    w.engine.ShowAuction();
+    EXPECT_TRUE(w.hall.log.Contains("Show auction " + FloatToText(w.hall.scene.time())));
+    EXPECT_TRUE(w.hall.fade->visible);
+    EXPECT_FALSE(w.hall.win->visible) << "the auction screen takes over at once";
+    EXPECT_EQ(w.playing(ClipType::UI_EFFECT), "click");
+    EXPECT_EQ(w.playing(ClipType::GAMEPLAY_LOOPED), "loop1") << "the crowd";
+    w.engine.ShowAuction();  // a second tap while the result screen goes
+    EXPECT_EQ(w.hall.countStartingWith("Show auction "), 1);
+
+    w.hall.Frames(11);
+    EXPECT_EQ(w.engine.GetCurrentGameplay().gameplayType, GameplayType::SCULPTING);
+    w.hall.Frames(3);
+    EXPECT_EQ(&w.engine.GetCurrentGameplay(), w.hall.auction);
+    EXPECT_EQ(w.analytics.events.back(), (Event{Kind::LevelStarted, "1-2", 100}));
+    EXPECT_TRUE(w.hall.screen->visible);
+    ASSERT_TRUE(w.hall.RunUntilBidding());
+    for (int i = 0; i < AuctionScreen::kBidders; ++i) {
+        EXPECT_GE(w.hall.current(i).pr, 300);
+        EXPECT_LE(w.hall.current(i).pr, 469);
+    }
+    w.hall.Seconds(3);
+    EXPECT_EQ(w.count(Kind::LevelStarted, "1-2"), 1);
+    EXPECT_EQ(w.playing(ClipType::GAMEPLAY_LOOPED), "loop1");
+}
+
+TEST(GameEngineRewardsTest, TheSaleStoresTheNextLevelAtOnceAndPaysThePriceTwoSecondsLater) {
+    Workshop w;
+    w.ToAuction();
+    ASSERT_TRUE(w.hall.RunUntilBidding());
+    w.hall.Seconds(8.5f);  // every bubble up
+    TapedBubble& sold = w.hall.current(1);
+    const int price = sold.pr;
+    sold.handleTapped();
+    w.Mark();
+
+    EXPECT_EQ(w.hall.auction->getAuctionTime(), 0) << "the countdown stops";
+    EXPECT_TRUE(w.hall.log.Contains("Sold for: " + std::to_string(price)));
+    EXPECT_TRUE(w.hall.log.Contains("Reporting lev completed 1-2 AUCTION"));
+    EXPECT_EQ(w.analytics.events.back(), (Event{Kind::LevelComplete, "1-2", 100})) << "before the price is paid";
+    EXPECT_EQ(w.hall.scene.preferences().GetInt("level"), 1);
+    EXPECT_EQ(w.stored(ValueType::COINS), 100);
+    EXPECT_EQ(w.playing(ClipType::UI_EFFECT), "fanfare");
+    EXPECT_EQ(w.playing(ClipType::ADDONS), "applause");
+    EXPECT_EQ(w.playing(ClipType::GAMEPLAY_LOOPED), "loop2") << "the coins, the crowd gone";
+    EXPECT_TRUE(w.engine.coinsParts->isPlaying());
+    EXPECT_TRUE(w.engine.confettiAuction->isPlaying());
+    for (int i = 0; i < AuctionScreen::kBidders; ++i) EXPECT_EQ(w.hall.current(i).isVisible(), i == 1) << i;
+
+    // Later taps, on the sold bubble or another, sell nothing more.
+    w.hall.current(3).handleTapped();
+    sold.handleTapped();
+    EXPECT_EQ(w.hall.countStartingWith("Sold for: "), 1);
+    EXPECT_EQ(w.hall.scene.preferences().GetInt("level"), 1);
+
+    w.RunTo(0.95f);
+    EXPECT_NE(w.hall.win->objectName->text, "testModel SOLD!");
+    w.RunTo(1.5f);  // the auction screen goes first
+    EXPECT_TRUE(w.hall.win->visible);
+    EXPECT_EQ(w.hall.win->objectName->text, "testModel SOLD!");
+    EXPECT_EQ(w.hall.win->coins->text, "INCOME: " + std::to_string(price));
+    w.RunTo(1.95f);
+    EXPECT_EQ(w.stored(ValueType::COINS), 100);
+    w.RunTo(2.05f);
+    EXPECT_EQ(w.stored(ValueType::COINS), 100 + price);
+    EXPECT_EQ(w.hall.gui.coins->text, std::to_string(100 + price));
+    w.RunTo(2.95f);
+    EXPECT_EQ(w.playing(ClipType::GAMEPLAY_LOOPED), "loop2");
+    w.RunTo(3.05f);
+    EXPECT_EQ(w.playing(ClipType::GAMEPLAY_LOOPED), "");
+    w.RunTo(4.95f);
+    EXPECT_TRUE(w.engine.coinsParts->isPlaying());
+    w.RunTo(5.05f);
+    EXPECT_FALSE(w.engine.coinsParts->isPlaying());
+    EXPECT_EQ(w.stored(ValueType::COINS), 100 + price) << "paid once";
+
+    // The next level, once however often it is asked for.
+    w.engine.PlayNextLevel();
+    w.engine.PlayNextLevel();
+    EXPECT_EQ(w.count(Kind::LevelStarted, "2-1"), 1);
+    EXPECT_EQ(w.analytics.events.back(), (Event{Kind::LevelStarted, "2-1", 100 + price}));
+    const Ref<SculpModel> next = w.engine.GetSculptedModel();
+    w.hall.Frames(1);
+    EXPECT_FALSE(w.model);
+    EXPECT_TRUE(next);
+}
+
+}  // namespace
+}  // namespace chiselry
