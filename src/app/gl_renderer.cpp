@@ -65,7 +65,8 @@ void GlRenderer::RenderFrame(Scene& scene) {
     Parts& p = *parts_;
     p.frame.Ensure(screen.width, screen.height, samples, 24);
     p.frame.BindForDrawing();
-    if (const Camera* camera = ViewCamera(scene)) {
+    const Camera* camera = ViewCamera(scene);
+    if (camera) {
         p.scene.Draw(scene, *camera, screen.width, screen.height, true, lighting);
     } else {
         glClearColor(0, 0, 0, 1);
@@ -76,7 +77,7 @@ void GlRenderer::RenderFrame(Scene& scene) {
     p.frame.BlitToWindow(screen.width, screen.height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    const SceneRenderer::Stats& s = p.scene.stats();
+    const SceneRenderer::Stats s = camera ? p.scene.stats() : SceneRenderer::Stats{};
     stats_ = {s.meshDraws, s.outlines, s.particles, p.ui.triangles()};
     hasFrame_ = true;
     if (++frames_ % kCollectEvery == 0) {

@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <ostream>
 #include <memory>
+#include <ostream>
 
 #include "app/gl_renderer.h"
 #include "app/window.h"
@@ -40,7 +40,8 @@ inline GlRig& Rig() {
     return rig;
 }
 inline GlContext& TestContext() { return *Rig().context; }
-// Each test starts from the renderer's defaults.
+// Each test starts from the same settings: multisampled, even on a software rasteriser, so that path is
+// the one the tests cover (one test also draws without).
 inline GlRenderer& TestRenderer() {
     GlRenderer& r = *Rig().renderer;
     r.SetViewCamera(nullptr);
