@@ -8,9 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/mesh.h"
+#include "bench_blocks.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene.h"
@@ -21,32 +20,6 @@ namespace {
 constexpr int kWide = 5, kHigh = 8, kDeep = 5;  // 200 elements
 constexpr float kChunk = 0.2f;
 constexpr uint32_t kElementMask = 1u << 10;
-
-// A cube of `size` whose faces are split into n × n quads: 12 n² triangles (108 for n = 3).
-MeshRef ChunkMesh(float size, int n) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->submeshes.emplace_back();
-    auto& tris = mesh->submeshes[0];
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {-0.5f, 0.5f}) {
-            const auto base = static_cast<uint32_t>(mesh->positions.size());
-            for (int i = 0; i <= n; ++i)
-                for (int j = 0; j <= n; ++j) {
-                    Vec3 p;
-                    p[axis] = side;
-                    p[(axis + 1) % 3] = -0.5f + static_cast<float>(i) / static_cast<float>(n);
-                    p[(axis + 2) % 3] = -0.5f + static_cast<float>(j) / static_cast<float>(n);
-                    mesh->positions.push_back(p * size);
-                }
-            const auto row = static_cast<uint32_t>(n + 1);
-            for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i)
-                for (uint32_t j = 0; j < static_cast<uint32_t>(n); ++j) {
-                    const uint32_t a = base + i * row + j, b = a + 1, c = a + row, d = c + 1;
-                    tris.insert(tris.end(), {a, c, b, b, c, d});
-                }
-        }
-    return mesh;
-}
 
 struct Workshop {
     Scene scene;
@@ -60,12 +33,8 @@ struct Workshop {
         for (int x = 0; x < kWide; ++x)
             for (int y = 0; y < kHigh; ++y)
                 for (int z = 0; z < kDeep; ++z) {
-                    Node& element = table->AddChild("element");
                     const Vec3 cell{static_cast<float>(x - kWide / 2), static_cast<float>(y), static_cast<float>(z - kDeep / 2)};
-                    element.SetLocalPosition(cell * kChunk);
-                    element.layer = 10;
-                    element.Add<MeshRenderer>().mesh = ChunkMesh(kChunk, 3);
-                    element.Add<MeshCollider>();
+                    bench::AddColliderCube(*table, 10, cell * kChunk, kChunk);
                 }
     }
     void Turn() {

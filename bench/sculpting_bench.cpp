@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_blocks.h"
 #include "platform/log.h"
 #include "platform/mesh.h"
 #include "platform/node.h"
@@ -35,29 +36,9 @@ void FaceOutwards(Mesh& mesh) {
     mesh.RecalculateNormals();
 }
 
-// A closed box of `size` with each face split into n × n quads: 12 n² triangles.
+// A closed box of `size` with each face split into n × n quads, its triangles facing out.
 MeshRef ChunkMesh(Vec3 size, int n) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->submeshes.emplace_back();
-    auto& tris = mesh->submeshes[0];
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {-0.5f, 0.5f}) {
-            const auto base = static_cast<uint32_t>(mesh->positions.size());
-            for (int i = 0; i <= n; ++i)
-                for (int j = 0; j <= n; ++j) {
-                    Vec3 p;
-                    p[axis] = side;
-                    p[(axis + 1) % 3] = -0.5f + static_cast<float>(i) / static_cast<float>(n);
-                    p[(axis + 2) % 3] = -0.5f + static_cast<float>(j) / static_cast<float>(n);
-                    mesh->positions.push_back(p * size);
-                }
-            const auto row = static_cast<uint32_t>(n + 1);
-            for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i)
-                for (uint32_t j = 0; j < static_cast<uint32_t>(n); ++j) {
-                    const uint32_t a = base + i * row + j, b = a + 1, c = a + row, d = c + 1;
-                    tris.insert(tris.end(), {a, c, b, b, c, d});
-                }
-        }
+    MeshRef mesh = bench::ChunkMesh(size, n);
     FaceOutwards(*mesh);
     return mesh;
 }

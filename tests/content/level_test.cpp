@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,17 +17,17 @@
 #include "auction/auction_gameplay.h"
 #include "auction/auction_screen.h"
 #include "auction/taped_bubble.h"
+#include "carving_driver.h"
 #include "content/interface_builder.h"
 #include "content/wire_engine.h"
+#include "game/engine_scene.h"
 #include "game/game_engine.h"
-#include "game/game_scene.h"
 #include "platform/analytics.h"
 #include "platform/camera.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/particle_system.h"
-#include "platform/physics/box_collider.h"
 #include "platform/rect_transform.h"
 #include "platform/scene.h"
 #include "platform/store/memory_preference_store.h"
@@ -40,49 +39,37 @@
 #include "screens/progress_bar.h"
 #include "screens/win_screen.h"
 #include "sculpting/chisel.h"
-#include "sculpting/moved_camera.h"
 #include "sculpting/sculp_model.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sculpting/single_element.h"
 #include "sculpting/test_model.h"
-#include "sound/build_sound_engine.h"
 #include "sound/sound_engine.h"
 #include "ui/ui_button.h"
 
 namespace chiselry {
 namespace {
 
-using Event = RecordingAnalytics::Event;
+using contenttest::kDt;
+using gametest::Complete;
+using gametest::Started;
 using Kind = RecordingAnalytics::Kind;
 using GT = GameplayType;
 
-constexpr float kDt = 1 / 60.0f;
-constexpr float kTouchFaceZ = -3.55f;  // the near face of the touch surface
 constexpr int kStartCoins = 100;
 constexpr int kBasePrice = 300;  // the test model's auction price; its bids spread up to 169 above
 
-Event Started(const std::string& level, int coins) { return {Kind::LevelStarted, level, coins}; }
-Event Complete(const std::string& level, int coins) { return {Kind::LevelComplete, level, coins}; }
-
-AudioClipRef Clip(std::string name) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->length = 30;
-    return clip;
-}
+AudioClipRef Clip(std::string name) { return gametest::Clip(std::move(name), 30); }
 
 // The workshop and the auction hall. Two levels: "Owl", a block of two sections (three elements, then
 // two), and "Fox" with one section of two. Both end with sculpting. The player has 100 coins.
-class LevelTest : public ::testing::Test {
+class LevelTest : public contenttest::CarvingDriver {
 protected:
     void Build() {
         if (!store) {
             store = std::make_unique<MemoryPreferenceStore>();
             store->SetInt("coins", kStartCoins);
         }
-        scene.SetPreferences(store.get());
         scene.SetAnalytics(&analytics);
-        AddPlayerVals(scene.CreateNode("player"));
         const std::vector<SoundBankSetup> banks = {
             {ClipType::MUSIC, {Clip("music")}, true, false},
             {ClipType::UI_EFFECT, {Clip("click"), Clip("fanfare")}, false, false},
@@ -90,42 +77,16 @@ protected:
             {ClipType::GAMEPLAY_LOOPED, {Clip("spray"), Clip("crowd"), Clip("coin")}, true, false},
             {ClipType::ADDONS, {Clip("whoosh"), Clip("applause"), Clip("pop")}, false, false},
         };
-        BuildSoundEngine(scene.CreateNode("sound"), banks);
-        ui = BuildGameInterface(scene);
-        gui = ui.gui.get();
-
-        engine = &scene.CreateNode("engine").Add<GameEngine>();
-        engine->guiController = gui;
+        ui = AddWorkshop(banks);
         engine->modelPrefabs = {sculpttest::MakeTestModelTemplate({.name = "Owl"}),
                                 sculpttest::MakeTestModelTemplate({.name = "Fox", .sections = {2}})};
 
         Node& workshop = scene.CreateNode("workshop");
-        Node& sculptingNode = scene.CreateNode("sculpting");
-        sculptingNode.SetActive(false);
-        sculpting = &sculptingNode.Add<SculptingGameplay>();
-        sculpting->newModelPos = &sculptingNode.AddChild("newModelPos");
-        sculpting->workshopScene = &workshop;
-        sculpting->startCamPos = &Viewpoint("startCam", {0, 4, -10}, {10, 0, 0});
-        sculpting->sculptingCamPos = &Viewpoint("sculptingCam", {0, 2.5f, -8}, {0, 0, 0});
-        sculpting->chiselStartPos = &Viewpoint("chiselStart", {0, 5, -2.5f}, {0, 0, 0});
-        sculpting->chieselSculptPos = &Viewpoint("chiselSculpt", {0, 2.5f, -2.5f}, {20, 0, 0});
-        chisel = &scene.CreateNode("chisel").Add<Chisel>();
-        chisel->aimPos = &chisel->node().AddChild("aim");
-        chisel->aimPos->SetLocalPosition({0, 0, 0.4f});
-        sculpting->chisel = chisel;
-        engine->gameplays[0] = sculpting;
-        for (int i = 1; i < 3; ++i) {  // never reached by these models
-            Node& node = scene.CreateNode("phase" + std::to_string(i));
-            node.SetActive(false);
-            auto& phase = node.Add<gametest::ScriptedPhase>();
-            phase.gameplayType = static_cast<GT>(i);
-            phase.newModelPos = &node.AddChild("newModelPos");
-            engine->gameplays[static_cast<size_t>(i)] = &phase;
-        }
+        AddSculptingPhase();
+        FitOutSculpting(workshop);
+        AddScriptedPhases(2);  // never reached by these models
 
-        Node& view = scene.CreateNode("view");
-        engine->movedCamera = &view.Add<MovedCamera>();
-        engine->cam = cam = &view.Add<Camera>();
+        AddView();
         Node& hall = scene.CreateNode("auction");
         hall.SetActive(false);
         auction = &hall.Add<AuctionGameplay>();
@@ -146,24 +107,11 @@ protected:
         engine->confettiAuction = &scene.CreateNode("confettiAuction").Add<ParticleSystem>();
         WireEngineToInterface(*engine, ui);
 
-        Node& surface = workshop.AddChild("touchSurface");
-        surface.layer = 8;
-        surface.SetPosition({0, 2.5f, kTouchFaceZ + 0.05f});
-        surface.Add<BoxCollider>().size = {40, 40, 0.1f};
+        AddTouchSurface(&workshop);
 
         Frames(1);  // start of play
     }
-    Node& Viewpoint(const std::string& name, Vec3 position, Vec3 euler) {
-        Node& node = scene.CreateNode(name);
-        node.SetPosition(position);
-        node.SetEulerAngles(euler);
-        return node;
-    }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) scene.RunFrame(kDt);
-    }
-    void Seconds(float s) { Frames(static_cast<int>(std::lround(s / kDt))); }
     void Mark() { mark = scene.time(); }
     [[nodiscard]] float since() const { return scene.time() - mark; }
     void RunTo(float t) {
@@ -176,28 +124,6 @@ protected:
     }
 
     // --- the finger
-    [[nodiscard]] Vec3 SurfacePoint(Vec2 screen) const {
-        const Ray ray = cam->ScreenPointToRay(screen);
-        return ray.GetPoint((kTouchFaceZ - ray.origin.z) / ray.direction.z);
-    }
-    void Hold(Vec2 at) {
-        pointer = at;
-        scene.input().SetPointer(true, at);
-        Frames(1);
-    }
-    void Release() {
-        scene.input().SetPointer(false, pointer);
-        Frames(1);
-    }
-    // One frame of steering the line of sight through the chisel's aim point onto `target`: the finger
-    // moves by half the miss on the touch surface, which the chisel doubles.
-    void SteerToward(Vec3 target) {
-        const Vec3 c = cam->node().position();
-        const Vec3 a = chisel->aimPos->position();
-        Vec3 miss = c + (target - c) * ((a.z - c.z) / (target.z - c.z)) - a;
-        miss.z = 0;
-        Hold(Vec2(cam->WorldToScreenPoint(SurfacePoint(pointer) + 0.5f * miss)));
-    }
     // Holds the finger down and steers onto each focused element until `done` (at most a minute); the
     // finger stays down.
     void Carve(const std::function<bool()>& done) {
@@ -256,24 +182,10 @@ protected:
         for (const auto& e : log.entries) n += e.line.starts_with("Sold for: ");
         return n;
     }
-    [[nodiscard]] int errors() const {
-        int n = 0;
-        for (const auto& e : log.entries) n += e.level == LogLevel::Error;
-        return n;
-    }
+    [[nodiscard]] int errors() const { return gametest::ErrorCount(log); }
 
-    MemoryLogSink log;
-    std::unique_ptr<PreferenceStore> store;  // outlives the scene
-    RecordingAnalytics analytics;
-    Scene scene;
     GameInterface ui;
-    GUIController* gui = nullptr;
-    GameEngine* engine = nullptr;
-    SculptingGameplay* sculpting = nullptr;
     AuctionGameplay* auction = nullptr;
-    Chisel* chisel = nullptr;
-    Camera* cam = nullptr;
-    Vec2 pointer{540, 960};
     float mark = 0;
 };
 

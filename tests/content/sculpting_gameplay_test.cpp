@@ -2,151 +2,71 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "content/interface_builder.h"
+#include "carving_driver.h"
+#include "game/engine_scene.h"
 #include "game/game_engine.h"
-#include "game/game_scene.h"
 #include "platform/camera.h"
 #include "platform/easing.h"
-#include "platform/log.h"
 #include "platform/node.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/rect_transform.h"
 #include "platform/scene.h"
-#include "platform/store/memory_preference_store.h"
-#include "progress/player_vals.h"
 #include "screens/aimer.h"
 #include "screens/gui_controller.h"
 #include "sculpting/chisel.h"
-#include "sculpting/moved_camera.h"
 #include "sculpting/sculp_model.h"
 #include "sculpting/single_element.h"
 #include "sculpting/small_part.h"
 #include "sculpting/test_model.h"
-#include "sound/build_sound_engine.h"
 #include "sound/sound_engine.h"
 
 namespace chiselry {
 namespace {
 
+using contenttest::kCarvingCamera;
+using contenttest::kDt;
 using sculpttest::SectionChiselPos;
 using sculpttest::SectionYaw;
 using GT = GameplayType;
 
-constexpr float kDt = 1 / 60.0f;
-constexpr float kTouchFaceZ = -3.55f;  // the near face of the touch surface
-constexpr Vec3 kCarvingCamera{0, 2.5f, -8};
-
-AudioClipRef Clip(std::string name) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->length = 1;
-    return clip;
-}
+AudioClipRef Clip(std::string name) { return gametest::Clip(std::move(name), 1); }
 
 // The workshop as the player meets it: the real engine, interface and sound, the sculpting phase with its
 // chisel and viewpoints, a touch surface on layer 8 between the camera and the block, and the test model.
 // The camera looks along +z at the block's face; the chisel rests in front of it.
-class SculptingGameplayTest : public ::testing::Test {
+class SculptingGameplayTest : public contenttest::CarvingDriver {
 protected:
     void Build(const sculpttest::TestModelOptions& options = {}) {
-        scene.SetPreferences(&store);
-        AddPlayerVals(scene.CreateNode("player"));
         const std::vector<SoundBankSetup> banks = {
             {ClipType::MUSIC, {Clip("music")}, true, false},
             {ClipType::UI_EFFECT, {Clip("click"), Clip("fanfare")}, false, false},
             {ClipType::GAMEPLAY_EFFECT, {Clip("hit")}, false, false},
             {ClipType::ADDONS, {Clip("whoosh"), Clip("applause"), Clip("pop")}, false, false},
         };
-        sound = &BuildSoundEngine(scene.CreateNode("sound"), banks);
-        gui = BuildGameInterface(scene).gui.get();
-
-        engine = &scene.CreateNode("engine").Add<GameEngine>();
-        engine->guiController = gui;
+        AddWorkshop(banks);
         engine->modelPrefabs.push_back(sculpttest::MakeTestModelTemplate(options));
         engine->currentModelIndex = 0;
 
-        Node& phaseNode = scene.CreateNode("sculpting");
-        phaseNode.SetActive(false);
-        phase = &phaseNode.Add<SculptingGameplay>();
-        phase->newModelPos = &phaseNode.AddChild("newModelPos");
-        engine->gameplays[0] = phase;
-        for (int i = 1; i < 4; ++i) {
-            Node& node = scene.CreateNode("phase" + std::to_string(i));
-            node.SetActive(false);
-            auto& other = node.Add<gametest::ScriptedPhase>();
-            other.gameplayType = static_cast<GT>(i);
-            other.newModelPos = &node.AddChild("newModelPos");
-            engine->gameplays[static_cast<size_t>(i)] = &other;
-        }
+        AddSculptingPhase();
+        AddScriptedPhases(3);
 
         Node& workshop = scene.CreateNode("workshop");
         workshop.SetActive(false);
-        phase->workshopScene = &workshop;
-        phase->startCamPos = &Viewpoint("startCam", {0, 4, -10}, {10, 0, 0});
-        phase->sculptingCamPos = &Viewpoint("sculptingCam", kCarvingCamera, {0, 0, 0});
-        phase->chiselStartPos = &Viewpoint("chiselStart", {0, 5, -2.5f}, {0, 0, 0});
-        phase->chieselSculptPos = &Viewpoint("chiselSculpt", {0, 2.5f, -2.5f}, {20, 0, 0});
+        FitOutSculpting(workshop);
 
-        chisel = &scene.CreateNode("chisel").Add<Chisel>();
-        chisel->aimPos = &chisel->node().AddChild("aim");
-        chisel->aimPos->SetLocalPosition({0, 0, 0.4f});
-        phase->chisel = chisel;
-
-        Node& view = scene.CreateNode("view");
-        engine->movedCamera = &view.Add<MovedCamera>();
-        engine->cam = cam = &view.Add<Camera>();
+        AddView();
         engine->renderCam = &scene.CreateNode("renderCam").Add<Camera>();
-
-        surface = &scene.CreateNode("touchSurface");
-        surface->layer = 8;
-        surface->SetPosition({0, 2.5f, kTouchFaceZ + 0.05f});
-        surface->Add<BoxCollider>().size = {40, 40, 0.1f};
+        surface = &AddTouchSurface(nullptr);
 
         Frames(1);  // start of play: the engine switches into sculpting
         model = engine->GetSculptedModel();
     }
-    Node& Viewpoint(const std::string& name, Vec3 position, Vec3 euler) {
-        Node& node = scene.CreateNode(name);
-        node.SetPosition(position);
-        node.SetEulerAngles(euler);
-        return node;
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) scene.RunFrame(kDt);
-    }
-    void Seconds(float s) { Frames(static_cast<int>(std::lround(s / kDt))); }
 
     // --- the finger
-    [[nodiscard]] Vec3 SurfacePoint(Vec2 screen) const {
-        const Ray ray = cam->ScreenPointToRay(screen);
-        return ray.GetPoint((kTouchFaceZ - ray.origin.z) / ray.direction.z);
-    }
-    [[nodiscard]] Vec2 ScreenOf(Vec3 world) const { return Vec2(cam->WorldToScreenPoint(world)); }
-    void Hold(Vec2 at) {
-        pointer = at;
-        scene.input().SetPointer(true, at);
-        Frames(1);
-    }
-    void Release() {
-        scene.input().SetPointer(false, pointer);
-        Frames(1);
-    }
-    // One frame of a finger steering the line of sight through the aim point onto `target`: the pointer
-    // moves by half the miss, which the chisel doubles.
-    void SteerToward(Vec3 target) {
-        const Vec3 c = cam->node().position();
-        const Vec3 a = chisel->aimPos->position();
-        Vec3 miss = c + (target - c) * ((a.z - c.z) / (target.z - c.z)) - a;
-        miss.z = 0;
-        Hold(ScreenOf(SurfacePoint(pointer) + 0.5f * miss));
-    }
     // Keeps the aim on `target` for up to `frames` frames; true once a strike has started.
     bool AimAt(Vec3 target, int frames = 30) {
         for (int i = 0; i < frames && !chisel->IsHitting(); ++i) SteerToward(target);
@@ -177,28 +97,18 @@ protected:
             << actual.x << " " << actual.y << " " << actual.z << " vs " << expected.x << " " << expected.y << " " << expected.z;
     }
 
-    MemoryLogSink log;
-    MemoryPreferenceStore store;
-    Scene scene;
-    SoundEngine* sound = nullptr;
-    GUIController* gui = nullptr;
-    GameEngine* engine = nullptr;
-    SculptingGameplay* phase = nullptr;
-    Chisel* chisel = nullptr;
-    Camera* cam = nullptr;
     Node* surface = nullptr;
     Ref<SculpModel> model;
-    Vec2 pointer{540, 960};
 };
 
 TEST_F(SculptingGameplayTest, ActivationPreparesTheModelTheCameraAndTheChisel) {
     Build();
     ASSERT_TRUE(model);
-    EXPECT_EQ(model->node().parent(), &phase->node());
-    EXPECT_TRUE(phase->workshopScene->activeSelf());
+    EXPECT_EQ(model->node().parent(), &sculpting->node());
+    EXPECT_TRUE(sculpting->workshopScene->activeSelf());
     ASSERT_TRUE(focused());
     EXPECT_EQ(focused()->node().parent()->name(), "trunk0");
-    ExpectNear(chisel->node().position(), phase->chiselStartPos->position());
+    ExpectNear(chisel->node().position(), sculpting->chiselStartPos->position());
     EXPECT_NEAR(DeltaAngle(0, model->basePos->eulerAngles().y), SectionYaw(0), 0.01f);
 
     // The camera glides from the start pose to the carving pose over 2 s; then the chisel goes to the
@@ -341,7 +251,7 @@ TEST_F(SculptingGameplayTest, CarvesEveryElementSectionBySectionAndThenTheChisel
     // done and the phase stays current), every chip vanishes and the chisel flies up.
     EXPECT_FALSE(focused());
     EXPECT_TRUE(log.Contains("Reporting lev completed in done 1-1 SCULPTING"));
-    EXPECT_EQ(&engine->GetCurrentGameplay(), phase);
+    EXPECT_EQ(&engine->GetCurrentGameplay(), sculpting);
     Seconds(0.5f);
     EXPECT_EQ(chips(), 0);
     Seconds(0.55f);
@@ -368,7 +278,7 @@ TEST_F(SculptingGameplayTest, TheLastStrikeHandsTheModelToTheNextArtPhase) {
     Seconds(0.5f);
 
     EXPECT_EQ(engine->GetCurrentGameplay().gameplayType, GT::SPRAYING);
-    EXPECT_FALSE(phase->node().activeSelf());
+    EXPECT_FALSE(sculpting->node().activeSelf());
     EXPECT_EQ(model->node().parent(), &engine->GetCurrentGameplay().node());
     Seconds(1.05f);
     ExpectNear(chisel->node().position(), from + Vec3(0, 15, 0));

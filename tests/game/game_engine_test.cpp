@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/engine_scene.h"
 #include "game/game_scene.h"
 #include "platform/analytics.h"
 #include "platform/camera.h"
@@ -15,7 +16,6 @@
 #include "platform/scene.h"
 #include "platform/store/memory_preference_store.h"
 #include "progress/player_vals.h"
-#include "sculpting/moved_camera.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sound/build_sound_engine.h"
 #include "sound/sound_engine.h"
@@ -23,24 +23,17 @@
 namespace chiselry {
 namespace {
 
+using gametest::Complete;
+using gametest::Event;
 using gametest::ScriptedPhase;
 using gametest::ScriptedPhaseOf;
+using gametest::Started;
 using gametest::TestModel;
-using Event = RecordingAnalytics::Event;
-using Kind = RecordingAnalytics::Kind;
 using GT = GameplayType;
 
 constexpr float kDt = 1 / 60.0f;
 
-Event Started(const std::string& level, int coins) { return {Kind::LevelStarted, level, coins}; }
-Event Complete(const std::string& level, int coins) { return {Kind::LevelComplete, level, coins}; }
-
-AudioClipRef Clip(std::string name) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->length = 30;
-    return clip;
-}
+AudioClipRef Clip(std::string name) { return gametest::Clip(std::move(name), 30); }
 
 // The workshop reduced to what the level loop touches: stored values, sound, the interface, four scripted
 // phases (the first makes the model as sculpting does), cameras, and one template per entry of
@@ -73,9 +66,7 @@ struct Workshop {
             engine->gameplays[i] = &p;
         }
         phases[0]->makesModel = true;
-        Node& view = scene.CreateNode("view");
-        engine->movedCamera = &view.Add<MovedCamera>();
-        engine->cam = &view.Add<Camera>();
+        gametest::AddView(scene, *engine);
         Node& photo = scene.CreateNode("renderCam");
         photo.SetPosition({0, 2, -5});
         engine->renderCam = &photo.Add<Camera>();
@@ -94,11 +85,7 @@ struct Workshop {
             if (e.line.starts_with("Reporting ")) lines.push_back(e.line);
         return lines;
     }
-    [[nodiscard]] int errors() const {
-        int n = 0;
-        for (const auto& e : log.entries) n += e.level == LogLevel::Error;
-        return n;
-    }
+    [[nodiscard]] int errors() const { return gametest::ErrorCount(log); }
 
     MemoryLogSink log;
     MemoryPreferenceStore store;
