@@ -1,14 +1,16 @@
-// The mesh slicer on a closed, non-convex blob of 20,480 triangles (an icosphere pushed in and out by smooth
-// noise): one capped cut into both pieces, and a whole shatter of 31 cuts as the shatter makes them (planes
-// through the object's origin in random directions; first the whole blob, then random earlier pieces, a cut
-// piece staying eligible; seeded, so every run and every peer gets the same planes).
+// The mesh slicer on a closed, non-convex blob of 20,480 triangles with normals and uvs (an icosphere pushed in
+// and out by smooth noise): one capped cut into both pieces, and a whole shatter of 31 cuts as the shatter
+// makes them (planes through the object's origin in random directions; first the whole blob, then random
+// earlier pieces, a cut piece staying eligible; seeded, so every run and every peer gets the same planes).
 //
-// Built three times from this file. bench_slice_bench measures ours. Where the libraries are installed,
-// bench_slice_cgal and bench_slice_vtk make the same cuts with CGAL's Polygon_mesh_processing::clip
-// (clip_volume on, run once per side on a copy, since it keeps one side) and with VTK's
-// vtkPolyDataPlaneClipper (capping on, run once per side; in the shatter each piece is the clipped part
-// appended to its cap and welded by vtkCleanPolyData, so it can be cut again). Converting the blob into a
-// peer's own structure happens once, outside the timing.
+// Built three times from this file. bench_slice_bench measures ours. With -DCHISELRY_BENCH_PEERS=ON, where
+// the libraries are installed, bench_slice_cgal and bench_slice_vtk make the same cuts with CGAL's
+// Polygon_mesh_processing::clip (clip_volume on; it keeps one side, so it runs once per side, each on a
+// copy) and with VTK's vtkPolyDataPlaneClipper (capping on, run once per side, normals and uvs carried as
+// point data; in the shatter each piece is the clipped part appended to its cap and welded by
+// vtkCleanPolyData, so it can be cut again). VTK spreads its work over threads unless
+// VTK_SMP_BACKEND_IN_USE=Sequential. Converting the blob into a peer's own structure happens once, outside
+// the timing.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -29,8 +31,10 @@
 #include <vtkAppendPolyData.h>
 #include <vtkCellArray.h>
 #include <vtkCleanPolyData.h>
+#include <vtkFloatArray.h>
 #include <vtkNew.h>
 #include <vtkPlane.h>
+#include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataPlaneClipper.h>
@@ -184,9 +188,17 @@ BENCHMARK(BM_CgalShatter)->Unit(benchmark::kMillisecond);
 
 #elif defined(SLICE_PEER_VTK)
 
+// With the blob's normals and uvs as point data, which the clipper interpolates at cut edges as ours does.
 vtkSmartPointer<vtkPolyData> ToPolyData(const Mesh& m) {
     vtkNew<vtkPoints> points;
-    for (const Vec3& p : m.positions) points->InsertNextPoint(p.x, p.y, p.z);
+    vtkNew<vtkFloatArray> normals, uvs;
+    normals->SetNumberOfComponents(3);
+    uvs->SetNumberOfComponents(2);
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+        points->InsertNextPoint(m.positions[i].x, m.positions[i].y, m.positions[i].z);
+        normals->InsertNextTuple3(m.normals[i].x, m.normals[i].y, m.normals[i].z);
+        uvs->InsertNextTuple2(m.uv0[i].x, m.uv0[i].y);
+    }
     vtkNew<vtkCellArray> polys;
     const auto& f = m.submeshes[0];
     for (size_t i = 0; i < f.size(); i += 3) {
@@ -196,6 +208,8 @@ vtkSmartPointer<vtkPolyData> ToPolyData(const Mesh& m) {
     auto out = vtkSmartPointer<vtkPolyData>::New();
     out->SetPoints(points);
     out->SetPolys(polys);
+    out->GetPointData()->SetNormals(normals);
+    out->GetPointData()->SetTCoords(uvs);
     return out;
 }
 

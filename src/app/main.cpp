@@ -1,51 +1,73 @@
-// chiselry: the game's executable.
-#include <CLI/CLI.hpp>
-
+// chiselry: the game's executable. Reads the command line, finds the assets and the player's data folder,
+// opens a window (or an offscreen context) with the renderer, and hands them to the game loop.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
+#include "app/assets_dir.h"
+#include "app/bench_run.h"
+#include "app/cli_options.h"
 #include "app/data_dir.h"
-#include "platform/analytics.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/store/sqlite_preference_store.h"
-#include "progress/player_vals.h"
+#include "app/game_loop.h"
+#include "app/gl_renderer.h"
+#include "platform/camera.h"  // gl_renderer.h holds a Ref<Camera>, which needs the whole class
+#include "app/run_log.h"
+#include "app/window.h"
+#include "content/model_loader.h"
 
 using namespace chiselry;
 
+namespace {
+
+int Validate(const std::filesystem::path& assets) {
+    const std::vector<std::string> problems = ValidateModels(assets);
+    for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+    if (problems.empty()) std::printf("Every model under %s loads\n", (assets / "models").c_str());
+    return problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    CLI::App cli{"Chiselry: carve a figure out of a block, paint it, sell it."};
-    bool headless = false;
-    uint64_t seed = 0;
-    std::string dataDir;
-    int frames = 120;
-    cli.add_flag("--headless", headless, "Run without a window");
-    cli.add_option("--seed", seed, "Seed of the random source");
-    cli.add_option("--data-dir", dataDir, "Folder of the player's data (default: the XDG data folder)");
-    cli.add_option("--frames", frames, "Frames to run headless")->check(CLI::PositiveNumber);
-    CLI11_PARSE(cli, argc, argv);
+    const auto programStart = std::chrono::steady_clock::now();
+    const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+    if (!parsed.options) return parsed.exitCode;
+    const CliOptions& options = *parsed.options;
 
-    const std::filesystem::path data = ResolveDataDir(dataDir);
-    std::error_code ec;
-    std::filesystem::create_directories(data, ec);
+    std::string error;
+    const std::filesystem::path assets = FindAssetsDir(options.assets, error);
+    if (assets.empty()) {
+        std::fprintf(stderr, "chiselry: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.command == CliOptions::Command::Validate) return Validate(assets);
 
-    auto store = OpenPreferenceStore({data / "prefs.db", {}});
-    JsonLinesAnalytics analytics((data / JsonLinesAnalytics::kFileName).string());
+    GameSettings settings;
+    settings.autoplay = options.autoplay;
+    settings.levels = options.levels;
+    settings.frames = options.frames;
+    settings.drawEvery = options.drawEvery;
+    settings.seed = options.seed;
+    settings.assetsDir = assets;
+    settings.screenshot = options.screenshot;
+    // The bench plays in a folder of its own unless it is given one.
+    if (!options.bench || !options.dataDir.empty()) settings.dataDir = ResolveDataDir(options.dataDir);
+    const RunLog log(settings.dataDir.empty() ? std::filesystem::path() : settings.dataDir / "chiselry.log");
 
-    Scene scene;
-    if (seed) scene.random().Seed(seed);
-    scene.SetPreferences(store.get());
-    scene.SetAnalytics(&analytics);
-    PlayerVals& vals = AddPlayerVals(scene.CreateNode("PlayerVals"));
+    const bool headless = options.headless || options.bench;
+    const std::unique_ptr<GlContext> context = CreateContext(headless, kDefaultWindowWidth, kDefaultWindowHeight);
+    if (!context) {
+        std::fprintf(stderr, "chiselry: no OpenGL 3.3 context, in a window or offscreen (see the errors above)\n");
+        return 1;
+    }
+    const std::unique_ptr<GlRenderer> renderer = GlRenderer::Create();
+    if (!renderer) {
+        std::fprintf(stderr, "chiselry: the renderer could not start (see the errors above)\n");
+        return 1;
+    }
+    if (!headless && context->headless()) std::printf("No display: running headless\n");
 
-    for (int i = 0; i < frames; ++i) scene.RunFrame(1.0f / 60.0f);
-
-    std::printf("Chiselry: the engine layer, player progress, sound and interface library run; the game's phases\n"
-                "and screens are not built yet, so there is nothing to play. Ran %d frames headless%s.\n",
-                frames, headless ? "" : " (no window yet)");
-    std::printf("Stored progress in %s: coins %d, diamonds %d, likes %d, level %d\n", data.c_str(),
-                vals.getValue(ValueType::COINS), vals.getValue(ValueType::DIAMONDS), vals.getValue(ValueType::LIKES),
-                vals.getValue(ValueType::LEVEL));
-    return 0;
+    return options.bench ? RunBench(settings, *context, *renderer, programStart) : RunGame(settings, *context, *renderer);
 }

@@ -221,8 +221,9 @@ bool CapTriangulator::IsEar(uint32_t b) const {
     const Vec2 a = nodes_[ia].p, pb = nodes_[b].p, c = nodes_[ic].p;
     if (Orient(a, pb, c) <= 0) return false;
     const Vec2 lo = glm::min(a, glm::min(pb, c)), hi = glm::max(a, glm::max(pb, c));
-    auto it = std::lower_bound(reflex_.begin(), reflex_.end(), lo.x, [](const Reflex& r, float x) { return r.x < x; });
+    auto it = reflex_.begin() + std::ptrdiff_t(FirstReflexFrom(lo.x));
     for (; it != reflex_.end() && it->x <= hi.x; ++it) {
+        if (it->x < lo.x) continue;
         const Node& n = nodes_[it->node];
         if (n.removed || !n.reflex || it->node == ia || it->node == b || it->node == ic) continue;
         if (n.p.y < lo.y || n.p.y > hi.y) continue;
@@ -241,6 +242,32 @@ void CapTriangulator::Refresh(uint32_t n) {
     node.listed = true;
     const Reflex entry{node.p.x, n};
     reflex_.insert(std::upper_bound(reflex_.begin(), reflex_.end(), entry, [](const Reflex& x, const Reflex& y) { return x.x < y.x; }), entry);
+    IndexReflex();
+}
+
+// Buckets over x into the sorted reflex list, so finding where an ear's span starts takes no search.
+void CapTriangulator::IndexReflex() {
+    bucketStart_.clear();
+    if (reflex_.empty()) return;
+    bucketLo_ = reflex_.front().x;
+    const float span = reflex_.back().x - bucketLo_;
+    const size_t buckets = reflex_.size();
+    bucketScale_ = span > 0 ? float(buckets) / span : 0.0f;
+    bucketStart_.resize(buckets + 1);
+    size_t r = 0;
+    for (size_t b = 0; b <= buckets; ++b) {
+        const float from = bucketLo_ + float(b) / bucketScale_;
+        while (r < reflex_.size() && (bucketScale_ == 0 ? b > 0 : reflex_[r].x < from)) ++r;
+        bucketStart_[b] = uint32_t(r);
+    }
+}
+
+// Where entries of the reflex list with x >= from begin, or a little before: the caller skips by x.
+size_t CapTriangulator::FirstReflexFrom(float from) const {
+    if (bucketStart_.empty() || !(from > bucketLo_)) return 0;
+    const float b = (from - bucketLo_) * bucketScale_;
+    const size_t last = bucketStart_.size() - 1;
+    return bucketStart_[b < float(last) ? size_t(b) : last];
 }
 
 void CapTriangulator::ClipEars(uint32_t start, uint32_t count, std::vector<uint32_t>& triangles) {
@@ -254,6 +281,7 @@ void CapTriangulator::ClipEars(uint32_t start, uint32_t count, std::vector<uint3
         n = node.next;
     } while (n != start);
     std::sort(reflex_.begin(), reflex_.end(), [](const Reflex& x, const Reflex& y) { return x.x < y.x; });
+    IndexReflex();
 
     // Pass 0 clips true ears. A full round without one means float trouble: pass 1 then clips a flat node,
     // pass 2 the most convex node even if something lies inside it. Either keeps every loop edge.

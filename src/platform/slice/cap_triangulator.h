@@ -42,6 +42,8 @@ private:
     void ClipEars(uint32_t start, uint32_t count, std::vector<uint32_t>& triangles);
     [[nodiscard]] bool IsEar(uint32_t b) const;
     void Refresh(uint32_t n);
+    void IndexReflex();
+    [[nodiscard]] size_t FirstReflexFrom(float x) const;
     [[nodiscard]] bool LocallyInside(uint32_t a, Vec2 b) const;
     [[nodiscard]] bool IsReflex(uint32_t n) const;
 
@@ -54,6 +56,8 @@ private:
         uint32_t node;
     };
     std::vector<Reflex> reflex_;  // nodes that may lie inside an ear, by x; stale entries are skipped
+    std::vector<uint32_t> bucketStart_;  // per bucket of x: its first entry in reflex_
+    float bucketLo_ = 0, bucketScale_ = 0;
 };
 
 }  // namespace chiselry

@@ -36,8 +36,9 @@ public:
     // Both pieces keep the source's submeshes (same slots, possibly empty) and gain one more at the end: the
     // cap. Cap normals face out of each piece (-normal above, +normal below). Cut edges get interpolated
     // normals and uvs; cap vertices get their uv0 (and uv1, when the source has one) from a planar
-    // projection fitted to the region. Vertices within a hair of the plane count as on it, and stay put.
-    // Nothing when the plane leaves every triangle on one side.
+    // projection fitted to the region. Vertices within a hair of the plane count as on it (and those within
+    // a hair of one another there, as one). Nothing when the plane leaves every triangle on one side, or a
+    // position is not a finite number.
     [[nodiscard]] std::optional<SlicedMesh> Slice(const Mesh& mesh, const SlicePlane& plane, const UvRegion& capRegion = {});
 
 private:
@@ -48,7 +49,6 @@ private:
         std::vector<uint32_t> indices;     // the current submesh, copied out when done
         uint32_t* cursor = nullptr;        // where its next triangle goes
         uint32_t* cursorEnd = nullptr;
-        std::vector<uint32_t> remap;       // slice vertex -> index in mesh, or none (other side)
         std::vector<uint32_t> planePoint;  // per vertex of mesh: its plane point, or none
         std::vector<uint64_t> planeEdges;  // directed edges between plane points, (from << 32 | to)
         std::vector<uint64_t> boundary;    // the cap's edges
@@ -76,6 +76,7 @@ private:
     void StartPieces(const Mesh& mesh);
     void FillVertices(const Mesh& mesh, Piece& piece);
     void SplitTriangles(const Mesh& mesh);
+    void SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& indices);
     void SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std::array<int, 3> sd);
     uint32_t CutVertex(const Mesh& mesh, uint32_t above, uint32_t below);
     uint32_t PlanePoint(Vec3 p, Vec3 a, Vec3 b);
@@ -97,8 +98,8 @@ private:
     std::vector<float> distance_;
     uint32_t submesh_ = 0;  // being split
     std::vector<int8_t> side_;           // +1 above, -1 below, 0 on the plane
-    std::vector<uint8_t> mask_;          // the same as bits: 4, 1, 2
     std::vector<uint32_t> planePoint_;   // per slice vertex: its point on the plane, or none
+    std::vector<std::array<uint32_t, 2>> remap_;  // per slice vertex: its index above and below, or none
     std::vector<Vec3> cutPosition_, cutNormal_;  // per cut vertex
     std::vector<Vec2> cutUv0_, cutUv1_;
     FlatMap<uint64_t, EdgeHash> cutEdges_;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <string>
@@ -253,6 +255,51 @@ TEST(SliceTest, PlaneThatMissesOrOnlyTouchesGivesNothing) {
     EXPECT_FALSE(slicer.Slice(cube, {{1, 1, 1}, {-1, -1, -1}}).has_value());  // touching a corner
     EXPECT_FALSE(slicer.Slice(cube, {{0, 0, 0}, {0, 0, 0}}).has_value());    // no direction
     EXPECT_FALSE(slicer.Slice(Mesh{}, {{0, 0, 0}, {0, 1, 0}}).has_value());
+}
+
+// Where a cut crosses an edge, the new vertex carries the edge's normal and uvs, interpolated: a cube's side
+// faces keep their flat normals, and their uvs (0..1 over the height) read 0.5 half way up; a sphere's stay
+// pointing outward.
+TEST(SliceTest, CutEdgesCarryInterpolatedAttributes) {
+    MeshSlicer slicer;
+    const auto cube = slicer.Slice(Cube(), {{0, 0, 0}, {0, 1, 0}});
+    ASSERT_TRUE(cube.has_value());
+    int seen = 0;
+    for (size_t v = 0; v < cube->above.positions.size(); ++v) {
+        if (std::abs(cube->above.positions[v].y) > 1e-6f || cube->above.normals[v].y != 0) continue;  // cap normals point down
+        const Vec3 normal = cube->above.normals[v];
+        EXPECT_FLOAT_EQ(glm::length(normal), 1);
+        EXPECT_EQ(std::abs(normal.x) + std::abs(normal.z), 1);  // a face's own axis
+        const Vec2 uv = cube->above.uv0[v];
+        EXPECT_TRUE(uv.x == 0.5f || uv.y == 0.5f) << uv.x << "," << uv.y;
+        EXPECT_EQ(cube->above.uv1[v], uv);
+        ++seen;
+    }
+    EXPECT_GE(seen, 8);
+
+    const auto sphere = slicer.Slice(UvSphere(), {{0, 0.3f, 0}, {0.2f, 1, 0}});
+    ASSERT_TRUE(sphere.has_value());
+    const auto& cap = sphere->below.submeshes.back();
+    for (size_t v = 0; v < sphere->below.positions.size(); ++v) {
+        if (std::find(cap.begin(), cap.end(), uint32_t(v)) != cap.end()) continue;
+        EXPECT_GT(glm::dot(sphere->below.normals[v], glm::normalize(sphere->below.positions[v])), 0.99f);
+    }
+}
+
+// Broken data never crashes a cut: a position that is not a number refuses the cut, and a triangle with an
+// index out of range is left out.
+TEST(SliceTest, BrokenDataIsRefusedOrLeftOut) {
+    MeshSlicer slicer;
+    Mesh nan = Cube();
+    nan.positions[5].y = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(slicer.Slice(nan, {{0, 0, 0}, {0, 1, 0}}).has_value());
+
+    Mesh stray = Cube();
+    stray.submeshes[0].insert(stray.submeshes[0].end(), {0, 1, 999});
+    const auto pieces = slicer.Slice(stray, {{0, 0, 0}, {0, 1, 0}});
+    ASSERT_TRUE(pieces.has_value());
+    EXPECT_EQ(OpenEdge(pieces->above), "");
+    EXPECT_EQ(OpenEdge(pieces->below), "");
 }
 
 // Cut after cut, as a shatter makes them: planes through the object's origin with random directions, the

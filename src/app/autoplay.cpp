@@ -1,0 +1,231 @@
+#include "app/autoplay.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "auction/auction_gameplay.h"
+#include "auction/auction_screen.h"
+#include "auction/taped_bubble.h"
+#include "game/game_engine.h"
+#include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/mesh.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/rect_transform.h"
+#include "platform/scene.h"
+#include "screens/gui_controller.h"
+#include "sculpting/chisel.h"
+#include "sculpting/sculp_model.h"
+#include "sculpting/sculpting_gameplay.h"
+#include "sculpting/single_element.h"
+#include "ui/ui_button.h"
+
+namespace chiselry {
+namespace {
+
+constexpr uint32_t kTouchMask = 1u << 8;  // the touch surface, as every phase's pointer rays see it
+constexpr float kRayLength = 100;
+constexpr double kTapPause = 1.0;      // seconds between taps: buttons press in before they act
+constexpr float kLastCallSeconds = 3;  // bid before the countdown is this close to its end
+
+// The centroid of the element mesh's largest triangle, in the element's own frame; the centre of its
+// collider's bounds when it has no mesh.
+Vec3 SurfacePoint(const SingleElement& element) {
+    const MeshRenderer* renderer = element.Get<MeshRenderer>();
+    if (renderer && renderer->mesh) {
+        const Mesh& mesh = *renderer->mesh;
+        float best = -1;
+        Vec3 centroid{0, 0, 0};
+        for (const std::vector<uint32_t>& indices : mesh.submeshes)
+            for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+                if (indices[i] >= mesh.positions.size() || indices[i + 1] >= mesh.positions.size() ||
+                    indices[i + 2] >= mesh.positions.size())
+                    continue;
+                const Vec3 a = mesh.positions[indices[i]], b = mesh.positions[indices[i + 1]],
+                           c = mesh.positions[indices[i + 2]];
+                if (const float area = glm::length(glm::cross(b - a, c - a)); area > best) {
+                    best = area;
+                    centroid = (a + b + c) / 3.0f;
+                }
+            }
+        if (best > 0) return centroid;
+    }
+    if (element.coll) {
+        const Bounds b = element.coll->bounds();
+        return element.node().InverseTransformPoint((b.min + b.max) * 0.5f);
+    }
+    return {0, 0, 0};
+}
+
+bool CarvingLeft(const SculpModel& model) { return model.outlined || model.node().GetInChildren<SingleElement>(); }
+
+}  // namespace
+
+void Autoplay::BeforeFrame() {
+    if (finger_ == Finger::Tapping) {  // the release of last frame's press: the click
+        scene_.input().SetPointer(false, pointer_);
+        finger_ = Finger::Up;
+        waitUntil_ = scene_.clock().time + kTapPause;
+        doing_ = "tapped";
+        return;
+    }
+    GameEngine* engine = GameEngine::instance.get();
+    if (!engine || !engine->cam) return;
+    if (scene_.clock().time < waitUntil_) return;
+
+    // Buttons first: whatever screen is up asks to be answered before anything else is played.
+    for (const Ref<UIButton>* button : {&ui_.nextLevelButton, &ui_.auctionButton, &ui_.nextButton})
+        if (tapIfReady(*button)) return;
+
+    const CustomGameplay& phase = engine->GetCurrentGameplay();
+    switch (phase.gameplayType) {
+        case GameplayType::SCULPTING:
+            if (phase.sculp && CarvingLeft(*phase.sculp)) return carve(*engine->cam);
+            break;
+        case GameplayType::SPRAYING:
+        case GameplayType::PAINTING:
+            return sweep();
+        case GameplayType::AUCTION:
+            if (tapBestBid()) return;
+            break;
+    }
+    lift();
+    doing_ = "waiting";
+}
+
+void Autoplay::carve(Camera& cam) {
+    SculptingGameplay* sculpting = SculptingGameplay::instance.get();
+    if (!sculpting || !sculpting->chisel || !sculpting->chisel->aimPos || !sculpting->sculp) return lift();
+    const Chisel& chisel = *sculpting->chisel;
+    const Ref<SingleElement> element = sculpting->sculp->outlined;
+    if (!element || chisel.IsHitting()) {
+        // A strike, a travel or a turn of the turntable: keep the finger where it is.
+        doing_ = "holding while the chisel is busy";
+        return;
+    }
+    if (element != target_) {
+        target_ = element;
+        targetLocal_ = SurfacePoint(*element);
+    }
+    lastTarget_ = element->node().TransformPoint(targetLocal_);
+    lastAim_ = chisel.aimPos->position();
+    if (finger_ != Finger::Pressing) {
+        doing_ = "gripping the chisel";
+        return pressAt(screenCentre());
+    }
+
+    const Ray ray = cam.ScreenPointToRay(pointer_);
+    const auto hit = scene_.physics().Raycast(ray, kRayLength, kTouchMask);
+    if (!hit) {  // slid off the touch surface: lift, and grip again in the middle
+        doing_ = "re-gripping";
+        return lift();
+    }
+    // The chisel keeps its depth, so the aim point has to reach the line of sight to the target at that
+    // depth. The chisel moves twice as far as the finger does on the touch surface.
+    const Vec3 eye = cam.node().position();
+    const float depth = lastTarget_.z - eye.z;
+    if (std::abs(depth) < 1e-4f) return;
+    Vec3 miss = eye + (lastTarget_ - eye) * ((lastAim_.z - eye.z) / depth) - lastAim_;
+    miss.z = 0;
+    doing_ = "steering the aim onto the focused element";
+    const Vec2 next = Vec2(cam.WorldToScreenPoint(hit->point + 0.5f * miss));
+    if (!onScreen(next)) {
+        doing_ = "re-gripping";
+        return lift();
+    }
+    pointer_ = next;
+    scene_.input().SetPointer(true, pointer_);
+}
+
+void Autoplay::lift() {
+    if (finger_ == Finger::Pressing) scene_.input().SetPointer(false, pointer_);
+    finger_ = Finger::Up;
+}
+
+void Autoplay::pressAt(Vec2 screenPoint) {
+    pointer_ = screenPoint;
+    scene_.input().SetPointer(true, pointer_);
+    finger_ = Finger::Pressing;
+}
+
+void Autoplay::tap(const RectTransform& rect) {
+    pointer_ = rect.root()->UIToScreen(rect.centreInRoot());
+    scene_.input().SetPointer(true, pointer_);
+    finger_ = Finger::Tapping;
+}
+
+bool Autoplay::tapIfReady(const Ref<UIButton>& button) {
+    if (!button || !button->node().activeInHierarchy() || !button->isVisible()) return false;
+    if (finger_ == Finger::Pressing) {  // a tap starts from a lifted finger
+        lift();
+        return true;
+    }
+    RectTransform& rect = button->Rect();
+    if (!rect.root()) return false;
+    // Only a button the finger would really hit: one still under another piece of the interface waits.
+    const Button* top = FindButtonAt(scene_, rect.root()->UIToScreen(rect.centreInRoot()));
+    if (!top || &top->node() != &button->node()) return false;
+    doing_ = "tapping a button";
+    tap(rect);
+    return true;
+}
+
+bool Autoplay::tapBestBid() {
+    if (!ui_.gui || !ui_.gui->auctionScreen) return false;
+    const std::vector<Ref<TapedBubble>>& bubbles = ui_.gui->auctionScreen->getCurrentBubbles();
+    const TapedBubble* best = nullptr;
+    bool allUp = !bubbles.empty();
+    for (const Ref<TapedBubble>& bubble : bubbles) {
+        if (!bubble) continue;
+        if (bubble->isTapped()) return false;  // sold already
+        const bool up = bubble->isVisible() && bubble->node().activeInHierarchy() && bubble->node().localScale().x >= 0.99f;
+        allUp = allUp && up;
+        if (up && (!best || bubble->pr > best->pr)) best = bubble.get();
+    }
+    const GameEngine& engine = *GameEngine::instance;
+    const auto* auction = dynamic_cast<const AuctionGameplay*>(engine.gameplays[3].get());
+    const bool lastCall = auction && auction->getAuctionTime() > 0 && auction->getAuctionTime() < kLastCallSeconds;
+    doing_ = "waiting for the bids";
+    if (!best || !(allUp || lastCall)) return true;
+    if (finger_ == Finger::Pressing) {
+        lift();
+        return true;
+    }
+    const RectTransform* rect = best->Get<RectTransform>();
+    if (!rect || !rect->root()) return false;
+    doing_ = "tapping the best bid";
+    tap(*rect);
+    return true;
+}
+
+void Autoplay::sweep() {
+    // Spraying and painting: hold the finger down and circle around the middle of the screen.
+    sweepPhase_ += scene_.deltaTime() > 0 ? scene_.deltaTime() * 2 : 1 / 30.0f;
+    const Vec2 c = screenCentre();
+    const float r = 0.25f * static_cast<float>(scene_.screen().width);
+    const Vec2 p = c + r * Vec2(std::cos(sweepPhase_), std::sin(sweepPhase_ * 0.7f));
+    doing_ = "sweeping over the piece";
+    if (finger_ != Finger::Pressing) return pressAt(p);
+    pointer_ = p;
+    scene_.input().SetPointer(true, pointer_);
+}
+
+bool Autoplay::onScreen(Vec2 p) const {
+    const auto w = static_cast<float>(scene_.screen().width), h = static_cast<float>(scene_.screen().height);
+    return p.x >= 0 && p.y >= 0 && p.x <= w && p.y <= h;
+}
+
+Vec2 Autoplay::screenCentre() const {
+    return {static_cast<float>(scene_.screen().width) * 0.5f, static_cast<float>(scene_.screen().height) * 0.5f};
+}
+
+std::string Autoplay::Describe() const {
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "%s; finger %s at (%.0f, %.0f); aim point (%.2f, %.2f, %.2f), target (%.2f, %.2f, %.2f)", doing_,
+                  finger_ == Finger::Up ? "up" : "down", pointer_.x, pointer_.y, lastAim_.x, lastAim_.y, lastAim_.z,
+                  lastTarget_.x, lastTarget_.y, lastTarget_.z);
+    return text;
+}
+
+}  // namespace chiselry

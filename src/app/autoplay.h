@@ -1,0 +1,66 @@
+#pragma once
+// The autoplay bot: plays the game the way a person does, through the one pointer and nothing else. While
+// carving it keeps the finger down on the touch surface and drags so that the chisel's aim point, seen from
+// the view camera, lies over the focused element, then holds still until the strike has run; on the result
+// screen it taps the auction button, in the auction the best bid once the bubbles are up, and after the
+// sale the next level button. Whatever other step asks for a confirmation gets the next button.
+//
+// It reads the game's state only to decide where to put the finger, as a player reads the screen.
+
+#include <string>
+#include <vector>
+
+#include "content/interface_builder.h"
+#include "platform/math.h"
+#include "platform/physics/physics_world.h"
+#include "platform/ref.h"
+
+namespace chiselry {
+
+class Camera;
+class RectTransform;
+class Scene;
+class SingleElement;
+class UIButton;
+
+class Autoplay {
+public:
+    Autoplay(Scene& scene, GameInterface ui) : scene_(scene), ui_(std::move(ui)) {}
+
+    // Feeds this frame's pointer; call before each frame runs.
+    void BeforeFrame();
+
+    // What the bot is doing now, for progress lines and diagnostics.
+    [[nodiscard]] std::string Describe() const;
+
+private:
+    enum class Finger { Up, Pressing, Tapping };
+
+    void carve(Camera& cam);
+    void lift();
+    void pressAt(Vec2 screenPoint);
+    // A press now and the release on the next frame, where a button reacts.
+    void tap(const RectTransform& rect);
+    [[nodiscard]] bool tapIfReady(const Ref<UIButton>& button);
+    [[nodiscard]] bool tapBestBid();
+    void sweep();
+    [[nodiscard]] bool onScreen(Vec2 p) const;
+    [[nodiscard]] Vec2 screenCentre() const;
+
+    Scene& scene_;
+    GameInterface ui_;
+    Finger finger_ = Finger::Up;
+    Vec2 pointer_{0, 0};
+    double waitUntil_ = 0;     // game time before which no new tap is made
+    const char* doing_ = "waiting";
+
+    // The focused element and a point on its surface, in its own frame: a triangle's centroid always lies on
+    // the element, where the centre of its bounds may fall in a hollow.
+    Ref<SingleElement> target_;
+    Vec3 targetLocal_{0, 0, 0};
+    Vec3 lastTarget_{0, 0, 0};
+    Vec3 lastAim_{0, 0, 0};
+    float sweepPhase_ = 0;
+};
+
+}  // namespace chiselry

@@ -1,0 +1,54 @@
+#include "app/cli_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+
+namespace chiselry {
+
+namespace {
+const CLI::Range kCount(1, 1'000'000'000);
+// Read by hand: the library's conversion to unsigned would take "-3" or an overlong number for some seed.
+std::optional<uint64_t> ParseSeed(const std::string& text) {
+    uint64_t seed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return seed;
+}
+const CLI::Validator kSeed(
+    [](const std::string& s) { return ParseSeed(s) ? std::string() : "a seed is a whole number from 0 to 2^64 - 1"; },
+    "SEED");
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CliOptions o;
+    CLI::App cli{"Chiselry: carve a figure out of a wooden block, paint it, photograph it and sell it."};
+    cli.add_flag("--headless", o.headless, "Run without a window, rendering offscreen at the fixed step");
+    cli.add_flag("--autoplay", o.autoplay, "Let the bot play through the pointer");
+    cli.add_option("--levels", o.levels, "Stop after this many sales")->check(kCount);
+    cli.add_option("--frames", o.frames, "Stop after this many frames (headless without --autoplay: 600)")
+        ->check(kCount);
+    std::string seed;
+    cli.add_option("--seed", seed, "Seed of the random source (default: a fresh one, printed)")->check(kSeed);
+    cli.add_option("--data-dir", o.dataDir, "Folder of the player's data (default: the XDG data folder)");
+    cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG file");
+    cli.add_option("--draw-every", o.drawEvery, "Headless: draw the view on one frame in N (photos always)")
+        ->check(kCount);
+    cli.add_flag("--bench", o.bench, "Measure the frame time of headless carving, logic only and rendered");
+    cli.add_option("--assets", o.assets, "The assets folder (default: $CHISELRY_ASSETS, then next to the program)")
+        ->check(CLI::ExistingDirectory);
+
+    CLI::App* validate = cli.add_subcommand("validate", "Check every model template and print what is wrong");
+    validate->add_option("--assets", o.assets, "The assets folder")->check(CLI::ExistingDirectory);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return {std::nullopt, cli.exit(e)};
+    }
+    if (validate->parsed()) o.command = CliOptions::Command::Validate;
+    if (!seed.empty()) o.seed = ParseSeed(seed);
+    return {o, 0};
+}
+
+}  // namespace chiselry

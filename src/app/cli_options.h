@@ -1,0 +1,37 @@
+#pragma once
+// The command line of the chiselry executable.
+//
+//   chiselry [--headless] [--autoplay] [--levels N] [--frames N] [--seed S] [--data-dir DIR]
+//            [--assets DIR] [--screenshot PATH] [--draw-every N] [--bench]
+//   chiselry validate [--assets DIR]
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace chiselry {
+
+struct CliOptions {
+    enum class Command { Play, Validate };
+    Command command = Command::Play;
+    bool headless = false;
+    bool autoplay = false;
+    bool bench = false;
+    int levels = 0;  // stop after this many sales; 0: no limit
+    int frames = 0;  // stop after this many frames; 0: no limit
+    int drawEvery = 1;  // headless: draw the view on one frame in this many
+    std::optional<uint64_t> seed;
+    std::string dataDir;     // empty: the XDG data folder
+    std::string assets;      // empty: found next to the executable or the source tree
+    std::string screenshot;  // empty: none
+};
+
+struct ParsedCommandLine {
+    std::optional<CliOptions> options;  // none: exit with exitCode (help shown, or a mistake reported)
+    int exitCode = 0;
+};
+
+// Help and mistakes are printed here, so the caller only has to exit.
+[[nodiscard]] ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace chiselry

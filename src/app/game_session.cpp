@@ -1,0 +1,187 @@
+#include "app/game_session.h"
+
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#include "app/gl_renderer.h"
+#include "platform/camera.h"  // gl_renderer.h holds a Ref<Camera>, which needs the whole class
+#include "app/sdl_audio_device.h"
+#include "content/model_loader.h"
+#include "game/custom_gameplay.h"
+#include "game/game_engine.h"
+#include "platform/audio.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/store/sqlite_preference_store.h"
+#include "progress/player_vals.h"
+#include "screens/gui_controller.h"
+#include "auction/auction_screen.h"
+#include "sculpting/sculp_model.h"
+#include "sculpting/single_element.h"
+#include "ui/ui_button.h"
+
+namespace chiselry {
+namespace {
+
+constexpr double kStuckSeconds = 60;   // of game time without progress: the bot is stuck
+constexpr double kReportSeconds = 10;  // between progress lines while nothing else is said
+constexpr double kPaymentWait = 2.5;   // a sale is paid 2 s after it; a run of N levels ends with the pay
+
+bool Ready(const Ref<UIButton>& button) { return button && button->node().activeInHierarchy() && button->isVisible(); }
+
+}  // namespace
+
+Game::Game(const GameSettings& settings) : settings_(settings), album_(settings.dataDir / "photos") {}
+
+Game::~Game() {
+    if (store_) store_->Save();
+}
+
+std::unique_ptr<Game> Game::Create(const GameSettings& settings, GlRenderer* renderer, std::string& error) {
+    ModelTemplateList models = LoadAllModelTemplates(settings.assetsDir);
+    if (!models.errors.empty()) {
+        error = "Refused model templates:";
+        for (const std::string& e : models.errors) error += "\n  " + e;
+        return nullptr;
+    }
+    if (models.models.empty()) {
+        error = (settings.assetsDir / "models").string() + ": holds no model";
+        return nullptr;
+    }
+
+    std::unique_ptr<Game> game(new Game(settings));
+    std::error_code ec;
+    std::filesystem::create_directories(settings.dataDir, ec);
+    game->store_ = OpenPreferenceStore({settings.dataDir / "prefs.db", {}});
+    game->analytics_ = std::make_unique<JsonLinesAnalytics>(settings.dataDir / JsonLinesAnalytics::kFileName);
+    // The mixer plays in real time, so a run that does not wait for the wall clock keeps to the timing
+    // device, which follows game time.
+    if (!settings.headless) game->audio_ = OpenAudioDevice(&game->scene_.clock().time);
+
+    Scene& scene = game->scene_;
+    scene.SetAudioDevice(game->audio_.get());
+    scene.SetPreferences(game->store_.get());
+    scene.SetAnalytics(game->analytics_.get());
+    game->renderer_.renderer = renderer;
+    if (renderer) scene.SetRenderer(&game->renderer_);
+    scene.screen() = {settings.screen.x, settings.screen.y};
+    game->seed_ = settings.seed ? *settings.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    scene.random().Seed(game->seed_);
+
+    game->workshop_ = BuildWorkshop(scene, WorkshopOptions{.assetsDir = settings.assetsDir, .models = std::move(models.models)});
+    const Workshop& workshop = game->workshop_;
+    for (const std::string& e : workshop.errors) Log::Warning(e);
+    if (!workshop.playable()) {
+        error = "No model can be played in this workshop";
+        return nullptr;
+    }
+    if (renderer) {
+        renderer->lighting.direction = workshop.lightDirection;
+        renderer->SetViewCamera(workshop.viewCamera.get());
+    }
+    if (settings.autoplay) game->bot_.emplace(scene, game->workshop_.ui);
+    game->storedLevel_ = PlayerVals::instance->getValue(ValueType::LEVEL);
+    return game;
+}
+
+void Game::DrawCurrentFrame() {
+    if (renderer_.renderer && !renderer_.drewLast) {
+        renderer_.drawNext = true;
+        renderer_.RenderFrame(scene_);
+    }
+}
+
+void Game::ThinnedRenderer::RenderFrame(Scene& scene) {
+    drewLast = drawNext;
+    if (drawNext) renderer->RenderFrame(scene);
+}
+
+void Game::ThinnedRenderer::RenderCamera(Camera& camera, Texture& target) { renderer->RenderCamera(camera, target); }
+
+std::filesystem::path Game::analyticsPath() const { return settings_.dataDir / JsonLinesAnalytics::kFileName; }
+
+bool Game::Step(float dt) {
+    if (end_ != End::Running) return false;
+    if (bot_) bot_->BeforeFrame();
+    renderer_.drawNext = settings_.drawEvery > 0 && frames_ % static_cast<uint64_t>(settings_.drawEvery) == 0;
+    scene_.RunFrame(dt);
+    ++frames_;
+    afterFrame();
+    return end_ == End::Running;
+}
+
+void Game::afterFrame() {
+    const GameEngine* engine = GameEngine::instance.get();
+    const PlayerVals* vals = PlayerVals::instance.get();
+    if (!engine || !vals) return;
+    const double now = scene_.clock().time;
+
+    if (const GUIController* gui = workshop_.ui.gui.get(); gui && gui->photoImage)
+        album_.Watch(*gui->photoImage, engine->currentModelIndex + 1, engine->GetCurrentModelPrefab().name());
+
+    // A sale stores the next level at once and pays the price 2 s later.
+    if (const int level = vals->getValue(ValueType::LEVEL); level != storedLevel_) {
+        storedLevel_ = level;
+        ++sales_;
+        coinsAtSale_ = vals->getValue(ValueType::COINS);
+        lastSale_ = now;
+        std::printf("level %d sold\n", level);
+    }
+    if (settings_.levels > 0 && sales_ >= settings_.levels &&
+        (vals->getValue(ValueType::COINS) != coinsAtSale_ || now - lastSale_ >= kPaymentWait))
+        end_ = End::LevelsPlayed;
+    if (settings_.frames > 0 && frames_ >= static_cast<uint64_t>(settings_.frames)) end_ = End::FramesRun;
+    watchProgress();
+}
+
+void Game::watchProgress() {
+    const double now = scene_.clock().time;
+    const GameEngine& engine = *GameEngine::instance;
+    const GUIController* gui = workshop_.ui.gui.get();
+    Progress p;
+    p.phase = static_cast<int>(engine.GetCurrentGameplay().gameplayType);
+    p.elementsLeft = elementsLeft();
+    p.sales = sales_;
+    p.photos = album_.saved().size();
+    p.bubbles = gui && gui->auctionScreen ? static_cast<int>(gui->auctionScreen->getCurrentBubbles().size()) : 0;
+    p.auctionButton = Ready(workshop_.ui.auctionButton);
+    p.nextLevelButton = Ready(workshop_.ui.nextLevelButton);
+    p.nextButton = Ready(workshop_.ui.nextButton);
+
+    const bool phaseChanged = p.phase != progress_.phase;
+    if (p != progress_) {
+        progress_ = p;
+        progressSince_ = now;
+    }
+    if (phaseChanged || now - lastReport_ >= kReportSeconds) {
+        lastReport_ = now;
+        std::printf("%s\n", Status().c_str());
+        std::fflush(stdout);
+    }
+    if (bot_ && end_ == End::Running && now - progressSince_ >= kStuckSeconds) {
+        std::fprintf(stderr, "chiselry: the bot made no progress for %.0f s of game time at %s\n  bot: %s\n",
+                     kStuckSeconds, Status().c_str(), bot_->Describe().c_str());
+        end_ = End::Stuck;
+    }
+}
+
+int Game::elementsLeft() {
+    const Ref<SculpModel> model = GameEngine::instance->GetSculptedModel();
+    if (!model) return 0;
+    elements_.clear();
+    model->node().GetAllInChildren(elements_);
+    return static_cast<int>(elements_.size());
+}
+
+std::string Game::Status() {
+    const GameEngine& engine = *GameEngine::instance;
+    const Ref<SculpModel> model = engine.GetSculptedModel();
+    char text[200];
+    std::snprintf(text, sizeof text, "t=%.1fs level %d (%s), %s, %d elements left", scene_.clock().time,
+                  engine.currentModelIndex + 1, model ? model->modelName.c_str() : "no model",
+                  ToString(engine.GetCurrentGameplay().gameplayType), elementsLeft());
+    return text;
+}
+
+}  // namespace chiselry

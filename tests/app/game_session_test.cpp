@@ -1,0 +1,86 @@
+#include "app/game_session.h"
+
+#include <gtest/gtest.h>
+
+#include "game/game_engine.h"
+#include "gl_test_scene.h"
+#include "sculpting/sculp_model.h"
+#include "temp_dir.h"
+
+namespace chiselry::apptest {
+namespace {
+
+GameSettings Headless(const std::filesystem::path& dataDir) {
+    GameSettings s;
+    s.headless = true;
+    s.seed = 3;
+    s.dataDir = dataDir;
+    s.assetsDir = CHISELRY_ASSETS_DIR;
+    s.screen = {kWidth, kHeight};
+    return s;
+}
+
+int Difference(Rgba a, Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+// The frame the workshop's view camera draws, once the camera has reached its carving pose: at the point
+// where the piece stands on screen its pixels are drawn, not the clear colour nor the room behind it.
+TEST(GameSessionTest, TheWorkshopFrameShowsThePieceWhereItStands) {
+    TempDir dir;
+    std::string error;
+    GlRenderer& renderer = TestRenderer();
+    if (renderer.softwareRasteriser()) renderer.samples = 1;
+    const std::unique_ptr<Game> game = Game::Create(Headless(dir.path), &renderer, error);
+    ASSERT_TRUE(game) << error;
+    for (int i = 0; i < 150; ++i) ASSERT_TRUE(game->Step(1 / 60.0f));
+
+    Scene& scene = game->scene();
+    const Camera* view = renderer.ViewCamera(scene);
+    ASSERT_NE(view, nullptr);
+    const Ref<SculpModel> model = GameEngine::instance->GetSculptedModel();
+    ASSERT_TRUE(model);
+    const Vec2 centre = Vec2(view->WorldToScreenPoint(model->GetCenterPos()));
+    ASSERT_GT(centre.x, 0);
+    ASSERT_LT(centre.x, kWidth);
+    ASSERT_GT(centre.y, 0);
+    ASSERT_LT(centre.y, kHeight);
+
+    Texture withPiece, without;
+    ASSERT_TRUE(renderer.ReadLastFrame(withPiece));
+    model->node().SetActive(false);
+    renderer.RenderFrame(scene);
+    ASSERT_TRUE(renderer.ReadLastFrame(without));
+
+    const Rgba shown = PixelAt(withPiece, centre);
+    EXPECT_FALSE(Near(shown, view->clearColor, 8)) << shown;
+    EXPECT_GT(Difference(shown, PixelAt(without, centre)), 30) << shown << " against " << PixelAt(without, centre);
+}
+
+// A bot that can do nothing (the touch surface is gone, so no drag reaches the chisel) is caught after a
+// minute of game time without progress, and the run ends.
+TEST(GameSessionTest, ABotThatMakesNoProgressForAMinuteEndsTheRun) {
+    TempDir dir;
+    GameSettings settings = Headless(dir.path);
+    settings.autoplay = true;
+    std::string error;
+    const std::unique_ptr<Game> game = Game::Create(settings, nullptr, error);
+    ASSERT_TRUE(game) << error;
+    game->workshop().touchSurface->SetActive(false);
+    int frames = 0;
+    while (frames < 60 * 70 && game->Step(1 / 60.0f)) ++frames;
+    EXPECT_EQ(game->end(), Game::End::Stuck);
+    EXPECT_GE(frames, 60 * 60);
+    EXPECT_EQ(game->sales(), 0);
+}
+
+TEST(GameSessionTest, AnAssetsFolderWithoutModelsIsRefusedWithItsName) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "assets" / "models" / "broken");
+    GameSettings settings = Headless(dir.path);
+    settings.assetsDir = dir.path / "assets";
+    std::string error;
+    EXPECT_EQ(Game::Create(settings, nullptr, error), nullptr);
+    EXPECT_NE(error.find("broken"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace chiselry::apptest

@@ -1,0 +1,306 @@
+// The game scene as the executable builds it, with the shipped models and sounds: it starts play on its
+// first frame, and what the player sees lines up — the chisel's reach on screen, the pointer meeting the
+// touch surface, the bidders under their bubbles, the piece framed in its photo.
+#include "content/workshop_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "auction/animated_person.h"
+#include "auction/auction_gameplay.h"
+#include "auction/auction_screen.h"
+#include "auction/taped_bubble.h"
+#include "content/auction_hall.h"
+#include "content/model_loader.h"
+#include "content/offcut_burst.h"
+#include "game/game_engine.h"
+#include "platform/analytics.h"
+#include "platform/animator.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/mesh.h"
+#include "platform/node.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/rect_transform.h"
+#include "platform/scene.h"
+#include "platform/store/memory_preference_store.h"
+#include "screens/gui_controller.h"
+#include "sculpting/chisel.h"
+#include "sculpting/moved_camera.h"
+#include "sculpting/random_shutter.h"
+#include "sculpting/sculp_model.h"
+#include "sculpting/sculpting_gameplay.h"
+
+namespace chiselry {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = RecordingAnalytics::Kind;
+
+const fs::path kAssets = CHISELRY_ASSETS_DIR;
+constexpr float kDt = 1 / 60.0f;
+constexpr Screen kPhone{540, 960};
+constexpr uint32_t kTouchMask = 1u << 8;
+
+bool OnScreen(Vec3 viewport, float margin = 0) {
+    return viewport.z > 0 && viewport.x >= margin && viewport.x <= 1 - margin && viewport.y >= margin && viewport.y <= 1 - margin;
+}
+
+std::array<Vec3, 8> Corners(const Bounds& b) {
+    std::array<Vec3, 8> c;
+    for (int i = 0; i < 8; ++i) c[static_cast<size_t>(i)] = {i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z};
+    return c;
+}
+
+class WorkshopSceneTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { shipped = std::make_unique<ModelTemplateList>(LoadAllModelTemplates(kAssets)); }
+    static void TearDownTestSuite() { shipped.reset(); }
+
+    // The shipped models, loaded once for the suite unless a test wants the loading path itself.
+    void Build(const WorkshopOptions& options) {
+        scene.screen() = kPhone;
+        scene.SetPreferences(&store);
+        scene.SetAnalytics(&analytics);
+        w = BuildWorkshop(scene, options);
+    }
+    void BuildShipped(int32_t level = -1) { Build({.assetsDir = kAssets, .models = shipped->models, .currentModelIndex = level}); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene.RunFrame(kDt);
+    }
+    [[nodiscard]] Ref<SculpModel> model() const { return w.engine->GetSculptedModel(); }
+    [[nodiscard]] int errors() const {
+        return static_cast<int>(std::count_if(log.entries.begin(), log.entries.end(), [](const auto& e) { return e.level == LogLevel::Error; }));
+    }
+
+    static inline std::unique_ptr<ModelTemplateList> shipped;
+    MemoryLogSink log;
+    MemoryPreferenceStore store;
+    RecordingAnalytics analytics;
+    Scene scene;
+    Workshop w;
+};
+
+TEST_F(WorkshopSceneTest, LoadsTheShippedModelsAndStartsPlayOnTheFirstFrame) {
+    Build({.assetsDir = kAssets, .models = {}});
+    ASSERT_TRUE(w.playable());
+    EXPECT_EQ(w.errors, std::vector<std::string>{});
+    EXPECT_EQ(w.engine->modelPrefabs.size(), shipped->models.size());
+    EXPECT_FALSE(model()) << "nothing plays before the first frame";
+
+    Frames(1);
+    EXPECT_TRUE(log.Contains("Reporting lev started 1 SCULPTING"));
+    ASSERT_EQ(analytics.events.size(), 1u);
+    EXPECT_EQ(analytics.events[0], (RecordingAnalytics::Event{Kind::LevelStarted, "1-1", 0}));
+    ASSERT_TRUE(model());
+    EXPECT_EQ(model()->modelName, "Sitting Cat");
+    EXPECT_EQ(model()->node().parent(), &w.sculpting->node());
+    EXPECT_TRUE(model()->node().activeInHierarchy());
+    EXPECT_TRUE(model()->outlined) << "the first element is focused";
+
+    Frames(240);  // the camera's glide, the chisel to its first rest
+    EXPECT_FALSE(w.chisel->IsHitting());
+    EXPECT_EQ(errors(), 0);
+}
+
+// The stored level, or the scene's own index, picks the model; the levels cycle through the four.
+struct LevelCase {
+    int storedLevel;
+    int32_t sceneIndex;
+    const char* modelName;
+    const char* label;
+};
+class WorkshopLevelTest : public WorkshopSceneTest, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(WorkshopLevelTest, PlaysTheModelOfTheLevel) {
+    const LevelCase& c = GetParam();
+    store.SetInt("level", c.storedLevel);
+    BuildShipped(c.sceneIndex);
+    Frames(1);
+    ASSERT_TRUE(model());
+    EXPECT_EQ(model()->modelName, c.modelName);
+    ASSERT_FALSE(analytics.events.empty());
+    EXPECT_EQ(analytics.events[0].level, c.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WorkshopLevelTest,
+                         ::testing::Values(LevelCase{2, -1, "Penguin", "3-1"}, LevelCase{5, -1, "Little Duck", "6-1"},
+                                           LevelCase{5, 3, "White Rabbit", "4-1"}));
+
+TEST_F(WorkshopSceneTest, SetsEveryReferenceTheEngineAndThePhasesRead) {
+    BuildShipped();
+    const GameEngine& e = *w.engine;
+    EXPECT_EQ(e.guiController, w.ui.gui);
+    EXPECT_EQ(e.cam, w.viewCamera);
+    EXPECT_EQ(e.renderCam, w.photoCamera);
+    ASSERT_TRUE(e.movedCamera);
+    EXPECT_EQ(&e.movedCamera->node(), &w.viewCamera->node());
+    EXPECT_TRUE(e.confetti && e.confettiAuction && e.coinsParts);
+    EXPECT_EQ(e.currentModelIndex, -1);
+    EXPECT_EQ(e.gameplays[0], w.sculpting);
+    EXPECT_FALSE(e.gameplays[1]) << "no spraying phase yet";
+    EXPECT_FALSE(e.gameplays[2]) << "no painting phase yet";
+    EXPECT_EQ(e.gameplays[3], w.auction);
+    EXPECT_FALSE(w.photoCamera->node().activeSelf());
+
+    const SculptingGameplay& s = *w.sculpting;
+    EXPECT_EQ(s.gameplayType, GameplayType::SCULPTING);
+    EXPECT_TRUE(s.newModelPos && s.startCamPos && s.sculptingCamPos && s.chiselStartPos && s.chieselSculptPos);
+    EXPECT_EQ(s.chisel, w.chisel);
+    EXPECT_EQ(s.workshopScene, w.workshopScene);
+    ASSERT_TRUE(w.chisel->aimPos);
+    EXPECT_EQ(w.chisel->aimPos->parent(), &w.chisel->node());
+
+    const AuctionGameplay& a = *w.auction;
+    EXPECT_EQ(a.gameplayType, GameplayType::AUCTION);
+    EXPECT_TRUE(a.newModelPos && a.initialCamPos && a.auctionCamPos);
+    EXPECT_EQ(a.movedCamera, e.movedCamera);
+    EXPECT_EQ(a.workshopScene, w.workshopScene);
+
+    EXPECT_EQ(w.touchSurface->layer, 8);
+    EXPECT_TRUE(w.touchSurface->Get<BoxCollider>());
+    EXPECT_FALSE(w.touchSurface->Get<MeshRenderer>()) << "the touch surface is not drawn";
+    const auto& bubbles = w.ui.gui->auctionScreen->bubbles;
+    ASSERT_GE(bubbles.size(), static_cast<size_t>(AuctionScreen::kBidders));
+    EXPECT_GE(w.bidders.size(), static_cast<size_t>(AuctionScreen::kBidders));
+    for (const Ref<TapedBubble>& bubble : bubbles) {
+        ASSERT_TRUE(bubble->person);
+        ASSERT_TRUE(bubble->person->animator);
+        EXPECT_TRUE(bubble->person->animator->HasParameter("wave"));
+        EXPECT_TRUE(bubble->person->node().Find(kWavingArm)) << "the arm that rises";
+    }
+}
+
+TEST_F(WorkshopSceneTest, TheChiselsReachAndTheOffcutAreOnScreenAtTheCarvingPose) {
+    BuildShipped();
+    Frames(150);  // the camera's 2 s glide and the chisel's trip to its rest
+    const Camera& cam = *w.viewCamera;
+    EXPECT_NEAR(cam.fieldOfView, 67.317f, 0.01f) << "set from the phone's proportions";
+    EXPECT_EQ(cam.node().position(), w.sculpting->sculptingCamPos->position());
+    const float z = w.chisel->node().position().z;
+    EXPECT_FLOAT_EQ(z, kChiselDepth);
+    for (const Vec2 corner : {Vec2(-2.7f, 1), Vec2(2.7f, 1), Vec2(-2.7f, 6.5f), Vec2(2.7f, 6.5f)}) {
+        const Vec3 v = cam.WorldToViewportPoint({corner, z});
+        EXPECT_TRUE(OnScreen(v, 0.02f)) << corner.x << ", " << corner.y << " at " << v.x << ", " << v.y;
+    }
+    const Ref<RandomShutter>& offcut = w.offcut->shutter();
+    ASSERT_TRUE(offcut && offcut->objectToShatter);
+    EXPECT_TRUE(OnScreen(cam.WorldToViewportPoint(offcut->objectToShatter->position()), 0.05f));
+    std::vector<MeshRenderer*> chunks;
+    model()->woodBlock->GetAllInChildren(chunks);
+    ASSERT_FALSE(chunks.empty());
+    for (const MeshRenderer* chunk : chunks)
+        for (const Vec3 p : Corners(chunk->worldBounds())) EXPECT_TRUE(OnScreen(cam.WorldToViewportPoint(p), 0.05f));
+}
+
+TEST_F(WorkshopSceneTest, PointerRaysAcrossTheScreenMeetTheTouchSurfaceAtTheChiselsDepth) {
+    BuildShipped();
+    for (const int frames : {1, 150}) {  // the start pose, then the carving pose
+        Frames(frames);
+        for (const Vec2 at : {Vec2(270, 480), Vec2(0, 0), Vec2(540, 960), Vec2(0, 960), Vec2(540, 0)}) {
+            const auto hit = scene.physics().Raycast(w.viewCamera->ScreenPointToRay(at), 100, kTouchMask);
+            ASSERT_TRUE(hit) << at.x << ", " << at.y;
+            EXPECT_EQ(hit->node, w.touchSurface);
+            EXPECT_NEAR(hit->point.z, kChiselDepth, 1e-3f);
+        }
+    }
+}
+
+TEST_F(WorkshopSceneTest, BiddersStandUnderTheirBubblesAndThePieceOnThePodium) {
+    BuildShipped();
+    Frames(1);
+    // The hall as the auction camera sees it, with the piece moved in as the auction's activation does.
+    w.engine->movedCamera->setOn(*w.auction->auctionCamPos);
+    w.auction->node().SetActive(true);
+    w.auction->SetModel(model());
+    model()->PrepareForAuction();
+    const Camera& cam = *w.viewCamera;
+
+    float lowestBubble = 1;
+    const auto& bubbles = w.ui.gui->auctionScreen->bubbles;
+    for (size_t i = 0; i < bubbles.size(); ++i) {
+        const RectTransform& rect = *bubbles[i]->Get<RectTransform>();
+        const Vec2 rootSize = rect.root()->size();
+        const Vec2 centre = Vec2(0.5f) + rect.centreInRoot() / rootSize;
+        const Vec2 half = 0.5f * rect.size / rootSize;
+        lowestBubble = std::min(lowestBubble, centre.y - half.y);
+        // The top of the head: the figure's highest point.
+        Bounds figure{Vec3(1e9f), Vec3(-1e9f)};
+        std::vector<MeshRenderer*> parts;
+        bubbles[i]->person->node().GetAllInChildren(parts, true);
+        for (const MeshRenderer* part : parts)
+            for (const Vec3 p : Corners(part->worldBounds())) figure.Encapsulate(p);
+        const Vec3 head = cam.WorldToViewportPoint({figure.center().x, figure.max.y, figure.center().z});
+        EXPECT_NEAR(head.x, centre.x, half.x * 0.5f) << "bidder " << i;
+        EXPECT_LT(head.y, centre.y - half.y) << "bidder " << i << " pokes into its bubble";
+        EXPECT_GT(head.y, centre.y - half.y - 0.06f) << "bidder " << i << " far below its bubble";
+    }
+
+    const Node& podiumTop = *w.auction->node().Find("Hall/Podium/Top");
+    EXPECT_NEAR(model()->basePos->position().y, podiumTop.Get<MeshRenderer>()->worldBounds().max.y, 1e-3f);
+    const Collider& figure = *model()->animalModels.front()->Get<Collider>();
+    for (const Vec3 p : Corners(figure.bounds())) {
+        const Vec3 v = cam.WorldToViewportPoint(p);
+        EXPECT_TRUE(OnScreen(v));
+        EXPECT_LT(v.y, lowestBubble) << "the piece stands clear of the bubbles";
+    }
+}
+
+class WorkshopPhotoTest : public WorkshopSceneTest, public ::testing::WithParamInterface<int> {};
+
+// The photo camera aims at the piece as set up, and the photo the engine takes holds the whole figure.
+TEST_P(WorkshopPhotoTest, ThePhotoCameraLooksAtThePieceAndFramesTheFigure) {
+    BuildShipped(GetParam());
+    Frames(1);
+    Camera& photo = *w.photoCamera;
+    const Vec3 centre = model()->GetCenterPos();
+    const Vec3 toCentre = glm::normalize(centre - photo.node().position());
+    EXPECT_GT(glm::dot(photo.node().forward(), toCentre), std::cos(glm::radians(5.0f))) << model()->modelName;
+
+    model()->SetForPhoto();
+    Frames(40);
+    w.engine->SnapScreenshot();
+    EXPECT_FALSE(photo.node().activeSelf());
+    photo.targetTexture = std::make_shared<Texture>(800, 800);  // the photo's proportions
+    const Collider& figure = *model()->animalModels.front()->Get<Collider>();
+    for (const Vec3 p : Corners(figure.bounds()))
+        EXPECT_TRUE(OnScreen(photo.WorldToViewportPoint(p), 0.03f)) << model()->modelName;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, WorkshopPhotoTest, ::testing::Values(0, 1, 2, 3));
+
+// A model that ends with a phase the workshop has not got would switch into nothing; it is left out with
+// a message, and with nothing left to play the scene stays closed.
+TEST_F(WorkshopSceneTest, LeavesOutModelsThatNeedAPhaseItHasNot) {
+    auto painted = std::make_shared<ModelTemplate>(*shipped->models[1]);
+    painted->lastArtGameplay = GameplayType::PAINTING;
+    Build({.assetsDir = kAssets, .models = {painted, shipped->models[0]}});
+    ASSERT_EQ(w.errors.size(), 1u);
+    EXPECT_NE(w.errors[0].find("PAINTING"), std::string::npos) << w.errors[0];
+    EXPECT_NE(w.errors[0].find(painted->name()), std::string::npos) << w.errors[0];
+    ASSERT_EQ(w.engine->modelPrefabs.size(), 1u);
+    EXPECT_EQ(w.engine->modelPrefabs[0], shipped->models[0]);
+    Frames(1);
+    EXPECT_EQ(model()->modelName, "Sitting Cat");
+}
+
+TEST_F(WorkshopSceneTest, StaysClosedWithoutAModelToPlay) {
+    auto painted = std::make_shared<ModelTemplate>(*shipped->models[0]);
+    painted->lastArtGameplay = GameplayType::SPRAYING;
+    Build({.assetsDir = kAssets, .models = {painted}});
+    EXPECT_FALSE(w.playable());
+    EXPECT_FALSE(w.root->activeSelf());
+    Frames(5);
+    EXPECT_TRUE(analytics.events.empty());
+    EXPECT_TRUE(log.Contains("No model to play: the workshop stays closed"));
+}
+
+}  // namespace
+}  // namespace chiselry
