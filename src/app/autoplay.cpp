@@ -74,8 +74,8 @@ void Autoplay::BeforeFrame() {
     if (scene_.clock().time < waitUntil_) return;
 
     // Buttons first: whatever screen is up asks to be answered before anything else is played.
-    for (const Ref<UIButton>* button : {&ui_.nextLevelButton, &ui_.auctionButton, &ui_.nextButton})
-        if (tapIfReady(*button)) return;
+    if (startNextLevel_ && tapIfReady(ui_.nextLevelButton)) return;
+    if (tapIfReady(ui_.auctionButton) || tapIfReady(ui_.nextButton)) return;
 
     const CustomGameplay& phase = engine->GetCurrentGameplay();
     switch (phase.gameplayType) {
@@ -154,8 +154,16 @@ void Autoplay::tap(const RectTransform& rect) {
     finger_ = Finger::Tapping;
 }
 
+bool Autoplay::Tappable(const Ref<UIButton>& button) {
+    if (!button || !button->node().activeInHierarchy()) return false;
+    for (const Node* n = &button->node(); n; n = n->parent())
+        if (const UIElement* e = n->Get<UIElement>())
+            if (e->ElementState != UIElement::State::Idle && e->ElementState != UIElement::State::Unknown) return false;
+    return true;
+}
+
 bool Autoplay::tapIfReady(const Ref<UIButton>& button) {
-    if (!button || !button->node().activeInHierarchy() || !button->isVisible()) return false;
+    if (!Tappable(button)) return false;
     if (finger_ == Finger::Pressing) {  // a tap starts from a lifted finger
         lift();
         return true;

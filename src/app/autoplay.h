@@ -3,16 +3,15 @@
 // carving it keeps the finger down on the touch surface and drags so that the chisel's aim point, seen from
 // the view camera, lies over the focused element, then holds still until the strike has run; on the result
 // screen it taps the auction button, in the auction the best bid once the bubbles are up, and after the
-// sale the next level button. Whatever other step asks for a confirmation gets the next button.
+// sale the next level button. Whatever other step asks for a confirmation gets the next button; a spraying
+// or painting phase gets a finger circling over the piece.
 //
 // It reads the game's state only to decide where to put the finger, as a player reads the screen.
 
 #include <string>
-#include <vector>
 
 #include "content/interface_builder.h"
 #include "platform/math.h"
-#include "platform/physics/physics_world.h"
 #include "platform/ref.h"
 
 namespace chiselry {
@@ -29,9 +28,16 @@ public:
 
     // Feeds this frame's pointer; call before each frame runs.
     void BeforeFrame();
+    // After the last sale of a run the bot leaves the next level button alone.
+    void StopBeforeNextLevel() { startNextLevel_ = false; }
 
     // What the bot is doing now, for progress lines and diagnostics.
     [[nodiscard]] std::string Describe() const;
+
+    // The button is on screen and at rest: active, and neither it nor any interface element above it
+    // animating or hidden. A button that no canvas animates (its part of a screen was off when the canvas
+    // gathered its elements) counts once its parents are at rest.
+    [[nodiscard]] static bool Tappable(const Ref<UIButton>& button);
 
 private:
     enum class Finger { Up, Pressing, Tapping };
@@ -51,7 +57,8 @@ private:
     GameInterface ui_;
     Finger finger_ = Finger::Up;
     Vec2 pointer_{0, 0};
-    double waitUntil_ = 0;     // game time before which no new tap is made
+    double waitUntil_ = 0;  // game time before which no new tap is made
+    bool startNextLevel_ = true;
     const char* doing_ = "waiting";
 
     // The focused element and a point on its surface, in its own frame: a triangle's centroid always lies on

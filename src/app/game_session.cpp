@@ -5,21 +5,20 @@
 #include <system_error>
 
 #include "app/gl_renderer.h"
-#include "platform/camera.h"  // gl_renderer.h holds a Ref<Camera>, which needs the whole class
 #include "app/sdl_audio_device.h"
+#include "auction/auction_screen.h"
 #include "content/model_loader.h"
 #include "game/custom_gameplay.h"
 #include "game/game_engine.h"
 #include "platform/audio.h"
+#include "platform/camera.h"  // gl_renderer.h holds a Ref<Camera>, which needs the whole class
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/store/sqlite_preference_store.h"
 #include "progress/player_vals.h"
 #include "screens/gui_controller.h"
-#include "auction/auction_screen.h"
 #include "sculpting/sculp_model.h"
 #include "sculpting/single_element.h"
-#include "ui/ui_button.h"
 
 namespace chiselry {
 namespace {
@@ -27,8 +26,6 @@ namespace {
 constexpr double kStuckSeconds = 60;   // of game time without progress: the bot is stuck
 constexpr double kReportSeconds = 10;  // between progress lines while nothing else is said
 constexpr double kPaymentWait = 2.5;   // a sale is paid 2 s after it; a run of N levels ends with the pay
-
-bool Ready(const Ref<UIButton>& button) { return button && button->node().activeInHierarchy() && button->isVisible(); }
 
 }  // namespace
 
@@ -127,6 +124,7 @@ void Game::afterFrame() {
         coinsAtSale_ = vals->getValue(ValueType::COINS);
         lastSale_ = now;
         std::printf("level %d sold\n", level);
+        if (bot_ && settings_.levels > 0 && sales_ >= settings_.levels) bot_->StopBeforeNextLevel();
     }
     if (settings_.levels > 0 && sales_ >= settings_.levels &&
         (vals->getValue(ValueType::COINS) != coinsAtSale_ || now - lastSale_ >= kPaymentWait))
@@ -145,9 +143,9 @@ void Game::watchProgress() {
     p.sales = sales_;
     p.photos = album_.saved().size();
     p.bubbles = gui && gui->auctionScreen ? static_cast<int>(gui->auctionScreen->getCurrentBubbles().size()) : 0;
-    p.auctionButton = Ready(workshop_.ui.auctionButton);
-    p.nextLevelButton = Ready(workshop_.ui.nextLevelButton);
-    p.nextButton = Ready(workshop_.ui.nextButton);
+    p.auctionButton = Autoplay::Tappable(workshop_.ui.auctionButton);
+    p.nextLevelButton = Autoplay::Tappable(workshop_.ui.nextLevelButton);
+    p.nextButton = Autoplay::Tappable(workshop_.ui.nextButton);
 
     const bool phaseChanged = p.phase != progress_.phase;
     if (p != progress_) {

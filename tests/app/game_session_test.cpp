@@ -55,6 +55,23 @@ TEST(GameSessionTest, TheWorkshopFrameShowsThePieceWhereItStands) {
     EXPECT_GT(Difference(shown, PixelAt(without, centre)), 30) << shown << " against " << PixelAt(without, centre);
 }
 
+// Logic only, two levels: the bot goes on from the first sale through the next level button, and the run
+// ends once the second sale is paid, before a third level starts.
+TEST(GameSessionTest, TheBotPlaysOnIntoTheNextLevelAndStopsAfterTheLastSale) {
+    TempDir dir;
+    GameSettings settings = Headless(dir.path);
+    settings.autoplay = true;
+    settings.levels = 2;
+    std::string error;
+    const std::unique_ptr<Game> game = Game::Create(settings, nullptr, error);
+    ASSERT_TRUE(game) << error;
+    for (int frames = 0; frames < 60 * 600 && game->Step(1 / 60.0f);) ++frames;
+    EXPECT_EQ(game->end(), Game::End::LevelsPlayed);
+    EXPECT_EQ(game->sales(), 2);
+    EXPECT_EQ(GameEngine::instance->currentModelIndex, 2);
+    EXPECT_EQ(GameEngine::instance->GetSculptedModel()->modelName, "Little Duck") << "the sold duck still stands";
+}
+
 // A bot that can do nothing (the touch surface is gone, so no drag reaches the chisel) is caught after a
 // minute of game time without progress, and the run ends.
 TEST(GameSessionTest, ABotThatMakesNoProgressForAMinuteEndsTheRun) {
