@@ -5,6 +5,7 @@
 
 #include "auction/animated_person.h"
 #include "content/scene_props.h"
+#include "content/waving_arm.h"
 #include "platform/animator.h"
 #include "platform/node.h"
 #include "platform/particle_system.h"
@@ -67,6 +68,7 @@ AnimatedPerson& Bidder(Node& hall, const std::string& name, Vec3 feet, const Loo
 
     auto& animator = figure.Add<Animator>();
     animator.AddBool("wave");
+    arm.Add<WavingArm>().animator = &animator;
     auto& person = figure.Add<AnimatedPerson>();
     person.animator = &animator;
     return person;

@@ -6,7 +6,7 @@
 //
 // A bidder is a figure of capsules with an Animator whose "wave" is true while it waves: its right arm,
 // the child kWavingArm, pivots at the shoulder and hangs down; raised it is turned by kRaisedArm (local
-// Euler degrees), which is how a renderer poses it.
+// Euler degrees). A WavingArm on the arm poses it.
 
 #include <string_view>
 #include <vector>

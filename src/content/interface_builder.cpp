@@ -10,6 +10,7 @@
 #include "auction/likes_producer.h"
 #include "auction/taped_bubble.h"
 #include "game/gameplay_type.h"
+#include "content/ui_sprites.h"
 #include "platform/button.h"
 #include "platform/image.h"
 #include "platform/node.h"
@@ -41,6 +42,7 @@ constexpr Color kText{1, 1, 1, 1};
 constexpr Color kTextDark{0.16f, 0.12f, 0.09f, 1};
 constexpr Color kPanel{0.14f, 0.11f, 0.09f, 0.72f};
 constexpr Color kCoin{1.0f, 0.80f, 0.20f, 1};
+constexpr Color kCoinOnPanel{0.70f, 0.45f, 0.02f, 1};  // the coin colour, dark enough to read on the pale result panel
 constexpr Color kDiamond{0.35f, 0.85f, 1.0f, 1};
 constexpr Color kLike{1.0f, 0.32f, 0.42f, 1};
 constexpr Color kBarBack{0.10f, 0.08f, 0.07f, 0.85f};
@@ -79,7 +81,7 @@ constexpr float kBarFromTop = 500;
 constexpr Vec2 kBarSize{760, 56};
 constexpr float kNextFromBottom = 260;
 constexpr Vec2 kNextButtonSize{440, 150};
-constexpr float kHintFromBottom = 420;
+constexpr float kHintFromBottom = 110;  // under the next button, clear of the piece
 constexpr Vec2 kHintSize{900, 130};
 constexpr Vec2 kAimerSize{130, 130};
 constexpr Vec2 kFingerSize{120, 150};
@@ -88,19 +90,20 @@ constexpr Vec2 kLikeIconSize{90, 90};
 constexpr float kLikesStartAbove = 60;  // icons start just above the top edge and go below the bottom one
 constexpr float kLikesStartHalfWidth = 420;
 constexpr Vec2 kResultPanelSize{900, 1320};
-constexpr float kResultNameY = 550;  // from the panel's centre, like the rest of the result screen
+constexpr float kResultNameY = 555;  // from the panel's centre, like the rest of the result screen
+constexpr float kResultNameHeight = 190;  // two lines: a long name pushes "CREATED!" onto the second
 constexpr float kResultLineHeight = 110;
-constexpr float kPhotoY = 150;
-constexpr Vec2 kPhotoSize{640, 640};
+constexpr float kPhotoY = 170;
+constexpr Vec2 kPhotoSize{560, 560};
 constexpr float kPhotoFrameWidth = 12;
-constexpr float kResultLikeIconsY = -240;
+constexpr float kResultLikeIconsY = -190;
 constexpr float kResultLikeIconSpacing = 320;
-constexpr float kResultLikesY = -340;
+constexpr float kResultLikesY = -300;
 constexpr float kResultIncomeY = -320;
 constexpr float kResultButtonY = -520;
 constexpr Vec2 kResultButtonSize{520, 150};
 constexpr Vec2 kMarkerSize{10, 10};  // path and line markers, never drawn
-constexpr float kAuctionPanelFromTop = 280;
+constexpr float kAuctionPanelFromTop = 420;  // under the level panel
 constexpr Vec2 kAuctionTitleSize{600, 80};
 constexpr Vec2 kBubbleSize{230, 120};
 // Over the bidders' places in the hall as the auction camera sees it, from the screen's centre: a back
@@ -142,6 +145,13 @@ Image& AddImage(Node& node, Color colour, bool raycastTarget = false) {
     auto& image = node.Add<Image>();
     image.color = colour;
     image.raycastTarget = raycastTarget;
+    return image;
+}
+
+Image& AddPicture(Node& node, const SpriteRef& sprite, Color tint = kText) {
+    Image& image = AddImage(node, tint);
+    image.sprite = sprite;
+    image.preserveAspect = true;
     return image;
 }
 
@@ -195,17 +205,18 @@ struct Counters {
 Counters BuildCounters(Node& root, Vec2 size) {
     auto& canvas = AddCanvas(root, "Counters", ShowCanvasMode::AlwaysVisible, size);
     canvas.deactivateOnStart = false;  // always on screen, no animation
-    auto counter = [&](const std::string& name, float x, Color colour) -> Text& {
+    auto counter = [&](const std::string& name, float x, const SpriteRef& icon, Color colour) -> Text& {
         Node& box = AddRect(canvas.node(), name, {x, -kCountersFromTop}, kCounterSize, kTop);
         AddImage(box, kPanel);
-        AddImage(AddRect(box, "Icon", {-kCounterSize.x * 0.5f + 50, 0}, kCounterIconSize), colour);
+        AddPicture(AddRect(box, "Icon", {-kCounterSize.x * 0.5f + 50, 0}, kCounterIconSize), icon, colour);
         return AddLabel(box, "Count", "0", {40, 0}, {kCounterSize.x - 100, kCounterSize.y}, kFont, kText,
                         Text::Align::Right);
     };
     Counters c;
-    c.coins = &counter("Coins", -kCounterSpacing, kCoin);
-    c.diamonds = &counter("Diamonds", 0, kDiamond);
-    c.likes = &counter("Likes", kCounterSpacing, kLike);
+    const UiSprites& sprites = SharedUiSprites();
+    c.coins = &counter("Coins", -kCounterSpacing, sprites.coin, kCoin);
+    c.diamonds = &counter("Diamonds", 0, sprites.diamond, kDiamond);
+    c.likes = &counter("Likes", kCounterSpacing, sprites.heart, kLike);
     // Filled only when the scene binds InitForLevel; the in-game level panel is the one the game updates.
     Node& level = AddRect(canvas.node(), "Level", {0, -kLevelLabFromTop}, kLevelLabSize, kTop);
     c.level = &AddLabel(level, "Text", "", {0, 0}, kLevelLabSize, kFontSmall);
@@ -270,9 +281,9 @@ Ref<UIButton> BuildInGame(Node& root, Vec2 size, GUIController& gui) {
 
 Aimer& BuildAimer(Node& root) {
     Node& node = AddRect(root, "Aimer", {0, 0}, kAimerSize);
-    AddImage(node, kAimerRing);
+    AddPicture(node, SharedUiSprites().aimer, kAimerRing);
     auto& aimer = node.Add<Aimer>();
-    Image& load = AddImage(AddRect(node, "Load", {0, 0}, kAimerSize * 0.7f), kAimerLoad);
+    Image& load = AddPicture(AddRect(node, "Load", {0, 0}, kAimerSize), SharedUiSprites().aimerLoad, kAimerLoad);
     load.fillMethod = Image::FillMethod::Radial360;
     load.fillAmount = 0;
     aimer.loadedIm = &load;
@@ -300,7 +311,7 @@ HintsCanvas& BuildHints(Node& root, Vec2 size) {
         finger.pathPoses.emplace_back(&AddRect(finger.node(), "Path" + std::to_string(i), kFingerPath[i], kMarkerSize));
     Node& picture = AddRect(finger.node(), "Picture", kFingerPath[0], kFingerSize);
     picture.SetLocalPosition(Vec3(kFingerPath[0], 0));
-    AddImage(picture, kFinger);
+    AddPicture(picture, SharedUiSprites().finger, kFinger);
     finger.finger = &picture;
     hints.finger = &finger;
     for (GameplayType art : {GameplayType::SCULPTING, GameplayType::SPRAYING, GameplayType::PAINTING})
@@ -317,7 +328,7 @@ LikesProducer& BuildLikes(Node& root, Vec2 size) {
     producer.botPos = AddRect(node, "Bottom", {0, -top}, kMarkerSize).Get<RectTransform>();
     producer.flowed.push_back(std::make_shared<const Template>("LikeIcon", [](Node& icon) {
         icon.Add<RectTransform>().size = kLikeIconSize;
-        AddImage(icon, kLike);
+        AddPicture(icon, SharedUiSprites().heart, kLike);
         icon.Add<LikeObject>();
     }));
     return producer;
@@ -343,7 +354,7 @@ Result BuildResult(Node& root, Vec2 size, GUIController& gui) {
     pop.AnimationsIn.BaseAnimationScale.Easing = Ease::OutBack;
 
     const Vec2 line{kResultPanelSize.x - 60, kResultLineHeight};
-    win.objectName = &AddLabel(panel, "Name", "", {0, kResultNameY}, line, kFontTitle, kTextDark);
+    win.objectName = &AddLabel(panel, "Name", "", {0, kResultNameY}, {line.x, kResultNameHeight}, kFontTitle, kTextDark);
     Node& frame = AddRect(panel, "PhotoFrame", {0, kPhotoY}, kPhotoSize + Vec2(2 * kPhotoFrameWidth));
     AddImage(frame, kPhotoFrame);
     Image& photo = AddImage(AddRect(frame, "Photo", {0, 0}, kPhotoSize), Color{1, 1, 1, 1});
@@ -354,7 +365,7 @@ Result BuildResult(Node& root, Vec2 size, GUIController& gui) {
     for (int i = 0; i < 3; ++i) {
         Node& icon = AddRect(done, "Like" + std::to_string(i),
                              {kResultLikeIconSpacing * static_cast<float>(i - 1), kResultLikeIconsY}, kLikeIconSize);
-        AddImage(icon, kLike);
+        AddPicture(icon, SharedUiSprites().heart, kLike);
         win.likeObjs.emplace_back(&icon.Add<Punched>());
     }
     win.likes = &AddLabel(done, "Likes", "0", {0, kResultLikesY}, line, kFontTitle, kLike);
@@ -362,7 +373,7 @@ Result BuildResult(Node& root, Vec2 size, GUIController& gui) {
     win.doneObject = &done;
 
     Node& sold = AddRect(panel, "Sold", {0, 0}, kResultPanelSize);
-    win.coins = &AddLabel(sold, "Income", "", {0, kResultIncomeY}, line, kFontLarge, kCoin);
+    win.coins = &AddLabel(sold, "Income", "", {0, kResultIncomeY}, line, kFontLarge, kCoinOnPanel);
     UIButton& next = AddButton(sold, "NextLevel", "NEXT LEVEL", {0, kResultButtonY}, kResultButtonSize);
     win.auctionObject = &sold;
     sold.SetActive(false);  // show() picks the form

@@ -4,6 +4,7 @@
 
 #include "auction/like_object.h"
 #include "auction/likes_producer.h"
+#include "content/ui_sprites.h"
 #include "platform/image.h"
 #include "platform/node.h"
 #include "platform/rect_transform.h"
@@ -30,6 +31,8 @@ TemplateRef LikeIconTemplate(const char* name, Color color) {
         root.Add<RectTransform>().size = {kIconSize, kIconSize};
         Image& image = root.Add<Image>();
         image.color = color;
+        image.sprite = SharedUiSprites().heart;
+        image.preserveAspect = true;
         image.raycastTarget = false;  // the stream falls over buttons without blocking them
         root.Add<LikeObject>();
     });

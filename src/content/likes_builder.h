@@ -13,7 +13,7 @@ class Node;
 // A "LikesStream" child of `parent` (an interface node centred like the screens), with its start and
 // bottom lines as children and two icon templates. Build it after the screens so the icons fall over them.
 [[nodiscard]] LikesProducer& BuildLikesStream(Node& parent);
-// One falling like icon: a picture-less square of `color`.
+// One falling like icon: the shared heart, tinted `color`.
 [[nodiscard]] TemplateRef LikeIconTemplate(const char* name, Color color);
 
 }  // namespace chiselry

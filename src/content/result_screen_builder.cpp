@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ui_sprites.h"
 #include "platform/button.h"
 #include "platform/image.h"
 #include "platform/node.h"
@@ -96,6 +97,8 @@ ResultScreenParts BuildResultScreen(Node& parent) {
     win.doneObject = &done;
     for (int i = 0; i < 3; ++i) {
         Image& icon = Box(done, ("Like" + std::to_string(i)).c_str(), {-260.0f + 260.0f * static_cast<float>(i), 170}, {150, 150}, kLike);
+        icon.sprite = SharedUiSprites().heart;
+        icon.preserveAspect = true;
         win.likeObjs.emplace_back(&icon.node().Add<Punched>());
     }
     win.likes = &Label(done, "Likes", {0, -40}, {800, 180}, 130, "0");

@@ -22,6 +22,7 @@
 #include "platform/node.h"
 #include "platform/particle_system.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene.h"
 #include "progress/player_vals.h"
 #include "screens/gui_controller.h"
@@ -50,7 +51,8 @@ constexpr Vec3 kPhotoTarget{0, 2.6f, 0};
 constexpr float kPhotoFov = 45;
 
 // A large pane the pointer's rays hit, its near face at the chisel's depth, so the chisel travels twice
-// the finger's way on screen. Bodies meet it too: chips flung at the viewer stop against it.
+// the finger's way on screen. It is there for rays alone: bodies pass through it, or chips flung at the
+// viewer would stop in mid-air against a wall nobody sees.
 constexpr int kTouchLayer = 8;
 constexpr Vec3 kTouchSize{40, 30, 0.1f};
 constexpr float kTouchCentreY = 3.75f;
@@ -79,7 +81,9 @@ ParticleSystem& Confetti(Node& workshop) {
     return p;
 }
 
-Node& TouchSurface(Node& workshop) {
+Node& TouchSurface(Scene& scene, Node& workshop) {
+    for (int layer = 0; layer < 32; ++layer)
+        if (layer != kTouchLayer) scene.physics().IgnoreLayerCollision(kTouchLayer, layer);
     Node& surface = AddPlace(workshop, "TouchSurface", {0, kTouchCentreY, kChiselDepth + 0.5f * kTouchSize.z});
     surface.layer = kTouchLayer;
     surface.Add<BoxCollider>().size = kTouchSize;
@@ -132,7 +136,7 @@ Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
     w.workshopScene = &workshop;
     ParticleSystem& confetti = Confetti(workshop);
     w.offcut = &BuildWorkshopRoom(workshop, confetti);
-    w.touchSurface = &TouchSurface(workshop);
+    w.touchSurface = &TouchSurface(scene, workshop);
 
     Node& viewpoints = root.AddChild("Viewpoints");
     Node& sculptingNode = root.AddChild("Sculpting");

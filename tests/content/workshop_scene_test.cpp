@@ -19,6 +19,7 @@
 #include "content/auction_hall.h"
 #include "content/model_loader.h"
 #include "content/offcut_burst.h"
+#include "content/waving_arm.h"
 #include "game/game_engine.h"
 #include "platform/analytics.h"
 #include "platform/animator.h"
@@ -167,6 +168,8 @@ TEST_F(WorkshopSceneTest, SetsEveryReferenceTheEngineAndThePhasesRead) {
     EXPECT_EQ(w.touchSurface->layer, 8);
     EXPECT_TRUE(w.touchSurface->Get<BoxCollider>());
     EXPECT_FALSE(w.touchSurface->Get<MeshRenderer>()) << "the touch surface is not drawn";
+    for (const int layer : {0, 10, 13})
+        EXPECT_TRUE(scene.physics().GetIgnoreLayerCollision(8, layer)) << "chips fly through the touch surface, layer " << layer;
     const auto& bubbles = w.ui.gui->auctionScreen->bubbles;
     ASSERT_GE(bubbles.size(), static_cast<size_t>(AuctionScreen::kBidders));
     EXPECT_GE(w.bidders.size(), static_cast<size_t>(AuctionScreen::kBidders));
@@ -174,7 +177,10 @@ TEST_F(WorkshopSceneTest, SetsEveryReferenceTheEngineAndThePhasesRead) {
         ASSERT_TRUE(bubble->person);
         ASSERT_TRUE(bubble->person->animator);
         EXPECT_TRUE(bubble->person->animator->HasParameter("wave"));
-        EXPECT_TRUE(bubble->person->node().Find(kWavingArm)) << "the arm that rises";
+        const Node* arm = bubble->person->node().Find(kWavingArm);
+        ASSERT_TRUE(arm) << "the arm that rises";
+        ASSERT_TRUE(arm->Get<WavingArm>());
+        EXPECT_EQ(arm->Get<WavingArm>()->animator, bubble->person->animator);
     }
 }
 

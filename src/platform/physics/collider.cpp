@@ -67,7 +67,7 @@ void Collider::Link() {
     if (!shape) return;
     object_->setCollisionShape(shape);
     object_->setWorldTransform(ShapePose(node(), shapeCenter()));
-    world_->dynamics().addCollisionObject(object_.get(), group_, kAllGroups);
+    world_->dynamics().addCollisionObject(object_.get(), group_, world_->CollisionMask(node().layer));
     // We move static colliders ourselves (Sync), so Bullet need not refresh their boxes every step.
     object_->setActivationState(ISLAND_SLEEPING);
     inWorld_ = true;

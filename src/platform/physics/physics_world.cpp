@@ -32,7 +32,7 @@ struct RawHit {
 
 // Every object the ray crosses, once, at its nearest hit. A triangle mesh reports each triangle it is hit
 // on, so an object seen before only keeps the nearer hit.
-struct AllHitsCallback final : btCollisionWorld::RayResultCallback {
+struct AllHitsCallback : btCollisionWorld::RayResultCallback {
     std::vector<RawHit>& hits;
     explicit AllHitsCallback(std::vector<RawHit>& out) : hits(out) {}
 
@@ -47,6 +47,15 @@ struct AllHitsCallback final : btCollisionWorld::RayResultCallback {
             }
         hits.push_back({r.m_collisionObject, r.m_hitFraction, FromBt(n)});
         return m_closestHitFraction;  // stays 1: keep looking along the whole ray
+    }
+};
+
+// Rays pick their layers by their own mask alone; the layer collision matrix is about bodies.
+template <typename Base>
+struct LayerMaskRay final : Base {
+    using Base::Base;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return (proxy->m_collisionFilterGroup & this->m_collisionFilterMask) != 0;
     }
 };
 
@@ -71,6 +80,7 @@ struct PhysicsWorld::Bullet {
 };
 
 PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
+    std::fill(std::begin(collisionMasks_), std::end(collisionMasks_), kAllLayers);
     bullet_->world.getPairCache()->setOverlapFilterCallback(&bullet_->filter);
     bullet_->world.setForceUpdateAllAabbs(false);  // static colliders are refreshed by Sync when they move
     bullet_->world.setGravity(ToBt(gravity_));
@@ -92,6 +102,31 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
         }
 }
 
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    const auto a = static_cast<uint32_t>(LayerGroup(layerA)), b = static_cast<uint32_t>(LayerGroup(layerB));
+    const uint32_t maskA = ignore ? collisionMasks_[layerA] & ~b : collisionMasks_[layerA] | b;
+    const uint32_t maskB = ignore ? collisionMasks_[layerB] & ~a : collisionMasks_[layerB] | a;
+    if (maskA == collisionMasks_[layerA] && maskB == collisionMasks_[layerB]) return;
+    collisionMasks_[layerA] = maskA;
+    collisionMasks_[layerB] = maskB;
+    // Bullet reads the masks when an object is added, so what is already in the world goes in again.
+    for (Collider* c : colliders_) c->Relink();
+    for (RigidBody* b : bodies_)
+        if (!b->collider_) {
+            b->Unlink();
+            b->Link();
+        }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+    return (static_cast<uint32_t>(CollisionMask(layerA)) & static_cast<uint32_t>(LayerGroup(layerB))) == 0;
+}
+
+int PhysicsWorld::CollisionMask(int layer) const {
+    CHISELRY_ASSERT(layer >= 0 && layer < 32, "physics layers are 0..31");
+    return static_cast<int>(collisionMasks_[layer]);
+}
+
 // ---------------------------------------------------------------- queries
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask) {
@@ -99,7 +134,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     if (length <= 0) return std::nullopt;
     Sync();
     const btVector3 from = ToBt(ray.origin), to = ToBt(ray.GetPoint(length));
-    btCollisionWorld::ClosestRayResultCallback closest(from, to);
+    LayerMaskRay<btCollisionWorld::ClosestRayResultCallback> closest(from, to);
     closest.m_collisionFilterGroup = kAllGroups;
     closest.m_collisionFilterMask = static_cast<int>(layerMask);
     bullet_->world.rayTest(from, to, closest);
@@ -115,7 +150,7 @@ void PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerM
     const btVector3 from = ToBt(ray.origin), to = ToBt(ray.GetPoint(length));
     std::vector<RawHit>& raw = bullet_->rawHits;
     raw.clear();
-    AllHitsCallback all(raw);
+    LayerMaskRay<AllHitsCallback> all(raw);
     all.m_collisionFilterGroup = kAllGroups;
     all.m_collisionFilterMask = static_cast<int>(layerMask);
     bullet_->world.rayTest(from, to, all);

@@ -42,6 +42,12 @@ public:
     [[nodiscard]] Vec3 gravity() const { return gravity_; }
     void SetGravity(Vec3 gravity);
 
+    // Whether bodies on the two layers pass through each other (and through static colliders there).
+    // Symmetric; every pair collides until told otherwise. Ray casts choose their layers by their own mask
+    // and are not affected.
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    [[nodiscard]] bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
     // The nearest collider on one of the layers of `layerMask` within maxDistance of the ray's origin.
     [[nodiscard]] std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, uint32_t layerMask);
     // Every such collider once, at its nearest hit, nearest first. `hits` is cleared first; reusing the same
@@ -70,12 +76,14 @@ private:
     [[nodiscard]] RigidBody* BodyOn(const Node& node) const;
     [[nodiscard]] static Collider* ColliderOn(const Node& node);
     void Sync();
+    [[nodiscard]] int CollisionMask(int layer) const;  // the groups a layer's objects collide with
     [[nodiscard]] static RaycastHit MakeHit(const btCollisionObject& object, float fraction, Vec3 normal, const Ray& ray,
                                             float length);
 
     std::unique_ptr<Bullet> bullet_;
     std::vector<Collider*> colliders_;  // registered: active and enabled
     std::vector<RigidBody*> bodies_;
+    uint32_t collisionMasks_[32];  // bit m of entry n: layers n and m collide
     Vec3 gravity_{0, -9.81f, 0};
     double accumulator_ = 0;
 };

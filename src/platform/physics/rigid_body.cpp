@@ -67,7 +67,7 @@ void RigidBody::Link() {
     body_->setCollisionShape(collides ? shape : fallbackShape_.get());
     ApplyMass();
     body_->setCenterOfMassTransform(ShapePose(node(), shapeCenter()));
-    world_->dynamics().addRigidBody(body_.get(), collides ? LayerGroup(node().layer) : 0, collides ? kAllGroups : 0);
+    world_->dynamics().addRigidBody(body_.get(), collides ? LayerGroup(node().layer) : 0, collides ? world_->CollisionMask(node().layer) : 0);
     ApplyGravity();
     body_->activate(true);
     poseVersion_ = node().poseVersion();

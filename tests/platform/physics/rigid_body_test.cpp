@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/physics/box_collider.h"
@@ -156,6 +157,62 @@ TEST_F(RigidBodyTest, LandsOnAStaticCollider) {
     Node& floor = scene.CreateNode("floor");
     floor.Add<BoxCollider>().size = {10, 1, 10};  // top at y = 0.5
     Node& chip = scene.CreateNode("chip");
+    chip.SetLocalPosition({0, 3, 0});
+    chip.Add<BoxCollider>();
+    chip.Add<RigidBody>();
+    Run(3);
+    EXPECT_NEAR(chip.position().y, 1, 0.05f);
+}
+
+TEST_F(RigidBodyTest, FallsThroughALayerItIgnoresAndLandsOnOneItDoesNot) {
+    constexpr int kPane = 8, kFloor = 0, kChip = 3;
+    for (const bool ignoreFirst : {true, false}) {
+        SCOPED_TRACE(ignoreFirst ? "ignored before the objects exist" : "ignored once they are in the world");
+        Scene fresh;
+        PhysicsWorld& physics = fresh.physics();
+        if (ignoreFirst) physics.IgnoreLayerCollision(kPane, kChip);
+        Node& floor = fresh.CreateNode("floor");
+        floor.layer = kFloor;
+        floor.Add<BoxCollider>().size = {10, 1, 10};  // top at y = 0.5
+        Node& pane = fresh.CreateNode("pane");
+        pane.layer = kPane;
+        pane.SetLocalPosition({0, 2, 0});
+        pane.Add<BoxCollider>().size = {10, 0.1f, 10};
+        Node& chip = fresh.CreateNode("chip");
+        chip.layer = kChip;
+        chip.SetLocalPosition({0, 4, 0});
+        chip.Add<BoxCollider>();
+        chip.Add<RigidBody>();
+        fresh.RunFrame(kFrame);
+        if (!ignoreFirst) physics.IgnoreLayerCollision(kChip, kPane);
+        EXPECT_TRUE(physics.GetIgnoreLayerCollision(kPane, kChip));
+        EXPECT_TRUE(physics.GetIgnoreLayerCollision(kChip, kPane));
+        EXPECT_FALSE(physics.GetIgnoreLayerCollision(kFloor, kChip));
+        for (int i = 0; i < 180; ++i) fresh.RunFrame(kFrame);
+        EXPECT_NEAR(chip.position().y, 1, 0.05f);
+
+        // Rays go by their own mask: both the pane and the floor are still there for them.
+        std::vector<RaycastHit> hits;
+        physics.RaycastAll(Ray({3, 10, 0}, -kUp), 100, kAllLayers, hits);
+        ASSERT_EQ(hits.size(), 2u);
+        EXPECT_EQ(hits[0].node, &pane);
+        EXPECT_EQ(hits[1].node, &floor);
+        const auto onPane = physics.Raycast(Ray({3, 10, 0}, -kUp), 100, 1u << kPane);
+        ASSERT_TRUE(onPane);
+        EXPECT_EQ(onPane->node, &pane);
+    }
+}
+
+TEST_F(RigidBodyTest, CollidesAgainWhenALayerIsNoLongerIgnored) {
+    PhysicsWorld& physics = scene.physics();
+    physics.IgnoreLayerCollision(8, 3);
+    physics.IgnoreLayerCollision(3, 8, false);
+    EXPECT_FALSE(physics.GetIgnoreLayerCollision(8, 3));
+    Node& pane = scene.CreateNode("pane");
+    pane.layer = 8;
+    pane.Add<BoxCollider>().size = {10, 1, 10};  // top at y = 0.5
+    Node& chip = scene.CreateNode("chip");
+    chip.layer = 3;
     chip.SetLocalPosition({0, 3, 0});
     chip.Add<BoxCollider>();
     chip.Add<RigidBody>();
