@@ -48,10 +48,11 @@ namespace {
 
 Mesh Blob(int subdivisions = 5) {
     const float t = (1 + std::sqrt(5.0f)) / 2;
-    std::vector<Vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                           {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-    std::vector<uint32_t> f = {0, 11, 5, 0, 5, 1, 0, 1, 7, 0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4, 11, 10, 2, 10, 7, 6, 7, 1, 8,
-                               3, 9, 4, 3, 4, 2, 3, 2, 6, 3, 6, 8, 3, 8, 9, 4, 9, 5, 2, 4, 11, 6, 2, 10, 8, 6, 7, 9, 8, 1};
+    std::vector<Vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                           {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<uint32_t> f = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+                               4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+                               6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
     for (Vec3& p : v) p = glm::normalize(p);
     for (int s = 0; s < subdivisions; ++s) {
         std::map<std::pair<uint32_t, uint32_t>, uint32_t> mid;
@@ -63,7 +64,8 @@ Mesh Blob(int subdivisions = 5) {
         };
         std::vector<uint32_t> next;
         for (size_t i = 0; i < f.size(); i += 3) {
-            const uint32_t a = f[i], b = f[i + 1], c = f[i + 2], ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+            const uint32_t a = f[i], b = f[i + 1], c = f[i + 2], ab = middle(a, b), bc = middle(b, c),
+                           ca = middle(c, a);
             next.insert(next.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
         }
         f.swap(next);
@@ -71,14 +73,16 @@ Mesh Blob(int subdivisions = 5) {
     Mesh m;
     m.name = "blob";
     for (const Vec3& d : v) {
-        const float r = 1 + 0.18f * std::sin(3 * d.x + 1) * std::sin(4 * d.y + 2) * std::sin(5 * d.z + 0.5f) + 0.05f * std::sin(11 * d.x + 7 * d.z);
+        const float r = 1 + 0.18f * std::sin(3 * d.x + 1) * std::sin(4 * d.y + 2) * std::sin(5 * d.z + 0.5f) +
+                        0.05f * std::sin(11 * d.x + 7 * d.z);
         m.positions.push_back(d * r);
         m.uv0.push_back({0.5f + std::atan2(d.z, d.x) / 6.2831853f, 0.5f + std::asin(d.y) / 3.1415927f});
     }
     // Outward winding for cross(b - a, c - a).
     m.submeshes.push_back(f);
     double volume = 0;
-    for (size_t i = 0; i < f.size(); i += 3) volume += glm::dot(m.positions[f[i]], glm::cross(m.positions[f[i + 1]], m.positions[f[i + 2]]));
+    for (size_t i = 0; i < f.size(); i += 3)
+        volume += glm::dot(m.positions[f[i]], glm::cross(m.positions[f[i + 1]], m.positions[f[i + 2]]));
     if (volume < 0)
         for (size_t i = 0; i < f.size(); i += 3) std::swap(m.submeshes[0][i + 1], m.submeshes[0][i + 2]);
     m.RecalculateNormals();
@@ -148,8 +152,9 @@ SurfaceMesh ToSurfaceMesh(const Mesh& m) {
 }
 
 // Both pieces, closed, or nothing when either side is empty.
-std::optional<std::pair<SurfaceMesh, SurfaceMesh>> CgalCut(const SurfaceMesh& whole, Vec3 point, Vec3 normal) {
-    const Kernel::Plane_3 below(Kernel::Point_3(point.x, point.y, point.z), Kernel::Vector_3(normal.x, normal.y, normal.z));
+std::optional<std::pair<SurfaceMesh, SurfaceMesh> > CgalCut(const SurfaceMesh& whole, Vec3 point, Vec3 normal) {
+    const Kernel::Plane_3 below(Kernel::Point_3(point.x, point.y, point.z),
+                                Kernel::Vector_3(normal.x, normal.y, normal.z));
     std::pair<SurfaceMesh, SurfaceMesh> pieces{whole, whole};
     PMP::clip(pieces.first, below.opposite(), CGAL::parameters::clip_volume(true));  // clip keeps the negative side
     PMP::clip(pieces.second, below, CGAL::parameters::clip_volume(true));
@@ -214,7 +219,8 @@ vtkSmartPointer<vtkPolyData> ToPolyData(const Mesh& m) {
 }
 
 // One side, clipped and capped: the clipped part and its cap, as the clipper gives them.
-std::pair<vtkSmartPointer<vtkPolyData>, vtkSmartPointer<vtkPolyData>> VtkSide(vtkPolyData* whole, Vec3 point, Vec3 normal) {
+std::pair<vtkSmartPointer<vtkPolyData>, vtkSmartPointer<vtkPolyData> > VtkSide(vtkPolyData* whole, Vec3 point,
+                                                                               Vec3 normal) {
     vtkNew<vtkPlane> plane;
     plane->SetOrigin(point.x, point.y, point.z);
     plane->SetNormal(normal.x, normal.y, normal.z);
@@ -227,7 +233,8 @@ std::pair<vtkSmartPointer<vtkPolyData>, vtkSmartPointer<vtkPolyData>> VtkSide(vt
 }
 
 // A piece that can be cut again: the clipped part and its cap in one welded mesh.
-vtkSmartPointer<vtkPolyData> Joined(const std::pair<vtkSmartPointer<vtkPolyData>, vtkSmartPointer<vtkPolyData>>& side) {
+vtkSmartPointer<vtkPolyData> Joined(
+    const std::pair<vtkSmartPointer<vtkPolyData>, vtkSmartPointer<vtkPolyData> >& side) {
     vtkNew<vtkAppendPolyData> append;
     append->AddInputData(side.first);
     append->AddInputData(side.second);
@@ -253,7 +260,7 @@ void BM_VtkShatter(benchmark::State& state) {
     const vtkSmartPointer<vtkPolyData> blob = ToPolyData(Blob());
     int made = 0;
     for (auto _ : state) {
-        std::vector<vtkSmartPointer<vtkPolyData>> pieces;
+        std::vector<vtkSmartPointer<vtkPolyData> > pieces;
         made = Shatter(1, [&](int k, Vec3 normal) {
             vtkPolyData* whole = k < 0 ? blob.Get() : pieces[size_t(k)].Get();
             auto above = VtkSide(whole, {0, 0, 0}, normal);

@@ -10,17 +10,17 @@
 
 namespace chiselry {
 
-TemplateRef MakeChipTemplate(const ChipSpec& spec) {
-    const auto mesh = std::make_shared<Mesh>(BoxMesh(spec.size));
+TemplateRef MakeChipTemplate(const ChipSettings& chip) {
+    const auto mesh = std::make_shared<Mesh>(BoxMesh(chip.size));
     auto material = std::make_shared<Material>();
-    material->name = spec.name;
-    material->color = spec.color;
-    return std::make_shared<Template>(spec.name, [mesh, material = MaterialRef(material), spec](Node& root) {
+    material->name = chip.name;
+    material->color = chip.color;
+    return std::make_shared<Template>(chip.name, [mesh, material = MaterialRef(material), chip](Node& root) {
         auto& renderer = root.Add<MeshRenderer>();
         renderer.mesh = mesh;
         renderer.materials.push_back(material);
-        root.Add<BoxCollider>().size = spec.size;
-        root.Add<RigidBody>().mass = spec.mass;
+        root.Add<BoxCollider>().size = chip.size;
+        root.Add<RigidBody>().mass = chip.mass;
     });
 }
 

@@ -9,7 +9,7 @@
 
 namespace chiselry {
 
-struct ChipSpec {
+struct ChipSettings {
     std::string name;
     Vec3 size{0.1f, 0.1f, 0.1f};
     Color color{0.7f, 0.5f, 0.3f, 1};
@@ -17,6 +17,6 @@ struct ChipSpec {
 };
 
 // A box mesh with a renderer, a box collider of the same size and a rigid body.
-[[nodiscard]] TemplateRef MakeChipTemplate(const ChipSpec& spec);
+[[nodiscard]] TemplateRef MakeChipTemplate(const ChipSettings& chip);
 
 }  // namespace chiselry

@@ -102,16 +102,16 @@ private:
         auto read = [&](std::string_view key, const char* defaultName, std::vector<TemplateRef>& into) {
             for (const JsonFields::Entry& e : chips.List(key, "a list of chip templates")) {
                 JsonFields c(*e.value, file_, e.name);
-                ChipSpec spec;
-                spec.name = c.OptionalString("name").value_or(defaultName + std::to_string(into.size()));
-                spec.size = c.Vector("size");
+                ChipSettings chip;
+                chip.name = c.OptionalString("name").value_or(defaultName + std::to_string(into.size()));
+                chip.size = c.Vector("size");
                 for (int i = 0; i < 3; ++i)
-                    if (!(spec.size[i] > 0 && spec.size[i] <= 5))
+                    if (!(chip.size[i] > 0 && chip.size[i] <= 5))
                         Refuse(c.Name("size"), "expected three sizes above 0 and up to 5 units");
-                spec.color = c.ColorValue("color");
-                spec.mass = c.Number("mass", 0.001, 1000);
+                chip.color = c.ColorValue("color");
+                chip.mass = c.Number("mass", 0.001, 1000);
                 c.Finish();
-                into.push_back(MakeChipTemplate(spec));
+                into.push_back(MakeChipTemplate(chip));
             }
         };
         read("small", "chip", d_.parts);

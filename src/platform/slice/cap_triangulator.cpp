@@ -75,7 +75,8 @@ void CapTriangulator::Triangulate(std::span<const Vec2> points, std::span<const 
         for (size_t h = 0; h < loops_.size(); ++h)
             if (loops_[h].outer == int32_t(o)) holes_.push_back(uint32_t(h));
         // Rightmost first, so each bridge runs to the right without crossing a hole still to come.
-        std::sort(holes_.begin(), holes_.end(), [&](uint32_t a, uint32_t b) { return loops_[a].rightmost.x > loops_[b].rightmost.x; });
+        std::sort(holes_.begin(), holes_.end(),
+                  [&](uint32_t a, uint32_t b) { return loops_[a].rightmost.x > loops_[b].rightmost.x; });
         for (uint32_t h : holes_) {
             const auto first = uint32_t(nodes_.size());
             uint32_t m = LinkLoop(loops_[h], points, loopPoints, 1.0f), at = kNone;
@@ -108,7 +109,8 @@ uint32_t CapTriangulator::LinkLoop(const Loop& loop, std::span<const Vec2> point
         const uint32_t point = loopPoints[loop.first + k];
         const Vec2 p{points[point].x * mirror, points[point].y};
         const uint32_t id = first + k;
-        nodes_.push_back({p, point, k == 0 ? first + loop.count - 1 : id - 1, k + 1 == loop.count ? first : id + 1, false, false, false});
+        nodes_.push_back({p, point, k == 0 ? first + loop.count - 1 : id - 1, k + 1 == loop.count ? first : id + 1,
+                          false, false, false});
         if (p.x > nodes_[rightmost].p.x) rightmost = id;
     }
     return rightmost;
@@ -160,8 +162,10 @@ uint32_t CapTriangulator::FindBridge(uint32_t outerStart, uint32_t hole) const {
     // and of those the one closest to the ray is seen. Doubled bridge ends are told apart by their angle.
     const uint32_t edgeEnd = nodes_[edge].next;
     uint32_t far = nodes_[edge].p.x > nodes_[edgeEnd].p.x ? edge : edgeEnd;
-    if (nodes_[edge].p.y == m.y) far = edge;
-    else if (nodes_[edgeEnd].p.y == m.y) far = edgeEnd;
+    if (nodes_[edge].p.y == m.y)
+        far = edge;
+    else if (nodes_[edgeEnd].p.y == m.y)
+        far = edgeEnd;
     const Vec2 pFar = nodes_[far].p;
     const Vec2 hit = nodes_[far].p.y == m.y ? pFar : Vec2{float(hitX), m.y};
 
@@ -241,7 +245,9 @@ void CapTriangulator::Refresh(uint32_t n) {
     if (!node.reflex || node.listed) return;
     node.listed = true;
     const Reflex entry{node.p.x, n};
-    reflex_.insert(std::upper_bound(reflex_.begin(), reflex_.end(), entry, [](const Reflex& x, const Reflex& y) { return x.x < y.x; }), entry);
+    reflex_.insert(std::upper_bound(reflex_.begin(), reflex_.end(), entry,
+                                    [](const Reflex& x, const Reflex& y) { return x.x < y.x; }),
+                   entry);
     IndexReflex();
 }
 
@@ -290,9 +296,12 @@ void CapTriangulator::ClipEars(uint32_t start, uint32_t count, std::vector<uint3
     while (count > 3) {
         const uint32_t a = nodes_[ear].prev, c = nodes_[ear].next;
         bool clip = false;
-        if (pass == 0) clip = IsEar(ear);
-        else if (pass == 1) clip = Orient(nodes_[a].p, nodes_[ear].p, nodes_[c].p) == 0;
-        else clip = true;
+        if (pass == 0)
+            clip = IsEar(ear);
+        else if (pass == 1)
+            clip = Orient(nodes_[a].p, nodes_[ear].p, nodes_[c].p) == 0;
+        else
+            clip = true;
 
         if (!clip) {
             ear = c;

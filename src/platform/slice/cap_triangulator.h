@@ -32,11 +32,12 @@ private:
     struct Loop {
         uint32_t first, count;
         double area;
-        Vec2 rightmost;       // the loop's point with the greatest x
-        int32_t outer = -1;   // for a hole: the loop it belongs to
+        Vec2 rightmost;      // the loop's point with the greatest x
+        int32_t outer = -1;  // for a hole: the loop it belongs to
     };
 
-    uint32_t LinkLoop(const Loop& loop, std::span<const Vec2> points, std::span<const uint32_t> loopPoints, float mirror);
+    uint32_t LinkLoop(const Loop& loop, std::span<const Vec2> points, std::span<const uint32_t> loopPoints,
+                      float mirror);
     [[nodiscard]] uint32_t FindBridge(uint32_t outerStart, uint32_t hole) const;
     uint32_t Splice(uint32_t a, uint32_t b);
     void ClipEars(uint32_t start, uint32_t count, std::vector<uint32_t>& triangles);
@@ -55,7 +56,7 @@ private:
         float x;
         uint32_t node;
     };
-    std::vector<Reflex> reflex_;  // nodes that may lie inside an ear, by x; stale entries are skipped
+    std::vector<Reflex> reflex_;         // nodes that may lie inside an ear, by x; stale entries are skipped
     std::vector<uint32_t> bucketStart_;  // per bucket of x: its first entry in reflex_
     float bucketLo_ = 0, bucketScale_ = 0;
 };

@@ -25,7 +25,7 @@ public:
     std::pair<uint32_t, bool> Insert(const Key& key, uint32_t value) {
         if ((size_ + 1) * 2 > slots_.size()) Grow();
         const size_t mask = slots_.size() - 1;
-        for (size_t i = Hash{}(key) & mask;; i = (i + 1) & mask) {
+        for (size_t i = Hash{}(key)&mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
             if (s.generation != generation_) {
                 s = {key, value, generation_};
@@ -40,7 +40,7 @@ public:
     [[nodiscard]] uint32_t* Find(const Key& key) {
         if (slots_.empty()) return nullptr;
         const size_t mask = slots_.size() - 1;
-        for (size_t i = Hash{}(key) & mask;; i = (i + 1) & mask) {
+        for (size_t i = Hash{}(key)&mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
             if (s.generation != generation_) return nullptr;
             if (s.key == key) return &s.value;

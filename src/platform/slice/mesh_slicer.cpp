@@ -4,7 +4,10 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <compare>
+#include <iterator>
 #include <limits>
+#include <type_traits>
 
 #include "platform/assert.h"
 #include "platform/slice/plane_edge.h"
@@ -14,6 +17,42 @@ namespace chiselry {
 namespace {
 
 constexpr int kAbove = 0, kBelow = 1;
+
+// Reads source[index[i]] as element i, so a vector can be filled from a list of picks in one go, each element
+// written once (resizing first would clear them all just to overwrite them).
+template <class T>
+struct Gather {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = const T&;
+    const T* source;
+    const uint32_t* index;
+    reference operator*() const { return source[*index]; }
+    reference operator[](difference_type n) const { return source[index[n]]; }
+    Gather& operator++() {
+        ++index;
+        return *this;
+    }
+    Gather operator++(int) {
+        Gather g = *this;
+        ++index;
+        return g;
+    }
+    Gather& operator--() {
+        --index;
+        return *this;
+    }
+    Gather& operator+=(difference_type n) {
+        index += n;
+        return *this;
+    }
+    Gather operator+(difference_type n) const { return {source, index + n}; }
+    difference_type operator-(const Gather& other) const { return index - other.index; }
+    bool operator==(const Gather& other) const { return index == other.index; }
+    auto operator<=>(const Gather& other) const { return index <=> other.index; }
+};
 
 // Vertices this close to the plane, relative to the mesh's depth along its normal, count as on it: far
 // above float noise, far below anything visible. It keeps cuts from making needle-thin slivers. They are not
@@ -54,20 +93,19 @@ std::optional<SlicedMesh> MeshSlicer::Slice(const Mesh& mesh, const SlicePlane& 
     SplitTriangles(mesh);
     if (pieces_[kAbove].mesh.triangleCount() == 0 || pieces_[kBelow].mesh.triangleCount() == 0) return std::nullopt;
 
-    for (Piece& piece : pieces_) FillVertices(mesh, piece);
+    FillVertices(mesh, kAbove);
+    FillVertices(mesh, kBelow);
     Cap(capRegion);
     if (collapsed_ || coplanar_)
         for (Piece& piece : pieces_) RemoveFins(piece);
     return SlicedMesh{std::move(pieces_[kAbove].mesh), std::move(pieces_[kBelow].mesh)};
 }
 
-// Sides of the source's vertices; those on the plane get their point there. False when nothing is on
-// one of the sides, or a position is not a number.
+// Distances of the source's vertices from the plane. False when nothing lies clear of it on one of the
+// sides, or a position is not a number.
 bool MeshSlicer::Classify(const Mesh& mesh) {
     const size_t count = mesh.positions.size();
     distance_.resize(count);
-    side_.resize(count);
-    planePoint_.assign(count, kNoIndex);
     const Vec3 origin = origin_, normal = normal_;  // in registers: the stores below could be to them
     float* distance = distance_.data();
     // Two running extremes each, in turn: one chain of min and max would wait on itself every vertex.
@@ -95,21 +133,8 @@ bool MeshSlicer::Classify(const Mesh& mesh) {
     }
     const float depth = std::max(hi0, hi1) - std::min(lo0, lo1);
     if (!(depth > 0) || broken != 0) return false;  // flat, or not a mesh to cut
-    const float snap = kSnap * depth;
-    int above = 0, below = 0;
-    int8_t* sides = side_.data();
-    for (i = 0; i < count; ++i) {
-        const float d = distance[i];
-        const int up = d > snap, down = d < -snap;
-        sides[i] = int8_t(up - down);
-        above |= up;
-        below |= down;
-        if (!(up | down)) {
-            planePoint_[i] = VertexPoint(mesh.positions[i], snap);
-            zeros_.push_back(uint32_t(i));
-        }
-    }
-    return above && below;
+    snap_ = kSnap * depth;
+    return std::max(hi0, hi1) > snap_ && std::min(lo0, lo1) < -snap_;
 }
 
 // The point of a source vertex on the plane. Vertices within the snap distance of one another are one
@@ -158,8 +183,9 @@ uint32_t MeshSlicer::PlanePoint(Vec3 p, Vec3 a, Vec3 b) {
     return id;
 }
 
-// Fresh meshes for the pieces, and where each source vertex goes in them: those on a piece's side, or on the
-// plane, come first and in order; cut vertices follow as they are made, then the cap's.
+// Fresh meshes for the pieces, the sides of the source's vertices (those on the plane get their point there),
+// and where each goes: those on a piece's side, or on the plane, come first and in order; cut vertices
+// follow as they are made, then the cap's.
 void MeshSlicer::StartPieces(const Mesh& mesh) {
     const size_t count = mesh.positions.size();
     cutPosition_.clear();
@@ -174,14 +200,27 @@ void MeshSlicer::StartPieces(const Mesh& mesh) {
         piece.touching.clear();
         piece.kept.resize(count + 1);
     }
-    // Without branches: sides come in no order, and a mispredicted branch costs more than the work.
     remap_.resize(count);
+    side_.resize(count);
+    planePoint_.resize(count);
     std::array<uint32_t, 2>* remap = remap_.data();
     uint32_t* keptAbove = pieces_[kAbove].kept.data();
     uint32_t* keptBelow = pieces_[kBelow].kept.data();
+    const float* distance = distance_.data();
+    int8_t* sides = side_.data();
+    uint32_t* point = planePoint_.data();
+    const float snap = snap_;
     uint32_t above = 0, below = 0;
+    // Without branches on the side: a mispredicted branch costs more than the work.
     for (size_t i = 0; i < count; ++i) {
-        const bool inAbove = side_[i] >= 0, inBelow = side_[i] <= 0;
+        const bool up = distance[i] > snap, down = distance[i] < -snap;
+        sides[i] = int8_t(int(up) - int(down));
+        point[i] = kNoIndex;
+        if (!(up | down)) {
+            point[i] = VertexPoint(mesh.positions[i], snap);
+            zeros_.push_back(uint32_t(i));
+        }
+        const bool inAbove = !down, inBelow = !up;
         remap[i] = {inAbove ? above : kNoIndex, inBelow ? below : kNoIndex};
         keptAbove[above] = uint32_t(i);  // overwritten by the next unless kept
         keptBelow[below] = uint32_t(i);
@@ -194,16 +233,15 @@ void MeshSlicer::StartPieces(const Mesh& mesh) {
 
 // The piece's vertices, each written once into arrays with room for all it can get: what it takes from the
 // source, the cut vertices, and at most one cap vertex a plane point.
-void MeshSlicer::FillVertices(const Mesh& mesh, Piece& piece) {
+void MeshSlicer::FillVertices(const Mesh& mesh, int p) {
+    Piece& piece = pieces_[p];
     const size_t taken = piece.taken, count = mesh.positions.size();
     const size_t room = taken + cutPosition_.size() + planePoints_.size();
     const uint32_t* kept = piece.kept.data();
     auto fill = [&](auto& out, const auto& source, const auto& cut) {
+        using T = typename std::decay_t<decltype(source)>::value_type;
         out.reserve(room);
-        out.resize(taken);
-        auto* to = out.data();
-        const auto* from = source.data();
-        for (size_t k = 0; k < taken; ++k) to[k] = from[kept[k]];
+        out.assign(Gather<T>{source.data(), kept}, Gather<T>{source.data(), kept + taken});
         out.insert(out.end(), cut.begin(), cut.end());
     };
     Mesh& m = piece.mesh;
@@ -211,11 +249,10 @@ void MeshSlicer::FillVertices(const Mesh& mesh, Piece& piece) {
     if (hasNormals_) fill(m.normals, mesh.normals, cutNormal_);
     if (hasUv0_) fill(m.uv0, mesh.uv0, cutUv0_);
     if (hasUv1_) fill(m.uv1, mesh.uv1, cutUv1_);
-    piece.planePoint.resize(taken);
-    for (size_t k = 0; k < taken; ++k) piece.planePoint[k] = planePoint_[kept[k]];
+    piece.planePoint.assign(Gather<uint32_t>{planePoint_.data(), kept},
+                            Gather<uint32_t>{planePoint_.data(), kept + taken});
     piece.planePoint.insert(piece.planePoint.end(), planePoint_.begin() + std::ptrdiff_t(count), planePoint_.end());
     // Welded vertices on the plane move to their point.
-    const int p = &piece == &pieces_[kAbove] ? kAbove : kBelow;
     for (uint32_t i : zeros_) m.positions[remap_[i][p]] = planePoints_[planePoint_[i]];
 }
 
@@ -234,8 +271,8 @@ void MeshSlicer::SplitTriangles(const Mesh& mesh) {
         const std::vector<uint32_t>& indices = mesh.submeshes[s];
         submesh_ = uint32_t(s);
         for (Piece& piece : pieces_) {
-            // A source triangle leaves at most two on each side; + 3 for the write that does not count.
-            if (piece.indices.size() < 2 * indices.size() + 3) piece.indices.resize(2 * indices.size() + 3);
+            // A source triangle leaves at most two on each side.
+            if (piece.indices.size() < 2 * indices.size()) piece.indices.resize(2 * indices.size());
             piece.cursor = piece.indices.data();
             piece.cursorEnd = piece.cursor + piece.indices.size();
         }
@@ -244,45 +281,51 @@ void MeshSlicer::SplitTriangles(const Mesh& mesh) {
     }
 }
 
+namespace {
+
+// Copies whole triangles (those with no corner in the other piece) to their piece from t on, and returns
+// where it stopped: at the end or at the first triangle that needs splitting. A tight loop of its own, so
+// the cursors stay in registers.
+size_t CopyWholeTriangles(const uint32_t* index, size_t t, size_t end, uint32_t count,
+                          const std::array<uint32_t, 2>* remap, uint32_t*& above, uint32_t*& below) {
+    uint32_t* a = above;
+    uint32_t* b = below;
+    for (; t < end; t += 3) {
+        const uint32_t i = index[t], j = index[t + 1], k = index[t + 2];
+        if (std::max({i, j, k}) >= count) continue;  // broken data
+        const std::array<uint32_t, 2> ri = remap[i], rj = remap[j], rk = remap[k];
+        if ((ri[kBelow] & rj[kBelow] & rk[kBelow]) == kNoIndex) {
+            a[0] = ri[kAbove];
+            a[1] = rj[kAbove];
+            a[2] = rk[kAbove];
+            a += 3;
+        } else if ((ri[kAbove] & rj[kAbove] & rk[kAbove]) == kNoIndex) {
+            b[0] = ri[kBelow];
+            b[1] = rj[kBelow];
+            b[2] = rk[kBelow];
+            b += 3;
+        } else {
+            break;
+        }
+    }
+    above = a;
+    below = b;
+    return t;
+}
+
+}  // namespace
+
 void MeshSlicer::SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& indices) {
     const auto count = uint32_t(mesh.positions.size());
-    // Kept in locals for the common case, handed back around the rare calls that split a triangle.
-    uint32_t* above = pieces_[kAbove].cursor;
-    uint32_t* below = pieces_[kBelow].cursor;
-    const std::array<uint32_t, 2>* remap = remap_.data();
     const uint32_t* index = indices.data();
     const size_t end = indices.size() - indices.size() % 3;
     for (size_t t = 0; t < end; t += 3) {
+        // Most triangles lie wholly off the plane on one side.
+        t = CopyWholeTriangles(index, t, end, count, remap_.data(), pieces_[kAbove].cursor, pieces_[kBelow].cursor);
+        if (t >= end) break;
         const uint32_t a = index[t], b = index[t + 1], c = index[t + 2];
-        if (std::max({a, b, c}) >= count) continue;  // broken data
-
-        // Most triangles lie wholly off the plane on one side: none of their corners is in the other piece.
-        const std::array<uint32_t, 2> ra = remap[a], rb = remap[b], rc = remap[c];
-        const bool wholeAbove = (ra[kBelow] & rb[kBelow] & rc[kBelow]) == kNoIndex;
-        const bool wholeBelow = (ra[kAbove] & rb[kAbove] & rc[kAbove]) == kNoIndex;
-        if (wholeAbove) {
-            above[0] = ra[kAbove];
-            above[1] = rb[kAbove];
-            above[2] = rc[kAbove];
-            above += 3;
-            continue;
-        }
-        if (wholeBelow) {
-            below[0] = ra[kBelow];
-            below[1] = rb[kBelow];
-            below[2] = rc[kBelow];
-            below += 3;
-            continue;
-        }
-        pieces_[kAbove].cursor = above;
-        pieces_[kBelow].cursor = below;
         SplitTriangle(mesh, {a, b, c}, {side_[a], side_[b], side_[c]});
-        above = pieces_[kAbove].cursor;
-        below = pieces_[kBelow].cursor;
-        remap = remap_.data();  // CutVertex may have grown it
     }
-    pieces_[kAbove].cursor = above;
-    pieces_[kBelow].cursor = below;
 }
 
 // A triangle touching the plane or crossing it.
@@ -307,9 +350,12 @@ void MeshSlicer::SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std:
     // Straddling. Rotated (keeping the winding) so the vertex on the plane, or else the one alone on
     // its side, comes first.
     int k = 0;
-    if (sd[1] == 0) k = 1;
-    else if (sd[2] == 0) k = 2;
-    else if (sd[0] != 0) k = sd[0] == sd[1] ? 2 : (sd[0] == sd[2] ? 1 : 0);
+    if (sd[1] == 0)
+        k = 1;
+    else if (sd[2] == 0)
+        k = 2;
+    else if (sd[0] != 0)
+        k = sd[0] == sd[1] ? 2 : (sd[0] == sd[2] ? 1 : 0);
     const uint32_t a = v[k], b = v[(k + 1) % 3], c = v[(k + 2) % 3];
     const int sa = sd[k], sb = sd[(k + 1) % 3];
     const int pb = sb > 0 ? kAbove : kBelow, other = pb == kAbove ? kBelow : kAbove;

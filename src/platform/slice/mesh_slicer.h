@@ -39,19 +39,21 @@ public:
     // projection fitted to the region. Vertices within a hair of the plane count as on it (and those within
     // a hair of one another there, as one). Nothing when the plane leaves every triangle on one side, or a
     // position is not a finite number.
-    [[nodiscard]] std::optional<SlicedMesh> Slice(const Mesh& mesh, const SlicePlane& plane, const UvRegion& capRegion = {});
+    [[nodiscard]] std::optional<SlicedMesh> Slice(const Mesh& mesh, const SlicePlane& plane,
+                                                  const UvRegion& capRegion = {});
 
 private:
+    // A piece being built. Its source vertices come first, in order; cut vertices follow, then the cap's.
     struct Piece {
-        Mesh mesh;                         // what is handed out
-        uint32_t taken = 0;                // vertices taken from the source
-        std::vector<uint32_t> kept;        // which they are, in order
-        std::vector<uint32_t> indices;     // the current submesh, copied out when done
-        uint32_t* cursor = nullptr;        // where its next triangle goes
+        Mesh mesh;                      // what is handed out
+        uint32_t taken = 0;             // vertices taken from the source
+        std::vector<uint32_t> kept;     // which they are, in order
+        std::vector<uint32_t> indices;  // the current submesh, copied out when done
+        uint32_t* cursor = nullptr;     // where its next triangle goes
         uint32_t* cursorEnd = nullptr;
-        std::vector<uint32_t> planePoint;  // per vertex of mesh: its plane point, or none
-        std::vector<uint64_t> planeEdges;  // directed edges between plane points, (from << 32 | to)
-        std::vector<uint64_t> boundary;    // the cap's edges
+        std::vector<uint32_t> planePoint;                     // per vertex of mesh: its plane point, or none
+        std::vector<uint64_t> planeEdges;                     // directed edges between plane points (plane_edge.h)
+        std::vector<uint64_t> boundary;                       // the cap's edges
         std::vector<std::pair<uint32_t, uint32_t>> touching;  // triangles split or touching: (submesh, offset)
     };
     struct PositionKey {
@@ -59,81 +61,88 @@ private:
         bool operator==(const PositionKey&) const = default;
     };
     struct PositionHash {
-        uint64_t operator()(const PositionKey& k) const { return MixBits((uint64_t(k.x) << 32 | k.y) ^ (uint64_t(k.z) * 0x9e3779b97f4a7c15ULL)); }
+        uint64_t operator()(const PositionKey& k) const {
+            return MixBits((uint64_t(k.x) << 32 | k.y) ^ (uint64_t(k.z) * 0x9e3779b97f4a7c15ULL));
+        }
     };
     struct CellKey {
         int64_t x, y, z;
         bool operator==(const CellKey&) const = default;
     };
     struct CellHash {
-        uint64_t operator()(const CellKey& k) const { return MixBits(uint64_t(k.x) * 0x9e3779b97f4a7c15ULL ^ uint64_t(k.y) * 0xc2b2ae3d27d4eb4fULL ^ uint64_t(k.z)); }
+        uint64_t operator()(const CellKey& k) const {
+            return MixBits(uint64_t(k.x) * 0x9e3779b97f4a7c15ULL ^ uint64_t(k.y) * 0xc2b2ae3d27d4eb4fULL ^
+                           uint64_t(k.z));
+        }
     };
     struct EdgeHash {
         uint64_t operator()(uint64_t k) const { return MixBits(k); }
     };
-
-    bool Classify(const Mesh& mesh);
-    void StartPieces(const Mesh& mesh);
-    void FillVertices(const Mesh& mesh, Piece& piece);
-    void SplitTriangles(const Mesh& mesh);
-    void SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& indices);
-    void SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std::array<int, 3> sd);
-    uint32_t CutVertex(const Mesh& mesh, uint32_t above, uint32_t below);
-    uint32_t PlanePoint(Vec3 p, Vec3 a, Vec3 b);
-    uint32_t VertexPoint(Vec3 p, float snap);
-    uint32_t AddVertex(Piece& piece, Vec3 position, Vec3 normal, Vec2 uv, uint32_t planePoint);
-    void Emit(int piece, uint32_t a, uint32_t b, uint32_t c);
-    void RemoveFins(Piece& piece);
-    void Cap(const UvRegion& region);
-    void FindBoundary(Piece& piece);
-    void Triangulate(const std::vector<uint64_t>& boundary, bool above);
-    void AddCap(Piece& piece, bool above, bool reversed, const UvRegion& region);
-    void TraceLoops(const std::vector<uint64_t>& boundary, bool above);
-
-    // The plane of the current cut, unit normal, and the basis on it (u x v = normal).
-    Vec3 origin_{0}, normal_{0, 1, 0}, u_{1, 0, 0}, v_{0, 0, 1};
-    bool hasNormals_ = false, hasUv0_ = false, hasUv1_ = false;
-
-    // Slice vertices: the source's vertices, then one per cut edge.
-    std::vector<float> distance_;
-    uint32_t submesh_ = 0;  // being split
-    std::vector<int8_t> side_;           // +1 above, -1 below, 0 on the plane
-    std::vector<uint32_t> planePoint_;   // per slice vertex: its point on the plane, or none
-    std::vector<std::array<uint32_t, 2>> remap_;  // per slice vertex: its index above and below, or none
-    std::vector<Vec3> cutPosition_, cutNormal_;  // per cut vertex
-    std::vector<Vec2> cutUv0_, cutUv1_;
-    FlatMap<uint64_t, EdgeHash> cutEdges_;
-
-    // Points on the plane, welded by exact position: what the caps are built on.
-    std::vector<Vec3> planePoints_;
-    std::vector<Vec2> planeUv_;  // on the plane's basis
-    std::vector<std::pair<Vec3, Vec3>> planeSource_;  // the source vertex (twice) or edge each was made from
-    bool collapsed_ = false;                          // two different sources gave one point
-    bool coplanar_ = false;                           // a source triangle lay in the plane
-    FlatMap<PositionKey, PositionHash> planePointIds_;
-    FlatMap<CellKey, CellHash> weldCells_;  // source vertices on the plane, by cell: first of a chain
-    std::vector<uint32_t> weldNext_;        // per plane point: the next in its cell
-    std::vector<uint32_t> zeros_;           // source vertices on the plane
-
-    Piece pieces_[2];  // above, below
-
     struct Fin {
         Vec3 corners[3];
         bool flipped;
         uint32_t submesh, index;
     };
-    std::vector<Fin> fins_;
 
-    // Cap building.
+    // Cutting (mesh_slicer.cpp).
+    bool Classify(const Mesh& mesh);
+    void StartPieces(const Mesh& mesh);
+    uint32_t VertexPoint(Vec3 p, float snap);
+    uint32_t PlanePoint(Vec3 p, Vec3 a, Vec3 b);
+    void SplitTriangles(const Mesh& mesh);
+    void SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& indices);
+    void SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std::array<int, 3> sd);
+    uint32_t CutVertex(const Mesh& mesh, uint32_t above, uint32_t below);
+    void Emit(int piece, uint32_t a, uint32_t b, uint32_t c);
+    void FillVertices(const Mesh& mesh, int piece);
+    uint32_t AddVertex(Piece& piece, Vec3 position, Vec3 normal, Vec2 uv, uint32_t planePoint);
+    // Closing (mesh_slicer_cap.cpp).
+    void Cap(const UvRegion& region);
+    void FindBoundary(Piece& piece);
+    void Triangulate(const std::vector<uint64_t>& boundary, bool above);
+    void TraceLoops(const std::vector<uint64_t>& boundary, bool above);
+    void AddCap(Piece& piece, bool above, bool reversed, const UvRegion& region);
+    void RemoveFins(Piece& piece);
+
+    // The plane of the current cut, unit normal, and the basis on it (u x v = normal).
+    Vec3 origin_{0}, normal_{0, 1, 0}, u_{1, 0, 0}, v_{0, 0, 1};
+    float snap_ = 0;  // how close to the plane counts as on it
+    bool hasNormals_ = false, hasUv0_ = false, hasUv1_ = false;
+
+    // Per source vertex.
+    std::vector<float> distance_;
+    std::vector<int8_t> side_;     // +1 above, -1 below, 0 on the plane
+    std::vector<uint32_t> zeros_;  // those on the plane
+    // Per slice vertex: the source's vertices, then one per cut edge.
+    std::vector<uint32_t> planePoint_;            // its point on the plane, or none
+    std::vector<std::array<uint32_t, 2>> remap_;  // its index above and below, or none
+    std::vector<Vec3> cutPosition_, cutNormal_;   // per cut vertex
+    std::vector<Vec2> cutUv0_, cutUv1_;
+    FlatMap<uint64_t, EdgeHash> cutEdges_;  // source edge -> its cut vertex
+    uint32_t submesh_ = 0;                  // being split
+
+    // Points on the plane, by exact position: what the caps are built on.
+    std::vector<Vec3> planePoints_;
+    std::vector<Vec2> planeUv_;                       // on the plane's basis
+    std::vector<std::pair<Vec3, Vec3>> planeSource_;  // the source vertex (twice) or edge each was made from
+    FlatMap<PositionKey, PositionHash> planePointIds_;
+    FlatMap<CellKey, CellHash> weldCells_;  // source vertices on the plane, by cell: first of a chain
+    std::vector<uint32_t> weldNext_;        // per plane point: the next in its cell
+    bool collapsed_ = false;                // two different sources gave one point
+    bool coplanar_ = false;                 // a source triangle lay in the plane
+
+    Piece pieces_[2];  // above, below
+
+    // Closing.
     Vec2 capLo_{0}, capExtent_{0};  // of the loops last triangulated, on the plane's basis
     std::vector<uint32_t> outStart_, outEdges_;
     std::vector<uint8_t> edgeUsed_;
     std::vector<uint32_t> path_, pathIndex_;
     std::vector<uint32_t> loopPoints_, loopStarts_;
     std::vector<Vec2> loopCoords_;
-    std::vector<uint32_t> capTriangles_;
-    std::vector<uint32_t> capVertex_;
+    std::vector<uint32_t> capTriangles_, capVertex_;
     CapTriangulator triangulator_;
+    std::vector<Fin> fins_;
 };
 
 }  // namespace chiselry

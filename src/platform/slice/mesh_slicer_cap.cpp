@@ -84,8 +84,8 @@ void MeshSlicer::Cap(const UvRegion& region) {
         mirrored = true;
     } else {
         for (Piece& piece : pieces_) FindBoundary(piece);
-        mirrored = std::equal(above.boundary.begin(), above.boundary.end(), below.boundary.begin(), below.boundary.end(),
-                              [](uint64_t a, uint64_t b) { return a == Reversed(b); });
+        mirrored = std::equal(above.boundary.begin(), above.boundary.end(), below.boundary.begin(),
+                              below.boundary.end(), [](uint64_t a, uint64_t b) { return a == Reversed(b); });
     }
     Triangulate(below.boundary, false);
     AddCap(below, false, false, region);
@@ -137,13 +137,15 @@ void MeshSlicer::AddCap(Piece& piece, bool above, bool reversed, const UvRegion&
         if (vertex != kNoIndex) return vertex;
         const Vec2 t{capExtent_.x > 0 ? (planeUv_[p].x - capLo_.x) / capExtent_.x : 0.5f,
                      capExtent_.y > 0 ? (planeUv_[p].y - capLo_.y) / capExtent_.y : 0.5f};
-        vertex = AddVertex(piece, planePoints_[p], above ? -normal_ : normal_, region.min + t * (region.max - region.min), p);
+        vertex = AddVertex(piece, planePoints_[p], above ? -normal_ : normal_,
+                           region.min + t * (region.max - region.min), p);
         return vertex;
     };
     std::vector<uint32_t>& cap = piece.mesh.submeshes.back();
     cap.reserve(capTriangles_.size());
     for (size_t i = 0; i < capTriangles_.size(); i += 3) {
-        const uint32_t a = capTriangles_[i], b = capTriangles_[i + (reversed ? 2 : 1)], c = capTriangles_[i + (reversed ? 1 : 2)];
+        const uint32_t a = capTriangles_[i], b = capTriangles_[i + (reversed ? 2 : 1)],
+                       c = capTriangles_[i + (reversed ? 1 : 2)];
         // A corner twice (loops touching at a point): no area, and its edges cancel; leave it out.
         if (a == b || b == c || c == a) continue;
         cap.insert(cap.end(), {vertexOf(a), vertexOf(b), vertexOf(c)});
@@ -198,7 +200,8 @@ void MeshSlicer::TraceLoops(const std::vector<uint64_t>& boundary, bool above) {
                     for (uint32_t o = first; o < last; ++o) {
                         if (edgeUsed_[o]) continue;
                         const Vec2 out = coords(outEdges_[o]) - coords(cur);
-                        const double turn = std::atan2(double(in.x) * out.y - double(in.y) * out.x, double(in.x) * out.x + double(in.y) * out.y);
+                        const double turn = std::atan2(double(in.x) * out.y - double(in.y) * out.x,
+                                                       double(in.x) * out.x + double(in.y) * out.y);
                         if (pick == kNoIndex || turn > bestTurn) pick = o, bestTurn = turn;
                     }
                 }

@@ -7,8 +7,8 @@
 
 namespace chiselry {
 
-std::vector<Node*> SliceNode(MeshSlicer& slicer, Node& node, const SlicePlane& localPlane, const MaterialRef& capMaterial,
-                             const UvRegion& capRegion) {
+std::vector<Node*> SliceNode(MeshSlicer& slicer, Node& node, const SlicePlane& localPlane,
+                             const MaterialRef& capMaterial, const UvRegion& capRegion) {
     const MeshRenderer* renderer = node.Get<MeshRenderer>();
     if (!renderer || !renderer->mesh) {
         Log::Warning("Cannot cut " + node.path() + ": it has no mesh");

@@ -52,7 +52,8 @@ TEST_P(CapTriangulatorTest, TrianglesCloseTheLoopsExactly) {
         }
         loopStarts.push_back(uint32_t(loopPoints.size()));
         for (uint32_t i = loopStarts[loopStarts.size() - 2]; i < loopStarts.back(); ++i)
-            ++boundary[{loopPoints[i], loopPoints[i + 1 == loopStarts.back() ? loopStarts[loopStarts.size() - 2] : i + 1]}];
+            ++boundary[{loopPoints[i],
+                        loopPoints[i + 1 == loopStarts.back() ? loopStarts[loopStarts.size() - 2] : i + 1]}];
     }
 
     CapTriangulator triangulator;
@@ -76,10 +77,12 @@ TEST_P(CapTriangulatorTest, TrianglesCloseTheLoopsExactly) {
         EXPECT_EQ(n, 1) << e.first << "-" << e.second;
         EXPECT_EQ(reverse != edges.end(), !onBoundary) << e.first << "-" << e.second;
     }
-    for (const auto& [e, n] : boundary) EXPECT_EQ(edges.count(e), 1u) << "loop edge " << e.first << "-" << e.second << " left open";
+    for (const auto& [e, n] : boundary)
+        EXPECT_EQ(edges.count(e), 1u) << "loop edge " << e.first << "-" << e.second << " left open";
 }
 
-INSTANTIATE_TEST_SUITE_P(Slice, CapTriangulatorTest, ::testing::ValuesIn(kPolygons), [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Slice, CapTriangulatorTest, ::testing::ValuesIn(kPolygons),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace chiselry

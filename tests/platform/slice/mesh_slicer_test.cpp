@@ -44,8 +44,10 @@ void AddBox(Mesh& m, Vec3 half, bool inward = false) {
             k[(axis + 2) % 3] = half[(axis + 2) % 3];
             const Vec3 c = n * half[axis];
             const bool flip = (s < 0) != inward;
-            if (!flip) AddQuad(m, {c - j - k, c + j - k, c + j + k, c - j + k}, inward ? -n : n);
-            else AddQuad(m, {c - j - k, c - j + k, c + j + k, c + j - k}, inward ? -n : n);
+            if (!flip)
+                AddQuad(m, {c - j - k, c + j - k, c + j + k, c - j + k}, inward ? -n : n);
+            else
+                AddQuad(m, {c - j - k, c - j + k, c + j + k, c + j - k}, inward ? -n : n);
         }
 }
 
@@ -92,7 +94,8 @@ Mesh Torus(float major = 1, float minor = 0.35f, int segments = 32, int sides = 
     m.submeshes.resize(1);
     for (int i = 0; i <= segments; ++i)
         for (int j = 0; j <= sides; ++j) {
-            const float u = 2 * kPi * float(i % segments) / float(segments), v = 2 * kPi * float(j % sides) / float(sides);
+            const float u = 2 * kPi * float(i % segments) / float(segments),
+                        v = 2 * kPi * float(j % sides) / float(sides);
             const Vec3 n{std::cos(v) * std::cos(u), std::sin(v), std::cos(v) * std::sin(u)};
             const Vec3 p = Vec3(major * std::cos(u), 0, major * std::sin(u)) + minor * n;
             AddVertex(m, p, n, {float(i) / float(segments), float(j) / float(sides)});
@@ -100,7 +103,8 @@ Mesh Torus(float major = 1, float minor = 0.35f, int segments = 32, int sides = 
     auto at = [&](int i, int j) { return uint32_t(i * (sides + 1) + j); };
     for (int i = 0; i < segments; ++i)
         for (int j = 0; j < sides; ++j)
-            m.submeshes[0].insert(m.submeshes[0].end(), {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i + 1, j)});
+            m.submeshes[0].insert(m.submeshes[0].end(),
+                                  {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i + 1, j)});
     return m;
 }
 
@@ -119,8 +123,10 @@ Mesh LShape() {
         // A fan from the reflex corner (1,1), vertex 3.
         for (uint32_t a : {4u, 5u, 0u, 1u}) {
             const uint32_t b = (a + 1) % 6;
-            if (z > 0) m.submeshes[0].insert(m.submeshes[0].end(), {base + 3, base + a, base + b});
-            else m.submeshes[0].insert(m.submeshes[0].end(), {base + 3, base + b, base + a});
+            if (z > 0)
+                m.submeshes[0].insert(m.submeshes[0].end(), {base + 3, base + a, base + b});
+            else
+                m.submeshes[0].insert(m.submeshes[0].end(), {base + 3, base + b, base + a});
         }
     }
     return m;
@@ -167,8 +173,8 @@ std::string OpenEdge(const Mesh& m) {
         const auto back = edges.find({e.second, e.first});
         const int reverse = back == edges.end() ? 0 : back->second;
         if (n != 1 || reverse != 1 || e.first == e.second)
-            return "edge " + std::to_string(e.first) + "-" + std::to_string(e.second) + " met " + std::to_string(n) + " times, reversed " +
-                   std::to_string(reverse) + " times";
+            return "edge " + std::to_string(e.first) + "-" + std::to_string(e.second) + " met " + std::to_string(n) +
+                   " times, reversed " + std::to_string(reverse) + " times";
     }
     return {};
 }
@@ -233,27 +239,30 @@ TEST_P(SliceCutTest, PiecesAreClosedAndKeepVolumeAndArea) {
         for (uint32_t v : cap) {
             EXPECT_NEAR(glm::dot(piece->normals[v], -side * n), 1, 1e-5f);
             const Vec2 uv = piece->uv0[v];
-            EXPECT_TRUE(uv.x >= region.min.x && uv.y >= region.min.y && uv.x <= region.max.x && uv.y <= region.max.y) << uv.x << "," << uv.y;
+            EXPECT_TRUE(uv.x >= region.min.x && uv.y >= region.min.y && uv.x <= region.max.x && uv.y <= region.max.y)
+                << uv.x << "," << uv.y;
         }
         capAreas[i++] = Area(*piece, cap);
     }
     EXPECT_NEAR(Volume(result->above) + Volume(result->below), Volume(source), 1e-4f * Volume(source));
-    EXPECT_NEAR(Area(result->above) + Area(result->below) - capAreas[0] - capAreas[1], Area(source), 1e-4f * Area(source));
+    EXPECT_NEAR(Area(result->above) + Area(result->below) - capAreas[0] - capAreas[1], Area(source),
+                1e-4f * Area(source));
     EXPECT_NEAR(capAreas[0], capAreas[1], 1e-4f * capAreas[0]);
     if (!std::isnan(cut.capArea)) {
         EXPECT_NEAR(capAreas[0], cut.capArea, cut.tolerance * cut.capArea);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Slice, SliceCutTest, ::testing::ValuesIn(kCuts), [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Slice, SliceCutTest, ::testing::ValuesIn(kCuts),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SliceTest, PlaneThatMissesOrOnlyTouchesGivesNothing) {
     const Mesh cube = Cube();
     MeshSlicer slicer;
     EXPECT_FALSE(slicer.Slice(cube, {{0, 2, 0}, {0, 1, 0}}).has_value());
-    EXPECT_FALSE(slicer.Slice(cube, {{0, 1, 0}, {0, 1, 0}}).has_value());    // along the top face
+    EXPECT_FALSE(slicer.Slice(cube, {{0, 1, 0}, {0, 1, 0}}).has_value());     // along the top face
     EXPECT_FALSE(slicer.Slice(cube, {{1, 1, 1}, {-1, -1, -1}}).has_value());  // touching a corner
-    EXPECT_FALSE(slicer.Slice(cube, {{0, 0, 0}, {0, 0, 0}}).has_value());    // no direction
+    EXPECT_FALSE(slicer.Slice(cube, {{0, 0, 0}, {0, 0, 0}}).has_value());     // no direction
     EXPECT_FALSE(slicer.Slice(Mesh{}, {{0, 0, 0}, {0, 1, 0}}).has_value());
 }
 
@@ -266,7 +275,8 @@ TEST(SliceTest, CutEdgesCarryInterpolatedAttributes) {
     ASSERT_TRUE(cube.has_value());
     int seen = 0;
     for (size_t v = 0; v < cube->above.positions.size(); ++v) {
-        if (std::abs(cube->above.positions[v].y) > 1e-6f || cube->above.normals[v].y != 0) continue;  // cap normals point down
+        if (std::abs(cube->above.positions[v].y) > 1e-6f || cube->above.normals[v].y != 0)
+            continue;  // cap normals point down
         const Vec3 normal = cube->above.normals[v];
         EXPECT_FLOAT_EQ(glm::length(normal), 1);
         EXPECT_EQ(std::abs(normal.x) + std::abs(normal.z), 1);  // a face's own axis

@@ -13,12 +13,14 @@ namespace {
 // A unit cube of eight shared corners, each face its own material slot when `slots` is 6.
 MeshRef Cube(int slots = 1) {
     auto m = std::make_shared<Mesh>();
-    for (int i = 0; i < 8; ++i) m->positions.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    for (int i = 0; i < 8; ++i)
+        m->positions.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
     const uint32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     m->submeshes.resize(size_t(slots));
     for (int f = 0; f < 6; ++f) {
         const auto& q = faces[f];
-        m->submeshes[size_t(f % slots)].insert(m->submeshes[size_t(f % slots)].end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+        m->submeshes[size_t(f % slots)].insert(m->submeshes[size_t(f % slots)].end(),
+                                               {q[0], q[1], q[2], q[0], q[2], q[3]});
     }
     m->RecalculateNormals();
     return m;
@@ -84,7 +86,8 @@ TEST_F(SliceNodeTest, CapMaterialGoesOnTheCapSlotEvenWhenMaterialsRunShort) {
     renderer->mesh = Cube(3);
     const std::vector<Node*> pieces = SliceNode(slicer, block, {{0, 0, 0}, {1, 1, 1}}, grain);
     ASSERT_EQ(pieces.size(), 2u);
-    for (Node* piece : pieces) EXPECT_EQ(piece->Get<MeshRenderer>()->materials, (std::vector<MaterialRef>{wood, nullptr, nullptr, grain}));
+    for (Node* piece : pieces)
+        EXPECT_EQ(piece->Get<MeshRenderer>()->materials, (std::vector<MaterialRef>{wood, nullptr, nullptr, grain}));
 }
 
 TEST_F(SliceNodeTest, MissOrNoMeshMakesNothing) {
