@@ -111,10 +111,10 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     collisionMasks_[layerB] = maskB;
     // Bullet reads the masks when an object is added, so what is already in the world goes in again.
     for (Collider* c : colliders_) c->Relink();
-    for (RigidBody* b : bodies_)
-        if (!b->collider_) {
-            b->Unlink();
-            b->Link();
+    for (RigidBody* body : bodies_)
+        if (!body->collider_) {
+            body->Unlink();
+            body->Link();
         }
 }
 
