@@ -141,6 +141,22 @@ Vec3 PathPoint(const std::vector<Vec3>& control, const std::vector<float>& knots
     return SplinePoint(control, knots, seg, u);
 }
 
+// The cheap curves, inlined for the per-frame loop; the same formulas as Evaluate, which takes the rest.
+// Only called strictly inside (0, 1), where Evaluate's end clamps don't apply.
+inline float EaseInside(Ease ease, float t) {
+    const float u = 1 - t;
+    switch (ease) {
+        case Ease::Linear: return t;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return 1 - u * u;
+        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * u * u;
+        case Ease::InCubic: return t * t * t;
+        case Ease::OutCubic: return 1 - u * u * u;
+        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - 4 * u * u * u;
+        default: return Evaluate(ease, t);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- handles
@@ -448,10 +464,24 @@ void Tweens::Update(float dt, TweenPhase phase) {
             continue;
         }
         s.elapsed += dt;
-        if (s.state == State::Running && s.elapsed + kTimeEpsilon < s.duration)
-            Apply(e.index, Evaluate(s.ease, s.elapsed / s.duration));  // the usual case: somewhere in the middle
-        else
+        if (s.state != State::Running || s.elapsed + kTimeEpsilon >= s.duration) {
             Step(e.index);
+            continue;
+        }
+        // The usual case: somewhere in the middle. The node kinds are written here, the rest in Apply.
+        const float t = s.elapsed / s.duration;
+        if (t <= 0) {
+            Apply(e.index, 0);
+            continue;
+        }
+        const float eased = EaseInside(s.ease, t);
+        auto* node = static_cast<Node*>(s.target);
+        switch (s.kind) {
+            case Kind::MoveLocal: node->SetLocalPosition(glm::mix(Vec3(s.from), Vec3(s.to), eased)); break;
+            case Kind::Move: node->SetPosition(glm::mix(Vec3(s.from), Vec3(s.to), eased)); break;
+            case Kind::Scale: node->SetLocalScale(glm::mix(Vec3(s.from), Vec3(s.to), eased)); break;
+            default: Apply(e.index, eased); break;
+        }
     }
     if (freedSinceUpdate_) {
         std::erase_if(order_, [this](const Entry& e) { return slots_[e.index].generation != e.generation; });
