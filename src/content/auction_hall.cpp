@@ -75,17 +75,7 @@ AnimatedPerson& Bidder(Node& hall, const std::string& name, Vec3 feet, const Loo
 }
 
 ParticleSystem& Confetti(Node& hall) {
-    auto& p = AddPlace(hall, "ConfettiAuction", {0, 4.8f, 0.5f}, {-90, 0, 0}).Add<ParticleSystem>();
-    p.looping = false;
-    p.emissionRate = 0;
-    p.burstCount = 180;
-    p.startSpeed = 5;
-    p.startLifetime = 3.5f;
-    p.startSize = 0.16f;
-    p.gravityModifier = 0.25f;
-    p.coneAngle = 55;
-    p.startColor = {1.0f, 0.86f, 0.35f, 1};
-    return p;
+    return AddConfettiBurst(hall, "ConfettiAuction", {0, 4.8f, 0.5f}, 5, {1.0f, 0.86f, 0.35f, 1});
 }
 
 // Coins spout from the podium's front towards the viewer until the engine stops them.

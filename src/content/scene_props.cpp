@@ -6,6 +6,7 @@
 #include "content/box_mesh.h"
 #include "content/capsule_mesh.h"
 #include "platform/node.h"
+#include "platform/particle_system.h"
 
 namespace chiselry {
 namespace {
@@ -43,6 +44,20 @@ Node& AddPlace(Node& parent, std::string name, Vec3 position, Vec3 euler) {
     node.SetLocalPosition(position);
     node.SetLocalEulerAngles(euler);
     return node;
+}
+
+ParticleSystem& AddConfettiBurst(Node& parent, std::string name, Vec3 position, float speed, Color color) {
+    auto& p = AddPlace(parent, std::move(name), position, {-90, 0, 0}).Add<ParticleSystem>();
+    p.looping = false;
+    p.emissionRate = 0;
+    p.burstCount = 180;
+    p.startSpeed = speed;
+    p.startLifetime = 3.5f;
+    p.startSize = 0.16f;
+    p.gravityModifier = 0.25f;
+    p.coneAngle = 55;
+    p.startColor = color;
+    return p;
 }
 
 }  // namespace chiselry

@@ -10,6 +10,7 @@
 namespace chiselry {
 
 class Node;
+class ParticleSystem;
 
 [[nodiscard]] MaterialRef Paint(std::string name, Color color, float smoothness = 0.2f);
 
@@ -20,5 +21,7 @@ Node& AddCapsule(Node& parent, std::string name, float radius, float height, Vec
                  Vec3 euler = Vec3(0));
 // A child node that only marks a place.
 Node& AddPlace(Node& parent, std::string name, Vec3 position, Vec3 euler = Vec3(0));
+// A one-shot confetti burst shot straight up from `position` that drifts down slowly.
+ParticleSystem& AddConfettiBurst(Node& parent, std::string name, Vec3 position, float speed, Color color);
 
 }  // namespace chiselry

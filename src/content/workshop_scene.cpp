@@ -68,17 +68,7 @@ Camera& AddCamera(Node& node) {
 
 // Confetti bursts up over the finished piece and drifts down around it, staying under the top of the view.
 ParticleSystem& Confetti(Node& workshop) {
-    auto& p = AddPlace(workshop, "Confetti", {0, 5.6f, -0.8f}, {-90, 0, 0}).Add<ParticleSystem>();
-    p.looping = false;
-    p.emissionRate = 0;
-    p.burstCount = 180;
-    p.startSpeed = 4.5f;
-    p.startLifetime = 3.5f;
-    p.startSize = 0.16f;
-    p.gravityModifier = 0.25f;
-    p.coneAngle = 55;
-    p.startColor = {1.0f, 0.45f, 0.60f, 1};
-    return p;
+    return AddConfettiBurst(workshop, "Confetti", {0, 5.6f, -0.8f}, 4.5f, {1.0f, 0.45f, 0.60f, 1});
 }
 
 Node& TouchSurface(Scene& scene, Node& workshop) {
