@@ -26,7 +26,7 @@ public:
     template <class T>
     [[nodiscard]] T* Get() const;  // a sibling component of this node
 
-    // Enabled and on an active node.
+    // enabled and on an active node.
     [[nodiscard]] bool isActiveAndEnabled() const;
     [[nodiscard]] bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
