@@ -17,7 +17,7 @@
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "sculpting/random_shatter.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sculpting/single_element.h"
 #include "sculpting/small_part.h"
 

@@ -11,18 +11,18 @@ constexpr float kElasticity = 1;
 }  // namespace
 
 void Punched::Punch(float sc, float time) {
-    if (punching) return;
-    baseScale = node().localScale();
-    punching = true;
+    if (punching_) return;
+    baseScale_ = node().localScale();
+    punching_ = true;
     Ref<Punched> self(this);
-    scene().tweens().PunchScale(node(), baseScale * sc, time, kVibrato, kElasticity).OnComplete([self] {
+    scene().tweens().PunchScale(node(), baseScale_ * sc, time, kVibrato, kElasticity).OnComplete([self] {
         if (self) self->OnPunchEnded();
     });
 }
 
 void Punched::OnPunchEnded() {
-    node().SetLocalScale(baseScale);
-    punching = false;
+    node().SetLocalScale(baseScale_);
+    punching_ = false;
 }
 
 }  // namespace chiselry

@@ -14,11 +14,11 @@ public:
     // The pop is over: back to the scale it had before.
     void OnPunchEnded();
 
-    [[nodiscard]] bool IsPunching() const { return punching; }
+    [[nodiscard]] bool IsPunching() const { return punching_; }
 
 protected:
-    bool punching = false;
-    Vec3 baseScale{1, 1, 1};
+    bool punching_ = false;
+    Vec3 baseScale_{1, 1, 1};
 };
 
 }  // namespace chiselry

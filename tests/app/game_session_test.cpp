@@ -4,7 +4,7 @@
 
 #include "game/game_engine.h"
 #include "gl_test_scene.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "temp_dir.h"
 
 namespace chiselry::apptest {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "auction/auction_screen.h"
-#include "auction/likes_producer.h"
+#include "screens/likes_producer.h"
 #include "auction/price_bubble.h"
 #include "platform/button.h"
 #include "platform/image.h"

@@ -39,7 +39,7 @@
 #include "screens/progress_bar.h"
 #include "screens/win_screen.h"
 #include "sculpting/chisel.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sculpting/single_element.h"
 #include "sculpting/test_model.h"

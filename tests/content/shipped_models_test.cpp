@@ -14,8 +14,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene.h"
-#include "sculpting/sculpture_model.h"
-#include "sculpting/block_section.h"
+#include "level/sculpture_model.h"
+#include "level/block_section.h"
 #include "sculpting/single_element.h"
 
 namespace chiselry {

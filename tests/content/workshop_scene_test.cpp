@@ -34,9 +34,9 @@
 #include "platform/store/memory_preference_store.h"
 #include "screens/gui_controller.h"
 #include "sculpting/chisel.h"
-#include "sculpting/camera_mover.h"
+#include "level/camera_mover.h"
 #include "sculpting/random_shatter.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sculpting/sculpting_gameplay.h"
 
 namespace chiselry {
