@@ -1,0 +1,140 @@
+#include "platform/paint/paint_surface.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "platform/assert.h"
+
+namespace chiselry {
+namespace {
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
+
+}  // namespace
+
+PaintSurface::PaintSurface(SurfaceTexelsRef texels, Color start) : texels_(std::move(texels)) {
+    CHISELRY_ASSERT(texels_ && texels_->coveredTexels > 0, "a paint surface needs a bake that covers texels");
+    texture_ = std::make_shared<Texture>(texels_->width, texels_->height);
+    const uint8_t rgba[4] = {Byte(start.r), Byte(start.g), Byte(start.b), Byte(start.a)};
+    if (rgba[0] | rgba[1] | rgba[2] | rgba[3])
+        for (size_t i = 0; i < texture_->pixels.size(); i += 4) std::memcpy(&texture_->pixels[i], rgba, 4);
+    marks_.assign((static_cast<size_t>(texels_->width) * static_cast<size_t>(texels_->height) + 63) / 64, 0);
+    Resample();
+}
+
+int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& meshToWorld) {
+    if (!(radius > 0) || !(color.a > 0)) return 0;
+    const SurfaceTexels& t = *texels_;
+    // Squared world distance of a mesh-frame offset d: d' Q d with Q = L'L, L the linear part of the pose.
+    const glm::mat3 linear(meshToWorld);
+    const glm::mat3 q = glm::transpose(linear) * linear;
+    if (!(std::abs(glm::determinant(q)) > 1e-20f)) return 0;
+    const glm::mat3 inverse = glm::inverse(q);
+    const float r2 = radius * radius;
+    // The sphere's extent in the mesh's frame, along each of its axes.
+    const Vec3 reach(radius * std::sqrt(inverse[0][0]), radius * std::sqrt(inverse[1][1]), radius * std::sqrt(inverse[2][2]));
+    const Vec3 lo = (centre - reach - t.origin) / t.cellSize, hi = (centre + reach - t.origin) / t.cellSize;
+    if (hi.x < 0 || hi.y < 0 || hi.z < 0 || lo.x >= static_cast<float>(t.cellsX) || lo.y >= static_cast<float>(t.cellsY) ||
+        lo.z >= static_cast<float>(t.cellsZ))
+        return 0;
+    const int i0 = std::max(0, static_cast<int>(lo.x)), i1 = std::min(t.cellsX - 1, static_cast<int>(hi.x));
+    const int j0 = std::max(0, static_cast<int>(lo.y)), j1 = std::min(t.cellsY - 1, static_cast<int>(hi.y));
+    const int k0 = std::max(0, static_cast<int>(lo.z)), k1 = std::min(t.cellsZ - 1, static_cast<int>(hi.z));
+    const float q00 = q[0][0], q11 = q[1][1], q22 = q[2][2], q01 = 2 * q[0][1], q02 = 2 * q[0][2], q12 = 2 * q[1][2];
+    // With no shear (a plain rotation and scale) a cell whose box lies outside the sphere can be skipped.
+    const bool diagonal = std::abs(q01) + std::abs(q02) + std::abs(q12) <= 1e-6f * (q00 + q11 + q22);
+
+    const float fade = 1 / (r2 * (1 - kHardEdge * kHardEdge));
+    const float alpha = std::min(color.a, 1.0f);
+    const float sr = std::clamp(color.r, 0.0f, 1.0f) * 255, sg = std::clamp(color.g, 0.0f, 1.0f) * 255,
+                sb = std::clamp(color.b, 0.0f, 1.0f) * 255;
+    // A texel already holding exactly this opaque colour can only stay as it is.
+    const uint8_t full[4] = {Byte(color.r), Byte(color.g), Byte(color.b), 255};
+    uint32_t fullTexel = 0;
+    std::memcpy(&fullTexel, full, 4);
+    const bool opaque = alpha >= 1;
+
+    uint8_t* const pixels = texture_->pixels.data();
+    const size_t width = static_cast<size_t>(t.width);
+    int turned = 0;
+    int minX = t.width, minY = t.height, maxX = -1, maxY = -1;
+    for (int k = k0; k <= k1; ++k)
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                if (diagonal) {
+                    const Vec3 boxLo = t.origin + t.cellSize * Vec3(static_cast<float>(i), static_cast<float>(j), static_cast<float>(k));
+                    const Vec3 d = glm::clamp(centre, boxLo, boxLo + t.cellSize) - centre;
+                    if (q00 * d.x * d.x + q11 * d.y * d.y + q22 * d.z * d.z >= r2) continue;
+                }
+                const int cell = t.cellIndex(i, j, k);
+                const uint32_t end = t.cellStart[static_cast<size_t>(cell) + 1];
+                for (uint32_t n = t.cellStart[static_cast<size_t>(cell)]; n < end; ++n) {
+                    const float dx = t.x[n] - centre.x, dy = t.y[n] - centre.y, dz = t.z[n] - centre.z;
+                    const float d2 = dx * (q00 * dx + q01 * dy + q02 * dz) + dy * (q11 * dy + q12 * dz) + q22 * dz * dz;
+                    if (d2 >= r2) continue;
+                    const float sa = alpha * std::min(1.0f, (r2 - d2) * fade);
+                    if (sa < 1.0f / 512) continue;
+                    const uint32_t texel = t.texel[n];
+                    const int tx = SurfaceTexels::TexelX(texel), ty = SurfaceTexels::TexelY(texel);
+                    uint8_t* p = pixels + (static_cast<size_t>(ty) * width + static_cast<size_t>(tx)) * 4;
+                    if (opaque) {
+                        uint32_t now = 0;
+                        std::memcpy(&now, p, 4);
+                        if (now == fullTexel) continue;
+                    }
+                    const uint8_t before = p[3];
+                    const float da = static_cast<float>(before) * (1.0f / 255);
+                    const float out = sa + da * (1 - sa);
+                    const float f = sa / out;
+                    p[0] = static_cast<uint8_t>(static_cast<float>(p[0]) + (sr - static_cast<float>(p[0])) * f + 0.5f);
+                    p[1] = static_cast<uint8_t>(static_cast<float>(p[1]) + (sg - static_cast<float>(p[1])) * f + 0.5f);
+                    p[2] = static_cast<uint8_t>(static_cast<float>(p[2]) + (sb - static_cast<float>(p[2])) * f + 0.5f);
+                    const uint8_t after = std::max(before, static_cast<uint8_t>(out * 255 + 0.5f));
+                    p[3] = after;
+                    minX = std::min(minX, tx), maxX = std::max(maxX, tx);
+                    minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+                    if (before < kPaintedAlpha && after >= kPaintedAlpha && !(texel & SurfaceTexels::kGutter)) {
+                        const size_t bit = static_cast<size_t>(ty) * width + static_cast<size_t>(tx);
+                        marks_[bit >> 6] |= uint64_t{1} << (bit & 63);
+                        ++turned;
+                    }
+                }
+            }
+    if (maxX >= 0) texture_->MarkDirty({minX, minY, maxX - minX + 1, maxY - minY + 1});
+    painted_ += turned;
+    return turned;
+}
+
+int PaintSurface::Recount() {
+    painted_ = CountBits(marks_);
+    return painted_;
+}
+
+int PaintSurface::Resample() {
+    std::fill(marks_.begin(), marks_.end(), 0);
+    const SurfaceTexels& t = *texels_;
+    const uint8_t* pixels = texture_->pixels.data();
+    const size_t width = static_cast<size_t>(t.width);
+    for (const uint32_t texel : t.texel) {
+        if (texel & SurfaceTexels::kGutter) continue;
+        const size_t bit = static_cast<size_t>(SurfaceTexels::TexelY(texel)) * width + static_cast<size_t>(SurfaceTexels::TexelX(texel));
+        if (pixels[bit * 4 + 3] >= kPaintedAlpha) marks_[bit >> 6] |= uint64_t{1} << (bit & 63);
+    }
+    return Recount();
+}
+
+int CountBits(std::span<const uint64_t> words) {
+    // Bit-sliced counting that compilers turn into vector code on any x86-64, with no popcount instruction.
+    uint64_t total = 0;
+    for (const uint64_t word : words) {
+        uint64_t v = word - ((word >> 1) & 0x5555555555555555ULL);
+        v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+        v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        total += (v * 0x0101010101010101ULL) >> 56;
+    }
+    return static_cast<int>(total);
+}
+
+}  // namespace chiselry

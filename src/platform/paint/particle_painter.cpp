@@ -1,0 +1,27 @@
+#include "platform/paint/particle_painter.h"
+
+#include "platform/node.h"
+
+namespace chiselry {
+
+void ParticlePainter::OnEnable() {
+    hooked_ = particles ? particles.get() : Get<ParticleSystem>();
+    if (!hooked_) return;
+    // Holds a Ref, so a strike after the painter is gone does nothing.
+    hooked_->onCollision = [self = Ref<ParticlePainter>(this)](const RaycastHit& hit) {
+        if (ParticlePainter* painter = self.get()) painter->Strike(hit);
+    };
+}
+
+void ParticlePainter::OnDisable() {
+    if (hooked_) hooked_->onCollision = nullptr;
+    hooked_ = nullptr;
+}
+
+void ParticlePainter::Strike(const RaycastHit& hit) {
+    if (!isActiveAndEnabled() || !hit.node) return;
+    const PaintSphere* s = sphere ? sphere.get() : Get<PaintSphere>();
+    if (s && s->PaintAt(*hit.node, hit.point)) ++hits;
+}
+
+}  // namespace chiselry
