@@ -21,6 +21,10 @@ PaintSurface::PaintSurface(SurfaceTexelsRef texels, Color start) : texels_(std::
     if (rgba[0] | rgba[1] | rgba[2] | rgba[3])
         for (size_t i = 0; i < texture_->pixels.size(); i += 4) std::memcpy(&texture_->pixels[i], rgba, 4);
     marks_.assign((static_cast<size_t>(texels_->width) * static_cast<size_t>(texels_->height) + 63) / 64, 0);
+    uint32_t largest = 0;
+    for (size_t c = 0; c + 1 < texels_->cellStart.size(); ++c) largest = std::max(largest, texels_->cellStart[c + 1] - texels_->cellStart[c]);
+    hitIndex_.resize(largest);
+    hitDistance_.resize(largest);
     Resample();
 }
 
@@ -50,14 +54,22 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
     const float alpha = std::min(color.a, 1.0f);
     const float sr = std::clamp(color.r, 0.0f, 1.0f) * 255, sg = std::clamp(color.g, 0.0f, 1.0f) * 255,
                 sb = std::clamp(color.b, 0.0f, 1.0f) * 255;
-    // A texel already holding exactly this opaque colour can only stay as it is.
     const uint8_t full[4] = {Byte(color.r), Byte(color.g), Byte(color.b), 255};
     uint32_t fullTexel = 0;
     std::memcpy(&fullTexel, full, 4);
-    const bool opaque = alpha >= 1;
 
+    // Plain pointers: the pixel writes could alias anything, and would make every array be loaded again.
     uint8_t* const pixels = texture_->pixels.data();
+    uint64_t* const marks = marks_.data();
+    const float* const px = t.x.data();
+    const float* const py = t.y.data();
+    const float* const pz = t.z.data();
+    const uint32_t* const texels = t.texel.data();
+    const uint32_t* const cellStart = t.cellStart.data();
     const size_t width = static_cast<size_t>(t.width);
+    const float cx = centre.x, cy = centre.y, cz = centre.z;
+    uint32_t* const hitIndex = hitIndex_.data();
+    float* const hitDistance = hitDistance_.data();
     int turned = 0;
     int minX = t.width, minY = t.height, maxX = -1, maxY = -1;
     for (int k = k0; k <= k1; ++k)
@@ -69,35 +81,45 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
                     if (q00 * d.x * d.x + q11 * d.y * d.y + q22 * d.z * d.z >= r2) continue;
                 }
                 const int cell = t.cellIndex(i, j, k);
-                const uint32_t end = t.cellStart[static_cast<size_t>(cell) + 1];
-                for (uint32_t n = t.cellStart[static_cast<size_t>(cell)]; n < end; ++n) {
-                    const float dx = t.x[n] - centre.x, dy = t.y[n] - centre.y, dz = t.z[n] - centre.z;
+                const uint32_t first = cellStart[static_cast<size_t>(cell)], end = cellStart[static_cast<size_t>(cell) + 1];
+                // First the cell's texels inside the sphere, without a branch; then their paint.
+                uint32_t inside = 0;
+                for (uint32_t n = first; n < end; ++n) {
+                    const float dx = px[n] - cx, dy = py[n] - cy, dz = pz[n] - cz;
                     const float d2 = dx * (q00 * dx + q01 * dy + q02 * dz) + dy * (q11 * dy + q12 * dz) + q22 * dz * dz;
-                    if (d2 >= r2) continue;
-                    const float sa = alpha * std::min(1.0f, (r2 - d2) * fade);
+                    hitIndex[inside] = n;
+                    hitDistance[inside] = d2;
+                    inside += d2 < r2 ? 1u : 0u;
+                }
+                for (uint32_t h = 0; h < inside; ++h) {
+                    const float sa = alpha * std::min(1.0f, (r2 - hitDistance[h]) * fade);
                     if (sa < 1.0f / 512) continue;
-                    const uint32_t texel = t.texel[n];
+                    const uint32_t texel = texels[hitIndex[h]];
                     const int tx = SurfaceTexels::TexelX(texel), ty = SurfaceTexels::TexelY(texel);
                     uint8_t* p = pixels + (static_cast<size_t>(ty) * width + static_cast<size_t>(tx)) * 4;
-                    if (opaque) {
+                    const uint8_t before = p[3];
+                    uint8_t after = 255;
+                    if (sa >= 1) {
+                        // The sphere's core: the colour itself, opaque.
                         uint32_t now = 0;
                         std::memcpy(&now, p, 4);
                         if (now == fullTexel) continue;
+                        std::memcpy(p, &fullTexel, 4);
+                    } else {
+                        const float da = static_cast<float>(before) * (1.0f / 255);
+                        const float out = sa + da * (1 - sa);
+                        const float f = sa / out;
+                        p[0] = static_cast<uint8_t>(static_cast<float>(p[0]) + (sr - static_cast<float>(p[0])) * f + 0.5f);
+                        p[1] = static_cast<uint8_t>(static_cast<float>(p[1]) + (sg - static_cast<float>(p[1])) * f + 0.5f);
+                        p[2] = static_cast<uint8_t>(static_cast<float>(p[2]) + (sb - static_cast<float>(p[2])) * f + 0.5f);
+                        after = std::max(before, static_cast<uint8_t>(out * 255 + 0.5f));
+                        p[3] = after;
                     }
-                    const uint8_t before = p[3];
-                    const float da = static_cast<float>(before) * (1.0f / 255);
-                    const float out = sa + da * (1 - sa);
-                    const float f = sa / out;
-                    p[0] = static_cast<uint8_t>(static_cast<float>(p[0]) + (sr - static_cast<float>(p[0])) * f + 0.5f);
-                    p[1] = static_cast<uint8_t>(static_cast<float>(p[1]) + (sg - static_cast<float>(p[1])) * f + 0.5f);
-                    p[2] = static_cast<uint8_t>(static_cast<float>(p[2]) + (sb - static_cast<float>(p[2])) * f + 0.5f);
-                    const uint8_t after = std::max(before, static_cast<uint8_t>(out * 255 + 0.5f));
-                    p[3] = after;
                     minX = std::min(minX, tx), maxX = std::max(maxX, tx);
                     minY = std::min(minY, ty), maxY = std::max(maxY, ty);
                     if (before < kPaintedAlpha && after >= kPaintedAlpha && !(texel & SurfaceTexels::kGutter)) {
                         const size_t bit = static_cast<size_t>(ty) * width + static_cast<size_t>(tx);
-                        marks_[bit >> 6] |= uint64_t{1} << (bit & 63);
+                        marks[bit >> 6] |= uint64_t{1} << (bit & 63);
                         ++turned;
                     }
                 }

@@ -55,6 +55,8 @@ private:
     SurfaceTexelsRef texels_;
     TextureRef texture_;
     std::vector<uint64_t> marks_;  // bit y * width + x: a counted texel that is painted
+    std::vector<uint32_t> hitIndex_;  // a stamp's scratch: the texels of one cell inside its sphere
+    std::vector<float> hitDistance_;
     int painted_ = 0;
 };
 
