@@ -23,8 +23,7 @@ PaintSurface::PaintSurface(SurfaceTexelsRef texels, Color start) : texels_(std::
     marks_.assign((static_cast<size_t>(texels_->width) * static_cast<size_t>(texels_->height) + 63) / 64, 0);
     uint32_t largest = 0;
     for (size_t c = 0; c + 1 < texels_->cellStart.size(); ++c) largest = std::max(largest, texels_->cellStart[c + 1] - texels_->cellStart[c]);
-    hitIndex_.resize(largest);
-    hitDistance_.resize(largest);
+    weights_.resize(largest);
     Resample();
 }
 
@@ -68,33 +67,36 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
     const uint32_t* const cellStart = t.cellStart.data();
     const size_t width = static_cast<size_t>(t.width);
     const float cx = centre.x, cy = centre.y, cz = centre.z;
-    uint32_t* const hitIndex = hitIndex_.data();
-    float* const hitDistance = hitDistance_.data();
+    float* const hitDistance = weights_.data();
     int turned = 0;
     int minX = t.width, minY = t.height, maxX = -1, maxY = -1;
     for (int k = k0; k <= k1; ++k)
         for (int j = j0; j <= j1; ++j)
             for (int i = i0; i <= i1; ++i) {
+                const int cell = t.cellIndex(i, j, k);
+                const uint32_t first = cellStart[static_cast<size_t>(cell)], end = cellStart[static_cast<size_t>(cell) + 1];
+                if (first == end) continue;  // most cells of a grid around a surface hold nothing
                 if (diagonal) {
                     const Vec3 boxLo = t.origin + t.cellSize * Vec3(static_cast<float>(i), static_cast<float>(j), static_cast<float>(k));
                     const Vec3 d = glm::clamp(centre, boxLo, boxLo + t.cellSize) - centre;
                     if (q00 * d.x * d.x + q11 * d.y * d.y + q22 * d.z * d.z >= r2) continue;
                 }
-                const int cell = t.cellIndex(i, j, k);
-                const uint32_t first = cellStart[static_cast<size_t>(cell)], end = cellStart[static_cast<size_t>(cell) + 1];
-                // First the cell's texels inside the sphere, without a branch; then their paint.
-                uint32_t inside = 0;
-                for (uint32_t n = first; n < end; ++n) {
-                    const float dx = px[n] - cx, dy = py[n] - cy, dz = pz[n] - cz;
+                // First every texel's weight in a loop the compiler turns into vector code, then the paint.
+                const uint32_t count = end - first;
+                const float* __restrict cx_ = px + first;
+                const float* __restrict cy_ = py + first;
+                const float* __restrict cz_ = pz + first;
+                float* __restrict weight = hitDistance;
+                for (uint32_t m = 0; m < count; ++m) {
+                    const float dx = cx_[m] - cx, dy = cy_[m] - cy, dz = cz_[m] - cz;
                     const float d2 = dx * (q00 * dx + q01 * dy + q02 * dz) + dy * (q11 * dy + q12 * dz) + q22 * dz * dz;
-                    hitIndex[inside] = n;
-                    hitDistance[inside] = d2;
-                    inside += d2 < r2 ? 1u : 0u;
+                    weight[m] = std::min(1.0f, (r2 - d2) * fade);
                 }
-                for (uint32_t h = 0; h < inside; ++h) {
-                    const float sa = alpha * std::min(1.0f, (r2 - hitDistance[h]) * fade);
+                for (uint32_t m = 0; m < count; ++m) {
+                    if (!(weight[m] > 0)) continue;
+                    const float sa = alpha * weight[m];
                     if (sa < 1.0f / 512) continue;
-                    const uint32_t texel = texels[hitIndex[h]];
+                    const uint32_t texel = texels[first + m];
                     const int tx = SurfaceTexels::TexelX(texel), ty = SurfaceTexels::TexelY(texel);
                     uint8_t* p = pixels + (static_cast<size_t>(ty) * width + static_cast<size_t>(tx)) * 4;
                     const uint8_t before = p[3];
@@ -105,6 +107,16 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
                         std::memcpy(&now, p, 4);
                         if (now == fullTexel) continue;
                         std::memcpy(p, &fullTexel, 4);
+                    } else if (before == 0) {
+                        // Bare: the colour itself at the paint's alpha.
+                        const uint8_t bare[4] = {full[0], full[1], full[2], static_cast<uint8_t>(sa * 255 + 0.5f)};
+                        after = std::max<uint8_t>(bare[3], 1);
+                        std::memcpy(p, bare, 3);
+                        p[3] = after;
+                    } else if (before == 255) {
+                        // Over an opaque texel: a plain mix, in steps of 1/256.
+                        const int a = static_cast<int>(sa * 256 + 0.5f);
+                        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] + (((full[c] - p[c]) * a + 128) >> 8));
                     } else {
                         const float da = static_cast<float>(before) * (1.0f / 255);
                         const float out = sa + da * (1 - sa);

@@ -55,8 +55,7 @@ private:
     SurfaceTexelsRef texels_;
     TextureRef texture_;
     std::vector<uint64_t> marks_;  // bit y * width + x: a counted texel that is painted
-    std::vector<uint32_t> hitIndex_;  // a stamp's scratch: the texels of one cell inside its sphere
-    std::vector<float> hitDistance_;
+    std::vector<float> weights_;  // a stamp's scratch: the paint's weight on each texel of one cell
     int painted_ = 0;
 };
 
