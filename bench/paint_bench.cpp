@@ -109,17 +109,17 @@ void FullScanStamp(const SurfaceTexels& t, Texture& texture, Vec3 c, float radiu
 }
 
 // Dabs along a stroke across the front face, half a radius apart, back and forth.
-std::vector<Vec3> Stroke() {
+std::vector<Vec3> Stroke(float z) {
     std::vector<Vec3> points;
-    for (float x = -0.4f; x <= 0.4f; x += 0.5f * kBrush) points.emplace_back(x, 0.1f, -0.5f);
-    for (float x = 0.4f; x >= -0.4f; x -= 0.5f * kBrush) points.emplace_back(x, -0.1f, -0.5f);
+    for (float x = -0.4f; x <= 0.4f; x += 0.5f * kBrush) points.emplace_back(x, 0.1f, z);
+    for (float x = 0.4f; x >= -0.4f; x -= 0.5f * kBrush) points.emplace_back(x, -0.1f, z);
     return points;
 }
 
 void StampOn(benchmark::State& state, const MeshRef& mesh, bool stroke) {
     const int size = static_cast<int>(state.range(0));
     PaintSurface surface(SurfaceTexelsFor(mesh, 1, size, size), {0, 0, 0, 0});
-    const std::vector<Vec3> points = stroke ? Stroke() : SurfacePoints(surface.texels(), 256);
+    const std::vector<Vec3> points = stroke ? Stroke(mesh->name == "cube" ? -0.5f : 0) : SurfacePoints(surface.texels(), 256);
     size_t i = 0;
     const auto step = [&] {
         surface.Stamp(points[i % points.size()], kBrush, kColors[(i / points.size() + i) & 1], Mat4(1));

@@ -159,8 +159,25 @@ int PaintSurface::Resample() {
     return Recount();
 }
 
+namespace {
+
+#if defined(__x86_64__)
+// Every x86-64 made this side of 2008 counts a word's bits in one instruction; the build's baseline
+// predates it, so this one function asks for it and CountBits checks the processor first.
+__attribute__((target("popcnt"))) int CountBitsByInstruction(std::span<const uint64_t> words) {
+    uint64_t total = 0;
+    for (const uint64_t word : words) total += static_cast<uint64_t>(__builtin_popcountll(word));
+    return static_cast<int>(total);
+}
+#endif
+
+}  // namespace
+
 int CountBits(std::span<const uint64_t> words) {
-    // Bit-sliced counting that compilers turn into vector code on any x86-64, with no popcount instruction.
+#if defined(__x86_64__)
+    static const bool instruction = __builtin_cpu_supports("popcnt");
+    if (instruction) return CountBitsByInstruction(words);
+#endif
     uint64_t total = 0;
     for (const uint64_t word : words) {
         uint64_t v = word - ((word >> 1) & 0x5555555555555555ULL);
