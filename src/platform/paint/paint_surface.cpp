@@ -21,8 +21,13 @@ PaintSurface::PaintSurface(SurfaceTexelsRef texels, Color start) : texels_(std::
     if (rgba[0] | rgba[1] | rgba[2] | rgba[3])
         for (size_t i = 0; i < texture_->pixels.size(); i += 4) std::memcpy(&texture_->pixels[i], rgba, 4);
     marks_.assign((static_cast<size_t>(texels_->width) * static_cast<size_t>(texels_->height) + 63) / 64, 0);
+    // Room for the longest row of cells a stamp may take in one go.
+    const SurfaceTexels& t = *texels_;
     uint32_t largest = 0;
-    for (size_t c = 0; c + 1 < texels_->cellStart.size(); ++c) largest = std::max(largest, texels_->cellStart[c + 1] - texels_->cellStart[c]);
+    for (int k = 0; k < t.cellsZ; ++k)
+        for (int j = 0; j < t.cellsY; ++j)
+            largest = std::max(largest, t.cellStart[static_cast<size_t>(t.cellIndex(t.cellsX - 1, j, k)) + 1] -
+                                            t.cellStart[static_cast<size_t>(t.cellIndex(0, j, k))]);
     weights_.resize(largest);
     Resample();
 }
@@ -70,15 +75,16 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
     float* const hitDistance = weights_.data();
     int turned = 0;
     int minX = t.width, minY = t.height, maxX = -1, maxY = -1;
+    // Cells i0..i1 of one row lie one after another in the arrays: each row is one run of texels.
     for (int k = k0; k <= k1; ++k)
-        for (int j = j0; j <= j1; ++j)
-            for (int i = i0; i <= i1; ++i) {
-                const int cell = t.cellIndex(i, j, k);
-                const uint32_t first = cellStart[static_cast<size_t>(cell)], end = cellStart[static_cast<size_t>(cell) + 1];
-                if (first == end) continue;  // most cells of a grid around a surface hold nothing
+        for (int j = j0; j <= j1; ++j) {
+                const uint32_t first = cellStart[static_cast<size_t>(t.cellIndex(i0, j, k))];
+                const uint32_t end = cellStart[static_cast<size_t>(t.cellIndex(i1, j, k)) + 1];
+                if (first == end) continue;  // most rows of a grid around a surface hold nothing
                 if (diagonal) {
-                    const Vec3 boxLo = t.origin + t.cellSize * Vec3(static_cast<float>(i), static_cast<float>(j), static_cast<float>(k));
-                    const Vec3 d = glm::clamp(centre, boxLo, boxLo + t.cellSize) - centre;
+                    const Vec3 boxLo = t.origin + t.cellSize * Vec3(static_cast<float>(i0), static_cast<float>(j), static_cast<float>(k));
+                    const Vec3 boxHi = t.origin + t.cellSize * Vec3(static_cast<float>(i1 + 1), static_cast<float>(j + 1), static_cast<float>(k + 1));
+                    const Vec3 d = glm::clamp(centre, boxLo, boxHi) - centre;
                     if (q00 * d.x * d.x + q11 * d.y * d.y + q22 * d.z * d.z >= r2) continue;
                 }
                 // First every texel's weight in a loop the compiler turns into vector code, then the paint.

@@ -10,6 +10,9 @@
 //                     material stay unpainted; the shared material goes back when the cloner goes
 //   ChannelCounter    reads coverage off the texture: painted texels / texels inside the uv islands
 //
+// Add the set once the node's MeshRenderer has its mesh and materials: the texture binds to, and the
+// cloner copies, what is in the slot at that moment.
+//
 // A set removed and a fresh one added (at once or later, any number of times) starts unpainted and
 // reads 0; the fresh texture reuses the bake of the mesh (SurfaceTexelsFor).
 //

@@ -4,11 +4,14 @@
 
 namespace chiselry {
 
-void ParticlePainter::OnEnable() {
-    hooked_ = particles ? particles.get() : Get<ParticleSystem>();
-    if (!hooked_) return;
+void ParticlePainter::Hook() {
+    ParticleSystem* target = particles ? particles.get() : Get<ParticleSystem>();
+    if (hooked_ == target) return;
+    if (hooked_) hooked_->onCollision = nullptr;
+    hooked_ = target;
+    if (!target) return;
     // Holds a Ref, so a strike after the painter is gone does nothing.
-    hooked_->onCollision = [self = Ref<ParticlePainter>(this)](const RaycastHit& hit) {
+    target->onCollision = [self = Ref<ParticlePainter>(this)](const RaycastHit& hit) {
         if (ParticlePainter* painter = self.get()) painter->Strike(hit);
     };
 }

@@ -87,5 +87,20 @@ TEST_F(ParticlePainterTest, ADisabledOrDestroyedPainterLeavesTheJetHarmless) {
     EXPECT_FALSE(jet.onCollision);
 }
 
+TEST_F(ParticlePainterTest, AJetOnAnotherNodeSetAfterwardsIsTakenUpOnTheNextFrame) {
+    Node& nozzle = scene.CreateNode("nozzle");
+    nozzle.SetPosition({0.5f, 0.5f, -2});
+    auto& other = nozzle.Add<ParticleSystem>();
+    other.startSpeed = 8;
+    other.coneAngle = 3;
+    other.emissionRate = 300;
+    other.collisionMask = 1u << kPartLayer;
+    painter.particles = &other;
+    other.Play();
+    Seconds(0.5f);
+    EXPECT_GT(painter.hits, 50);
+    EXPECT_FALSE(jet.onCollision) << "the painter's own system is let go";
+}
+
 }  // namespace
 }  // namespace chiselry
