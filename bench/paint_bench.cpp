@@ -7,7 +7,7 @@
 //   BM_CoverageRead               reading a part's coverage
 //   BM_Recount / BM_Resample      counting the painted marks again; taking them afresh from the alpha channel
 //   BM_SprayFrame                 500 spray particles striking the part in one frame: their ray casts and
-//                                 their stamps (radius 0.03, 1024²)
+//                                 their stamps (radius 0.03), at 512² and 1024²
 //   BM_PaintingFrame              one frame of the brush: the line cast to the far point, its stamp, and the
 //                                 changed rectangle uploaded to the GPU (real GL on the offscreen context)
 // Stamps alternate two colours, so every one of them blends. Each reports heap allocations per call.
@@ -199,7 +199,7 @@ struct PaintedPart {
 
 void BM_SprayFrame(benchmark::State& state) {
     Scene scene;
-    PaintedPart part(scene, 1024, 10);
+    PaintedPart part(scene, static_cast<int>(state.range(0)), 10);
     Node& can = scene.CreateNode("can");
     can.SetPosition({0, 0, -0.6f});  // just in front of the face at z = -0.5, facing it
     auto& jet = can.Add<ParticleSystem>();
@@ -223,7 +223,7 @@ void BM_SprayFrame(benchmark::State& state) {
     state.counters["strikes/frame"] = static_cast<double>(painter.hits) / frame;
     state.counters["allocs/frame"] = bench::AllocationsPerCall(50, step);
 }
-BENCHMARK(BM_SprayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SprayFrame)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintingFrame(benchmark::State& state) {
     std::unique_ptr<GlContext> context = CreateContext(true);

@@ -105,28 +105,28 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
                     const uint32_t texel = texels[first + m];
                     const int tx = SurfaceTexels::TexelX(texel), ty = SurfaceTexels::TexelY(texel);
                     uint8_t* p = pixels + (static_cast<size_t>(ty) * width + static_cast<size_t>(tx)) * 4;
-                    const uint8_t before = p[3];
+                    uint32_t now = 0;
+                    std::memcpy(&now, p, 4);
+                    const uint8_t before = static_cast<uint8_t>(now >> 24);
                     uint8_t after = 255;
-                    if (sa >= 1) {
-                        // The sphere's core: the colour itself, opaque.
-                        uint32_t now = 0;
-                        std::memcpy(&now, p, 4);
+                    if (before == 255) {
+                        // Over an opaque texel: a plain mix, red and blue in one multiply and green in
+                        // another (a of 256 gives the colour itself).
                         if (now == fullTexel) continue;
-                        std::memcpy(p, &fullTexel, 4);
+                        const uint32_t a = static_cast<uint32_t>(std::min(256.0f, sa * 256 + 0.5f)), keep = 256 - a;
+                        const uint32_t rb = (((now & 0x00FF00FFu) * keep + (fullTexel & 0x00FF00FFu) * a + 0x00800080u) >> 8) & 0x00FF00FFu;
+                        const uint32_t g = (((now & 0x0000FF00u) * keep + (fullTexel & 0x0000FF00u) * a + 0x00008000u) >> 8) & 0x0000FF00u;
+                        const uint32_t mixed = rb | g | 0xFF000000u;
+                        std::memcpy(p, &mixed, 4);
                     } else if (before == 0) {
                         // Bare: the colour itself at the paint's alpha.
-                        const uint8_t bare[4] = {full[0], full[1], full[2], static_cast<uint8_t>(sa * 255 + 0.5f)};
-                        after = std::max<uint8_t>(bare[3], 1);
-                        std::memcpy(p, bare, 3);
-                        p[3] = after;
-                    } else if (before == 255) {
-                        // Over an opaque texel: a plain mix, in steps of 1/256.
-                        const int a = static_cast<int>(sa * 256 + 0.5f);
-                        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] + (((full[c] - p[c]) * a + 128) >> 8));
+                        after = static_cast<uint8_t>(std::max(1.0f, std::min(255.0f, sa * 255 + 0.5f)));
+                        const uint32_t bare = (fullTexel & 0x00FFFFFFu) | (static_cast<uint32_t>(after) << 24);
+                        std::memcpy(p, &bare, 4);
                     } else {
                         const float da = static_cast<float>(before) * (1.0f / 255);
-                        const float out = sa + da * (1 - sa);
-                        const float f = sa / out;
+                        const float out = std::min(1.0f, sa) + da * (1 - std::min(1.0f, sa));
+                        const float f = std::min(1.0f, sa) / out;
                         p[0] = static_cast<uint8_t>(static_cast<float>(p[0]) + (sr - static_cast<float>(p[0])) * f + 0.5f);
                         p[1] = static_cast<uint8_t>(static_cast<float>(p[1]) + (sg - static_cast<float>(p[1])) * f + 0.5f);
                         p[2] = static_cast<uint8_t>(static_cast<float>(p[2]) + (sb - static_cast<float>(p[2])) * f + 0.5f);

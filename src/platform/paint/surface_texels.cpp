@@ -9,7 +9,7 @@ namespace {
 
 // About this many texels across a cell: small enough that a stamp wastes little on texels just outside its
 // sphere, large enough that the grid stays small.
-constexpr float kCellTexels = 8;
+constexpr float kCellTexels = 6;
 constexpr int kMaxCells = 1 << 20;
 
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
