@@ -10,6 +10,9 @@
 namespace chiselry {
 namespace {
 
+// Texels are handled as 32-bit words with red in the low byte.
+static_assert(std::endian::native == std::endian::little);
+
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
 
 }  // namespace
@@ -51,7 +54,7 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
     const int j0 = std::max(0, static_cast<int>(lo.y)), j1 = std::min(t.cellsY - 1, static_cast<int>(hi.y));
     const int k0 = std::max(0, static_cast<int>(lo.z)), k1 = std::min(t.cellsZ - 1, static_cast<int>(hi.z));
     const float q00 = q[0][0], q11 = q[1][1], q22 = q[2][2], q01 = 2 * q[0][1], q02 = 2 * q[0][2], q12 = 2 * q[1][2];
-    // With no shear (a plain rotation and scale) a cell whose box lies outside the sphere can be skipped.
+    // With no shear (a plain rotation and scale) a row of cells whose box lies outside the sphere is skipped.
     const bool diagonal = std::abs(q01) + std::abs(q02) + std::abs(q12) <= 1e-6f * (q00 + q11 + q22);
 
     const float fade = 1 / (r2 * (1 - kHardEdge * kHardEdge));
@@ -72,7 +75,7 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
     const uint32_t* const cellStart = t.cellStart.data();
     const size_t width = static_cast<size_t>(t.width);
     const float cx = centre.x, cy = centre.y, cz = centre.z;
-    float* const hitDistance = weights_.data();
+    float* const weights = weights_.data();
     int turned = 0;
     int minX = t.width, minY = t.height, maxX = -1, maxY = -1;
     // Cells i0..i1 of one row lie one after another in the arrays: each row is one run of texels.
@@ -92,7 +95,7 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
                 const float* __restrict cx_ = px + first;
                 const float* __restrict cy_ = py + first;
                 const float* __restrict cz_ = pz + first;
-                float* __restrict weight = hitDistance;
+                float* __restrict weight = weights;
                 for (uint32_t m = 0; m < count; ++m) {
                     const float dx = cx_[m] - cx, dy = cy_[m] - cy, dz = cz_[m] - cz;
                     const float d2 = dx * (q00 * dx + q01 * dy + q02 * dz) + dy * (q11 * dy + q12 * dz) + q22 * dz * dz;
