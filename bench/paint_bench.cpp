@@ -244,16 +244,24 @@ void BM_PaintingFrame(benchmark::State& state) {
         (void)textures.Get(texture, 0);
         // The brush strokes back and forth across the front face.
         int frame = 0;
-        const auto step = [&] {
+        const auto paint = [&] {
             const float x = -0.4f + 0.8f * static_cast<float>(frame % 40) / 40.0f;
             sphere.color = kColors[(frame / 40) & 1];
             line.PaintAlong({x, 0.1f, -2}, {x, 0.1f, 8});
-            benchmark::DoNotOptimize(textures.Get(texture, 0));
             ++frame;
         };
-        for (auto _ : state) step();
+        const auto upload = [&] { benchmark::DoNotOptimize(textures.Get(texture, 0)); };
+        for (auto _ : state) {
+            paint();
+            upload();
+        }
         glFinish();
-        state.counters["allocs/frame"] = bench::AllocationsPerCall(200, step);
+        state.counters["allocs/frame"] = bench::AllocationsPerCall(200, paint);
+        // The driver's own, inside glTexSubImage2D (Mesa's software rasteriser here).
+        state.counters["driver allocs/upload"] = bench::AllocationsPerCall(200, [&] {
+            paint();
+            upload();
+        }) - state.counters["allocs/frame"];
     }
 }
 BENCHMARK(BM_PaintingFrame)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
