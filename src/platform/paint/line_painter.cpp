@@ -16,7 +16,7 @@ bool LinePainter::PaintAlong(Vec3 start, Vec3 end) {
     if (!s || !(length > 0)) return false;
     const std::optional<RaycastHit> hit = scene().physics().Raycast(Ray(start, along), length, layerMask);
     if (!hit || !hit->node) return false;
-    s->PaintAt(*hit->node, hit->point);
+    s->PaintAt(*hit->node, hit->point, target_);
     return true;
 }
 

@@ -40,6 +40,7 @@ private:
     bool hadLine_ = false;  // last frame painted: its ends are below
     Vec3 lastFrom_{0, 0, 0}, lastTo_{0, 0, 0};
     bool lastHitValid_ = false;
+    PaintTarget target_;
 };
 
 }  // namespace chiselry

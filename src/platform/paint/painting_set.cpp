@@ -58,7 +58,11 @@ bool PaintableTexture::Paint(Vec3 worldCentre, float radius, Color color) {
     PaintSurface* s = surface();
     if (!s) return false;
     const Node& n = node();
-    s->Stamp(n.InverseTransformPoint(worldCentre), radius, color, n.localToWorld());
+    if (n.poseVersion() != poseVersion_) {
+        poseVersion_ = n.poseVersion();
+        worldToLocal_ = n.worldToLocal();
+    }
+    s->Stamp(Vec3(worldToLocal_ * Vec4(worldCentre, 1)), radius, color, n.localToWorld());
     return true;
 }
 

@@ -61,6 +61,8 @@ private:
     std::optional<PaintSurface> surface_;
     MaterialRef bound_;
     TextureRef unbound_;  // what bound_ showed before
+    uint64_t poseVersion_ = 0;  // of the node when worldToLocal_ was taken
+    Mat4 worldToLocal_{1.0f};
 };
 
 class MaterialCloner final : public Component {

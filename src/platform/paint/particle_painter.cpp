@@ -24,7 +24,7 @@ void ParticlePainter::OnDisable() {
 void ParticlePainter::Strike(const RaycastHit& hit) {
     if (!isActiveAndEnabled() || !hit.node) return;
     const PaintSphere* s = sphere ? sphere.get() : Get<PaintSphere>();
-    if (s && s->PaintAt(*hit.node, hit.point)) ++hits;
+    if (s && s->PaintAt(*hit.node, hit.point, target_)) ++hits;
 }
 
 }  // namespace chiselry

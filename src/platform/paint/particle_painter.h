@@ -29,6 +29,7 @@ private:
     void Hook();
     void Strike(const RaycastHit& hit);
     Ref<ParticleSystem> hooked_;
+    PaintTarget target_;
 };
 
 }  // namespace chiselry

@@ -86,6 +86,21 @@ TEST_F(LinePainterTest, PaintsOnlyPartsOnItsLayersThatAreMarkedPaintable) {
     }
 }
 
+TEST_F(LinePainterTest, ASetReplacedBetweenFramesTakesThePaintFromThen) {
+    line.painting = true;
+    scene.RunFrame(kDt);
+    line.painting = false;  // lifted, so the next dab is not joined to this one
+    scene.RunFrame(kDt);
+    RemovePaintingSet(set);
+    set = AddPaintingSet(part, 1, 128);
+    MoveBrush({0.3f, 0.3f});
+    line.painting = true;
+    scene.RunFrame(kDt);
+    EXPECT_GT(set.counter->alphaRatio(), 0);
+    EXPECT_EQ(Alpha({0.3f, 0.3f}), 255) << "on the fresh set";
+    EXPECT_EQ(Alpha({0.5f, 0.5f}), 0) << "which starts unpainted";
+}
+
 TEST_F(LinePainterTest, AFastStrokeLeavesNoGaps) {
     line.painting = true;
     MoveBrush({0.2f, 0.5f});
