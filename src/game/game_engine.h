@@ -51,7 +51,7 @@ public:
     // phase keeping the pointer meanwhile.
     void SwitchGameplay(GameplayType type, bool immediate);
     // Confirms the current step of the current phase (the next control, or the phase itself).
-    void ConfirmDone();
+    void ConfirmDone() override;
     // From the result screen of a finished model: the auction screen opens now, the phase after the fade.
     // Only the first call after the model is done counts, so a second tap starts no second auction.
     void ShowAuction();

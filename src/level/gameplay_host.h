@@ -16,6 +16,9 @@ public:
     virtual void OnPlayerCanFinish(const Ref<SculptureModel>& model, CustomGameplay& phase) = 0;
     // The phase's work on `model` is done: the next art phase starts, or the model is done.
     virtual void OnCurrentGameplayDone(const Ref<SculptureModel>& model, CustomGameplay& phase) = 0;
+    // Confirms the current step of the current phase, as the next control does: a phase that sees its own
+    // work complete confirms itself through it.
+    virtual void ConfirmDone() = 0;
     // The auction sold the piece for `price` coins.
     virtual void OnAuctionSold(int price) = 0;
     [[nodiscard]] virtual const ModelTemplate& CurrentModelTemplate() const = 0;

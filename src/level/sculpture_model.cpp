@@ -4,6 +4,7 @@
 #include <string>
 
 #include "level/block_section.h"
+#include "level/painted_part.h"
 #include "platform/assert.h"
 #include "platform/log.h"
 #include "platform/mesh.h"
@@ -88,6 +89,17 @@ void SculptureModel::SetForPhoto() {
 
 bool SculptureModel::IsFigure(const Node& candidate) const {
     return std::any_of(animalModels.begin(), animalModels.end(), [&](const Ref<Node>& f) { return f == &candidate; });
+}
+
+float SculptureModel::GetSprayedFactor() const {
+    float weighted = 0, weights = 0;
+    for (const Ref<PaintedPart>& part : sprayedParts) {
+        if (!part) continue;
+        weighted += part->GetCompletion() * part->inSprayTotalWeight;
+        weights += part->inSprayTotalWeight;
+    }
+    // The loader refuses a total weight of 0 or less; a factor of 0 keeps a broken model from dividing by it.
+    return weights > 0 ? weighted / weights : 0;
 }
 
 }  // namespace chiselry

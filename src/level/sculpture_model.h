@@ -19,6 +19,8 @@ namespace chiselry {
 class BlockSection;
 class MeshRenderer;
 class Node;
+class PaintStep;
+class PaintedPart;
 
 class SculptureModel final : public Component {
 public:
@@ -31,6 +33,8 @@ public:
     std::vector<TemplateRef> smallChips;  // at least one
     std::vector<TemplateRef> largeChips;  // at least one
     Ref<Node> cameraScreenFocusPoint;     // optional point the photo camera looks at
+    std::vector<Ref<PaintedPart>> sprayedParts;  // coloured by the spraying phase
+    std::vector<Ref<PaintStep>> paintSteps;      // the painting phase's steps, in order
 
     [[nodiscard]] int32_t sectionCount() const { return static_cast<int32_t>(sections.size()); }
     [[nodiscard]] BlockSection& Section(int32_t index) const;
@@ -43,6 +47,11 @@ public:
     [[nodiscard]] int32_t DrawLikes();
     // The turntable spins at 120 degrees a second until the photo or auction pose stops it.
     void StartSpinning() { spinning_ = true; }
+    void StopSpinning() { spinning_ = false; }
+    [[nodiscard]] bool spinning() const { return spinning_; }
+    // The weighted mean of the sprayed parts' completions (inSprayTotalWeight); not limited to 1, 0 when
+    // the weights sum to nothing.
+    [[nodiscard]] float GetSprayedFactor() const;
     // What the photo camera looks at.
     [[nodiscard]] Vec3 GetCenterPos() const;
     // The turntable back to its pose at creation, the pedestal hidden.
