@@ -27,6 +27,12 @@ class PaintStep;
 
 class PaintingGameplay final : public CustomGameplay {
 public:
+    // Its completion check runs when the engine reads the factor for the bar, so the bar is a must.
+    PaintingGameplay() {
+        gameplayType = GameplayType::Painting;
+        hasCompletionBar = true;
+    }
+
     Ref<Brush> brush;
     Ref<LinePainter> painter;  // the brush's painting line, from the brush to secondPoint
     Ref<Node> secondPoint;     // kept 10 units ahead of the brush along the view

@@ -26,8 +26,9 @@ constexpr float kAimerDelay = 1;       // seconds after activation
 constexpr float kLookAboveModel = 3;   // the can looks at a point this far above the piece
 constexpr float kPitchPerUnit = 10;    // degrees of pitch per unit of height over the piece
 constexpr float kHintGone = 0.1f;
-constexpr float kWindow = 0.2f;        // may finish while the factor is this close to 1
-constexpr float kWindowEnd = 1 + kWindow;
+// The player may finish while the factor is strictly inside this window; compared directly, since
+// 1 - 0.8f lands just under 0.2f in floats.
+constexpr float kWindowStart = 0.8f, kWindowEnd = 1.2f;
 
 }  // namespace
 
@@ -128,7 +129,7 @@ float SprayingGameplay::GetCompletionFactor() {
     } else {
         Log::Info("Current val " + FloatToText(f));
         if (f > kHintGone) gui().HideHint();
-        if (std::abs(1 - f) < kWindow) {
+        if (f > kWindowStart && f < kWindowEnd) {
             lastVal_ = f;
             autocompleted_ = true;
             OnPlayerCanFinish(model);

@@ -19,6 +19,12 @@ class Spray;
 
 class SprayingGameplay final : public CustomGameplay {
 public:
+    // Its completion check runs when the engine reads the factor for the bar, so the bar is a must.
+    SprayingGameplay() {
+        gameplayType = GameplayType::Spraying;
+        hasCompletionBar = true;
+    }
+
     Ref<Spray> spray;
     Ref<ParticleSystem> particles;  // the jet; plays while the player sprays
     Ref<Camera> viewCamera;         // the pointer's rays start from it

@@ -19,7 +19,7 @@ void PaintedPart::Init() {
     inited_ = true;
 }
 
-void PaintedPart::AddPaintComponents() { set_ = AddPaintingSet(node(), currentSlot_); }
+void PaintedPart::AddPaintComponents() { set_ = AddPaintingSet(node(), currentSlot_, textureSize); }
 
 void PaintedPart::SetForBrush() {
     Log::Info("Removing prev comps");

@@ -20,6 +20,7 @@ class PaintedPart final : public Component {
 public:
     float textureCoveragePercent = 50;  // above 0
     float inSprayTotalWeight = 1;       // its weight in the spraying phase's factor
+    int textureSize = PaintableTexture::kDefaultSize;  // texels a side of its paint
 
     // Makes the part paintable; only the first call does anything.
     void Init();
