@@ -30,7 +30,9 @@
 #include "platform/paint/paint_meshes.h"
 #include "platform/particle_system.h"
 #include "platform/physics/box_collider.h"
+#include "platform/outline.h"
 #include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene.h"
 
 namespace chiselry::colourtest {
@@ -103,6 +105,7 @@ public:
         startCam = &Place(root, "startCam", {0, 0.5f, -10});
 
         Node& touch = Place(root, "touch", {0, 0.5f, kTouchDepth});
+        touchSurface = &touch;
         touch.layer = kTouchLayer;
         touch.Add<BoxCollider>().size = {8, 8, 0.01f};
 
@@ -207,6 +210,11 @@ public:
         scene.input().SetPointer(down, ScreenOf(world));
         Frame();
     }
+    // Where the pointer's ray meets the touch surface now.
+    [[nodiscard]] Vec3 LastTouch() const {
+        const auto hit = const_cast<Scene&>(scene).physics().Raycast(camera->ScreenPointToRay(scene.pointer().position), 100, 1u << kTouchLayer);
+        return hit ? hit->point : Vec3(0);
+    }
     // Covers the whole of a part with paint.
     static void PaintAll(PaintedPart& part) {
         ASSERT_TRUE(part.paintingSet().texture);
@@ -221,6 +229,7 @@ public:
     GameInterface ui;
     Node& root = scene.CreateNode("colouring");
     Ref<Camera> camera;
+    Ref<Node> touchSurface;
     Ref<CameraMover> mover;
     Ref<Node> startCam;
     Ref<SculptureModel> model;
