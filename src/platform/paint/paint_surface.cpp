@@ -59,6 +59,7 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
 
     const float fade = 1 / (r2 * (1 - kHardEdge * kHardEdge));
     const float alpha = std::min(color.a, 1.0f);
+    const float least = 1 / (512 * alpha);  // less paint than that changes no texel
     const float sr = std::clamp(color.r, 0.0f, 1.0f) * 255, sg = std::clamp(color.g, 0.0f, 1.0f) * 255,
                 sb = std::clamp(color.b, 0.0f, 1.0f) * 255;
     const uint8_t full[4] = {Byte(color.r), Byte(color.g), Byte(color.b), 255};
@@ -103,9 +104,8 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
                     weight[m] = std::min(1.0f, (r2 - d2) * fade);
                 }
                 for (uint32_t m = 0; m < count; ++m) {
-                    if (!(weight[m] > 0)) continue;
+                    if (!(weight[m] >= least)) continue;
                     const float sa = alpha * weight[m];
-                    if (sa < 1.0f / 512) continue;
                     const uint32_t texel = texels[first + m];
                     const uint32_t index = SurfaceTexels::Index(texel);
                     uint8_t* p = pixels + static_cast<size_t>(index) * 4;
