@@ -98,8 +98,7 @@ void FullScanStamp(const SurfaceTexels& t, Texture& texture, Vec3 c, float radiu
         const float d2 = dx * dx + dy * dy + dz * dz;
         if (d2 >= r2) continue;
         const float sa = std::min(1.0f, (r2 - d2) * fade) * color.a;
-        uint8_t* p = &texture.pixels[(static_cast<size_t>(SurfaceTexels::TexelY(t.texel[n])) * static_cast<size_t>(t.width) +
-                                      static_cast<size_t>(SurfaceTexels::TexelX(t.texel[n]))) * 4];
+        uint8_t* p = &texture.pixels[static_cast<size_t>(SurfaceTexels::Index(t.texel[n])) * 4];
         const float da = p[3] / 255.0f, out = sa + da * (1 - sa), f = sa / out;
         p[0] = static_cast<uint8_t>(p[0] + (color.r * 255 - p[0]) * f + 0.5f);
         p[1] = static_cast<uint8_t>(p[1] + (color.g * 255 - p[1]) * f + 0.5f);

@@ -11,27 +11,24 @@ void LikeObject::Init(Vec2 pos, const Ref<RectTransform>& bot) {
     Random& random = scene().random();
     currSpeed = flySpeed + random.Value() * flyDiff;
     swinging = random.Value() < 0.5f;
-    // The first swing starts from upright, so it covers half the arc in half the time.
-    StartSwingOrPulse(swingSeconds * 0.5f);
+    StartRoutine(SwingOrPulse());
 }
 
-void LikeObject::OnSwingEnded() {
-    swingingOut = !swingingOut;
-    StartSwingOrPulse(swingSeconds);
-}
-
-void LikeObject::StartSwingOrPulse(float swingTime) {
+Routine LikeObject::SwingOrPulse() {
     Tweens& tweens = scene().tweens();
-    if (swinging) {
-        swing_ = tweens.RotateLocal(node(), Vec3(0, 0, swingingOut ? maxAngle : -maxAngle), swingTime);
-    } else {
-        const float s = swingingOut ? maxScale : minScale;
-        swing_ = tweens.Scale(node(), Vec3(s, s, s), swingSeconds);
+    // The first swing starts from upright, so it covers half the arc in half the time.
+    float seconds = swingSeconds * 0.5f;
+    for (;;) {
+        if (swinging) {
+            swing_ = tweens.RotateLocal(node(), Vec3(0, 0, swingingOut ? maxAngle : -maxAngle), seconds);
+        } else {
+            const float s = swingingOut ? maxScale : minScale;
+            swing_ = tweens.Scale(node(), Vec3(s, s, s), swingSeconds);
+        }
+        if (!co_await swing_) co_return;
+        swingingOut = !swingingOut;
+        seconds = swingSeconds;
     }
-    Ref<LikeObject> self(this);
-    swing_.OnComplete([self] {
-        if (self) self->OnSwingEnded();
-    });
 }
 
 void LikeObject::Update() {

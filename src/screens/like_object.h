@@ -6,6 +6,7 @@
 #include "platform/math.h"
 #include "platform/rect_transform.h"
 #include "platform/ref.h"
+#include "platform/routine.h"
 #include "platform/tween.h"
 
 namespace chiselry {
@@ -32,14 +33,13 @@ private:
 public:
     // Starts the icon at anchored position pos; it goes once below bot's height.
     void Init(Vec2 pos, const Ref<RectTransform>& bot);
-    // One swing or pulse has ended: the next one, towards the other end.
-    void OnSwingEnded();
 
 protected:
     void Update() override;
 
 private:
-    void StartSwingOrPulse(float swingTime);
+    // Swings or pulses from one end to the other until the icon goes.
+    [[nodiscard]] Routine SwingOrPulse();
 };
 
 }  // namespace chiselry

@@ -10,17 +10,15 @@ constexpr int kVibrato = 3;
 constexpr float kElasticity = 1;
 }  // namespace
 
-void Punched::Punch(float sc, float time) {
+void Punched::Punch(float factor, float seconds) {
     if (punching_) return;
     baseScale_ = node().localScale();
     punching_ = true;
-    Ref<Punched> self(this);
-    scene().tweens().PunchScale(node(), baseScale_ * sc, time, kVibrato, kElasticity).OnComplete([self] {
-        if (self) self->OnPunchEnded();
-    });
+    StartRoutine(Pop(factor, seconds));
 }
 
-void Punched::OnPunchEnded() {
+Routine Punched::Pop(float factor, float seconds) {
+    co_await scene().tweens().PunchScale(node(), baseScale_ * factor, seconds, kVibrato, kElasticity);
     node().SetLocalScale(baseScale_);
     punching_ = false;
 }

@@ -38,7 +38,7 @@ protected:
         if (!store) store = std::make_unique<MemoryPreferenceStore>();
         scene.SetPreferences(store.get());
         scene.SetAnalytics(&analytics);
-        workshop = BuildWorkshop(scene, {.assetsDir = CHISELRY_ASSETS_DIR, .models = std::move(models), .currentModelIndex = 0});
+        workshop = BuildWorkshop(scene, {.assetsDir = CHISELRY_ASSETS_DIR, .models = std::move(models)});
         ASSERT_TRUE(workshop.playable());
         engine = workshop.engine.get();
         gui = workshop.ui.gui.get();

@@ -168,7 +168,7 @@ std::vector<Fault> Faults() {
         {"NegativeAuctionTime", [](ModelFixture& f) { Set(f.templ, P("/auctionTime"), -1); },
          "field 'auctionTime': expected a number from 0 to 3600, got -1"},
         {"PhotoSectionOutOfRange", [](ModelFixture& f) { Set(f.templ, P("/photoSection"), 2); },
-         "field 'photoSection': expected a whole number from -1 to 1, got 2"},
+         "field 'photoSection': expected a whole number from -1 to 1 (a section's index), got 2"},
         {"SprayColourOutOfRange", [](ModelFixture& f) { Set(f.templ, P("/sprayColor"), {1.5, 0, 0}); },
          "field 'sprayColor': expected a colour"},
         {"SectionWithoutMeshes",

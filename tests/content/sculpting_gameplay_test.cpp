@@ -234,6 +234,8 @@ TEST_F(SculptingGameplayTest, CarvesEveryElementSectionBySectionAndThenTheChisel
     // done and the phase stays current), every chip vanishes and the chisel flies up.
     EXPECT_FALSE(focused());
     EXPECT_TRUE(log.Contains("Reporting lev completed in done 1-1 SCULPTING"));
+    ASSERT_FALSE(analytics.events.empty());
+    EXPECT_EQ(analytics.events.back(), (RecordingAnalytics::Event{RecordingAnalytics::Kind::LevelComplete, "1-1", 0}));
     EXPECT_EQ(&engine->CurrentGameplay(), sculpting);
     Seconds(0.5f);
     EXPECT_EQ(chips(), 0);

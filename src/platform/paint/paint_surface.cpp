@@ -59,6 +59,7 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
 
     const float fade = 1 / (r2 * (1 - kHardEdge * kHardEdge));
     const float alpha = std::min(color.a, 1.0f);
+    const float least = 1 / (512 * alpha);  // less paint than that changes no texel
     const float sr = std::clamp(color.r, 0.0f, 1.0f) * 255, sg = std::clamp(color.g, 0.0f, 1.0f) * 255,
                 sb = std::clamp(color.b, 0.0f, 1.0f) * 255;
     const uint8_t full[4] = {Byte(color.r), Byte(color.g), Byte(color.b), 255};
@@ -73,11 +74,12 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
     const float* const pz = t.z.data();
     const uint32_t* const texels = t.texel.data();
     const uint32_t* const cellStart = t.cellStart.data();
-    const size_t width = static_cast<size_t>(t.width);
     const float cx = centre.x, cy = centre.y, cz = centre.z;
     float* const weights = weights_.data();
     int turned = 0;
-    int minX = t.width, minY = t.height, maxX = -1, maxY = -1;
+    // The changed rectangle: its columns from each texel, its rows from the first and last index.
+    const uint32_t xMask = static_cast<uint32_t>(t.width - 1);
+    uint32_t minX = UINT32_MAX, maxX = 0, lowest = UINT32_MAX, highest = 0;
     // Cells i0..i1 of one row lie one after another in the arrays: each row is one run of texels.
     for (int k = k0; k <= k1; ++k)
         for (int j = j0; j <= j1; ++j) {
@@ -102,12 +104,11 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
                     weight[m] = std::min(1.0f, (r2 - d2) * fade);
                 }
                 for (uint32_t m = 0; m < count; ++m) {
-                    if (!(weight[m] > 0)) continue;
+                    if (!(weight[m] >= least)) continue;
                     const float sa = alpha * weight[m];
-                    if (sa < 1.0f / 512) continue;
                     const uint32_t texel = texels[first + m];
-                    const int tx = SurfaceTexels::TexelX(texel), ty = SurfaceTexels::TexelY(texel);
-                    uint8_t* p = pixels + (static_cast<size_t>(ty) * width + static_cast<size_t>(tx)) * 4;
+                    const uint32_t index = SurfaceTexels::Index(texel);
+                    uint8_t* p = pixels + static_cast<size_t>(index) * 4;
                     uint32_t now = 0;
                     std::memcpy(&now, p, 4);
                     const uint8_t before = static_cast<uint8_t>(now >> 24);
@@ -136,16 +137,19 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
                         after = std::max(before, static_cast<uint8_t>(out * 255 + 0.5f));
                         p[3] = after;
                     }
-                    minX = std::min(minX, tx), maxX = std::max(maxX, tx);
-                    minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+                    const uint32_t x = index & xMask;
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    lowest = std::min(lowest, index), highest = std::max(highest, index);
                     if (before < kPaintedAlpha && after >= kPaintedAlpha && !(texel & SurfaceTexels::kGutter)) {
-                        const size_t bit = static_cast<size_t>(ty) * width + static_cast<size_t>(tx);
-                        marks[bit >> 6] |= uint64_t{1} << (bit & 63);
+                        marks[index >> 6] |= uint64_t{1} << (index & 63);
                         ++turned;
                     }
                 }
             }
-    if (maxX >= 0) texture_->MarkDirty({minX, minY, maxX - minX + 1, maxY - minY + 1});
+    if (lowest <= highest) {
+        const int minY = static_cast<int>(lowest >> t.widthShift), maxY = static_cast<int>(highest >> t.widthShift);
+        texture_->MarkDirty({static_cast<int>(minX), minY, static_cast<int>(maxX - minX) + 1, maxY - minY + 1});
+    }
     painted_ += turned;
     return turned;
 }
@@ -159,10 +163,9 @@ int PaintSurface::Resample() {
     std::fill(marks_.begin(), marks_.end(), 0);
     const SurfaceTexels& t = *texels_;
     const uint8_t* pixels = texture_->pixels.data();
-    const size_t width = static_cast<size_t>(t.width);
     for (const uint32_t texel : t.texel) {
         if (texel & SurfaceTexels::kGutter) continue;
-        const size_t bit = static_cast<size_t>(SurfaceTexels::TexelY(texel)) * width + static_cast<size_t>(SurfaceTexels::TexelX(texel));
+        const size_t bit = SurfaceTexels::Index(texel);
         if (pixels[bit * 4 + 3] >= kPaintedAlpha) marks_[bit >> 6] |= uint64_t{1} << (bit & 63);
     }
     return Recount();

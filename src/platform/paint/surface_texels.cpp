@@ -74,6 +74,7 @@ SurfaceTexels BakeSurfaceTexels(const Mesh& mesh, int submesh, int width, int he
     if (width <= 0 || height <= 0 || width > SurfaceTexels::kMaxSize || height > SurfaceTexels::kMaxSize)
         return fail("paint texture of " + std::to_string(width) + "x" + std::to_string(height) + " texels, expected 1 to " +
                     std::to_string(SurfaceTexels::kMaxSize) + " a side");
+    if ((width & (width - 1)) != 0) return fail("paint texture " + std::to_string(width) + " texels wide, expected a power of two");
     if (submesh < 0 || static_cast<size_t>(submesh) >= mesh.submeshes.size())
         return fail("no material slot " + std::to_string(submesh) + " to paint");
     if (mesh.uv1.size() != mesh.positions.size()) return fail("no second uv channel to paint through");
@@ -101,6 +102,7 @@ SurfaceTexels BakeSurfaceTexels(const Mesh& mesh, int submesh, int width, int he
 
     out.width = width;
     out.height = height;
+    while ((1 << out.widthShift) < width) ++out.widthShift;
     Bounds bounds{Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
     size_t baked = 0;
     for (const Claim& c : claims) {
@@ -149,7 +151,7 @@ SurfaceTexels BakeSurfaceTexels(const Mesh& mesh, int submesh, int width, int he
             out.x[slot] = c.point.x;
             out.y[slot] = c.point.y;
             out.z[slot] = c.point.z;
-            out.texel[slot] = (static_cast<uint32_t>(ty) << 16) | static_cast<uint32_t>(tx) | (c.distance == 0 ? 0 : SurfaceTexels::kGutter);
+            out.texel[slot] = (static_cast<uint32_t>(ty) << out.widthShift | static_cast<uint32_t>(tx)) | (c.distance == 0 ? 0 : SurfaceTexels::kGutter);
         }
     return out;
 }

@@ -20,13 +20,13 @@
 namespace chiselry {
 
 struct SurfaceTexels {
-    // A texel: x in bits 0..14, y in bits 16..30; kGutter marks a texel outside every uv island.
-    static constexpr uint32_t kGutter = 1u << 15;
-    static constexpr uint32_t kXMask = 0x7FFFu;
-    static constexpr int kMaxSize = 8192;
+    // A texel: its index in the texture, y * width + x; kGutter marks a texel outside every uv island.
+    static constexpr uint32_t kGutter = 1u << 31;
+    static constexpr int kMaxSize = 8192;  // a side, a power of two
     static constexpr float kGutterTexels = 2;
 
     int width = 0, height = 0;
+    int widthShift = 0;  // width = 1 << widthShift
     int coveredTexels = 0;  // texels inside some uv island: what coverage is measured against
 
     // The grid, in the mesh's frame: cell (i, j, k) spans origin + cellSize * [i, i + 1) x ...
@@ -41,12 +41,13 @@ struct SurfaceTexels {
 
     [[nodiscard]] size_t count() const { return texel.size(); }
     [[nodiscard]] int cellIndex(int i, int j, int k) const { return (k * cellsY + j) * cellsX + i; }
-    [[nodiscard]] static int TexelX(uint32_t t) { return static_cast<int>(t & kXMask); }
-    [[nodiscard]] static int TexelY(uint32_t t) { return static_cast<int>(t >> 16); }
+    [[nodiscard]] static uint32_t Index(uint32_t t) { return t & ~kGutter; }
+    [[nodiscard]] int texelX(uint32_t t) const { return static_cast<int>(Index(t) & static_cast<uint32_t>(width - 1)); }
+    [[nodiscard]] int texelY(uint32_t t) const { return static_cast<int>(Index(t) >> widthShift); }
 };
 using SurfaceTexelsRef = std::shared_ptr<const SurfaceTexels>;
 
-// The bake of `submesh` at width x height texels. Empty (no texels) when the mesh has no uv1 or no such
+// The bake of `submesh` at width x height texels (width a power of two). Empty (no texels) when the mesh has no uv1 or no such
 // submesh; `error` then says why.
 [[nodiscard]] SurfaceTexels BakeSurfaceTexels(const Mesh& mesh, int submesh, int width, int height, std::string* error = nullptr);
 

@@ -23,8 +23,8 @@ TEST(SurfaceTexelsTest, EveryTexelOfTheSquareGetsThePointUnderItsCentreOnce) {
         const uint32_t texel = t.texel[n];
         EXPECT_FALSE(texel & SurfaceTexels::kGutter);
         EXPECT_TRUE(seen.insert(texel).second);
-        const Vec3 expected((SurfaceTexels::TexelX(texel) + 0.5f) / 64, (SurfaceTexels::TexelY(texel) + 0.5f) / 64, 0);
-        EXPECT_NEAR(glm::length(PointOf(t, n) - expected), 0, 1e-5f) << SurfaceTexels::TexelX(texel) << "," << SurfaceTexels::TexelY(texel);
+        const Vec3 expected((t.texelX(texel) + 0.5f) / 64, (t.texelY(texel) + 0.5f) / 64, 0);
+        EXPECT_NEAR(glm::length(PointOf(t, n) - expected), 0, 1e-5f) << t.texelX(texel) << "," << t.texelY(texel);
     }
 }
 
@@ -52,7 +52,7 @@ TEST(SurfaceTexelsTest, AnIslandGetsAGutterThatIsBakedButNotCounted) {
     int gutter = 0;
     for (size_t n = 0; n < t.count(); ++n) {
         const uint32_t texel = t.texel[n];
-        const int x = SurfaceTexels::TexelX(texel), y = SurfaceTexels::TexelY(texel);
+        const int x = t.texelX(texel), y = t.texelY(texel);
         const bool inside = x >= 16 && x < 48 && y >= 16 && y < 48;
         EXPECT_EQ(!(texel & SurfaceTexels::kGutter), inside) << x << "," << y;
         if (inside) continue;
