@@ -7,8 +7,13 @@
 #include "auction/auction_gameplay.h"
 #include "auction/auction_screen.h"
 #include "auction/price_bubble.h"
+#include "colouring/brush.h"
+#include "colouring/painting_gameplay.h"
+#include "colouring/spray.h"
+#include "colouring/spraying_gameplay.h"
 #include "content/auction_hall.h"
 #include "content/chisel_prop.h"
+#include "content/colouring_tools.h"
 #include "content/model_loader.h"
 #include "content/offcut_burst.h"
 #include "content/scene_props.h"
@@ -20,6 +25,7 @@
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/node.h"
+#include "platform/paint/line_painter.h"
 #include "platform/particle_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
@@ -56,6 +62,13 @@ constexpr float kPhotoFov = 45;
 constexpr int kTouchLayer = 8;
 constexpr Vec3 kTouchSize{40, 30, 0.1f};
 constexpr float kTouchCentreY = 3.75f;
+
+// The colouring tools rest off to the right, beyond the view, at about the chisel's depth; the can comes
+// in a little nearer the viewer than the chisel works, so it never touches the piece.
+constexpr Vec3 kCanAway{7, 3.5f, kChiselDepth - 1.2f};
+constexpr Vec3 kCanInView{1.6f, 3.2f, kChiselDepth - 1.2f};
+constexpr Vec3 kBrushAway{7, 3, kChiselDepth - 0.4f};
+constexpr Vec3 kBrushInView{0, 2.5f, kChiselDepth - 0.4f};
 
 constexpr Vec3 kHallPlace{40, 0, 0};
 constexpr Color kRoomShadow{0.24f, 0.17f, 0.12f, 1};  // behind everything; seen only past the walls
@@ -147,6 +160,41 @@ Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
     sculpting.chisel = &chisel;
     w.chisel = &chisel;
 
+    Node& sprayingNode = root.AddChild("Spraying");
+    sprayingNode.SetActive(false);
+    auto& spraying = sprayingNode.Add<SprayingGameplay>();
+    w.spraying = &spraying;
+    spraying.newModelPos = &AddPlace(sprayingNode, "NewModelPos", Vec3(0));
+    spraying.viewCamera = w.viewCamera;
+    // The tools hang outside the phase nodes, so they can glide away after their phase is over.
+    Node& tools = root.AddChild("ColouringTools");
+    Spray& spray = BuildSprayCan(tools);
+    spray.outOfScreenPos = &AddPlace(viewpoints, "SprayAway", kCanAway);
+    spray.defOnScreenPos = &AddPlace(viewpoints, "SprayInView", kCanInView);
+    spray.node().SetPosition(kCanAway);
+    spraying.spray = &spray;
+    spraying.particles = spray.particles;
+    w.spray = &spray;
+
+    Node& paintingNode = root.AddChild("Painting");
+    paintingNode.SetActive(false);
+    auto& painting = paintingNode.Add<PaintingGameplay>();
+    w.painting = &painting;
+    painting.newModelPos = &AddPlace(paintingNode, "NewModelPos", Vec3(0));
+    painting.viewCamera = w.viewCamera;
+    painting.cameraMover = &mover;
+    painting.startCamPos = sculpting.startCamPos;
+    Node& secondPoint = tools.AddChild("SecondPoint");
+    Brush& brush = BuildBrush(tools, secondPoint);
+    brush.outOfScreenPos = &AddPlace(viewpoints, "BrushAway", kBrushAway);
+    brush.defOnScreenPos = &AddPlace(viewpoints, "BrushInView", kBrushInView);
+    brush.node().SetPosition(kBrushAway);
+    painting.brush = &brush;
+    painting.painter = brush.node().Get<LinePainter>();
+    painting.secondPoint = &secondPoint;
+    w.brush = &brush;
+    w.secondPoint = &secondPoint;
+
     Node& auctionNode = AddPlace(root, "Auction", kHallPlace);
     auctionNode.SetActive(false);
     auto& auction = auctionNode.Add<AuctionGameplay>();
@@ -168,9 +216,9 @@ Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
 
     engine.gui = w.ui.gui;
     engine.currentModelIndex = options.currentModelIndex;
-    // No spraying or painting phase yet: gameplays 1 and 2 stay empty, and the models that would need
-    // them are left out below.
     engine.gameplays[static_cast<size_t>(GameplayType::Sculpting)] = &sculpting;
+    engine.gameplays[static_cast<size_t>(GameplayType::Spraying)] = &spraying;
+    engine.gameplays[static_cast<size_t>(GameplayType::Painting)] = &painting;
     engine.gameplays[static_cast<size_t>(GameplayType::Auction)] = &auction;
     engine.photoCamera = w.photoCamera;
     engine.cameraMover = &mover;

@@ -23,6 +23,10 @@ namespace chiselry {
 
 class AnimatedPerson;
 class AuctionGameplay;
+class Brush;
+class PaintingGameplay;
+class Spray;
+class SprayingGameplay;
 class Camera;
 class Chisel;
 class GameEngine;
@@ -46,7 +50,12 @@ struct Workshop {
     Ref<Camera> viewCamera;
     Ref<Camera> photoCamera;  // its node is off except while a photo is taken
     Ref<SculptingGameplay> sculpting;
+    Ref<SprayingGameplay> spraying;
+    Ref<PaintingGameplay> painting;
     Ref<AuctionGameplay> auction;
+    Ref<Spray> spray;
+    Ref<Brush> brush;
+    Ref<Node> secondPoint;  // the far end of the brush's painting line
     Ref<Chisel> chisel;
     Ref<Node> touchSurface;   // the pointer's rays hit it, on layer 8
     Ref<Node> workshopScene;  // the workshop's scenery, off during the auction

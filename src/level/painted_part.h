@@ -34,7 +34,8 @@ public:
     [[nodiscard]] bool inited() const { return inited_; }
     [[nodiscard]] const PaintingSet& paintingSet() const { return set_; }
 
-    static constexpr int kStepLayer = 13;
+    static constexpr int kSprayLayer = 12;  // where the spray jet strikes
+    static constexpr int kStepLayer = 13;   // the parts of the paint step in progress
     static constexpr int kPaintSlot = 1;
     static constexpr float kRearmSeconds = 1;
 

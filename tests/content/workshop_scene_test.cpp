@@ -17,18 +17,25 @@
 #include "auction/auction_rules.h"
 #include "auction/auction_screen.h"
 #include "auction/price_bubble.h"
+#include "colouring/brush.h"
+#include "colouring/painting_gameplay.h"
+#include "colouring/spray.h"
+#include "colouring/spraying_gameplay.h"
 #include "content/auction_hall.h"
 #include "content/model_loader.h"
 #include "content/offcut_burst.h"
 #include "content/waving_arm.h"
 #include "game/game_engine.h"
 #include "level/camera_mover.h"
+#include "level/painted_part.h"
 #include "platform/analytics.h"
 #include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/mesh.h"
 #include "platform/node.h"
+#include "platform/paint/line_painter.h"
+#include "platform/paint/particle_painter.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/rect_transform.h"
@@ -148,8 +155,8 @@ TEST_F(WorkshopSceneTest, SetsEveryReferenceTheEngineAndThePhasesRead) {
     EXPECT_TRUE(e.confetti && e.auctionConfetti && e.coinParticles);
     EXPECT_EQ(e.currentModelIndex, -1);
     EXPECT_EQ(e.gameplays[0], w.sculpting);
-    EXPECT_FALSE(e.gameplays[1]) << "no spraying phase yet";
-    EXPECT_FALSE(e.gameplays[2]) << "no painting phase yet";
+    EXPECT_EQ(e.gameplays[1], w.spraying);
+    EXPECT_EQ(e.gameplays[2], w.painting);
     EXPECT_EQ(e.gameplays[3], w.auction);
     EXPECT_FALSE(w.photoCamera->node().activeSelf());
 
@@ -169,6 +176,31 @@ TEST_F(WorkshopSceneTest, SetsEveryReferenceTheEngineAndThePhasesRead) {
     EXPECT_EQ(a.cameraMover, e.cameraMover);
     EXPECT_EQ(a.screen, w.ui.auctionScreen);
     EXPECT_EQ(a.workshopScene, w.workshopScene);
+
+    const SprayingGameplay& sp = *w.spraying;
+    EXPECT_EQ(sp.gameplayType, GameplayType::Spraying);
+    EXPECT_TRUE(sp.hasCompletionBar && sp.newModelPos);
+    EXPECT_EQ(sp.spray, w.spray);
+    EXPECT_EQ(sp.particles, w.spray->particles);
+    EXPECT_EQ(sp.viewCamera, w.viewCamera);
+    ASSERT_TRUE(w.spray->rend && w.spray->paintSphere && w.spray->outOfScreenPos && w.spray->defOnScreenPos);
+    EXPECT_GE(w.spray->rend->materials.size(), 3u);
+    const auto* jet = w.spray->particles->node().Get<ParticlePainter>();
+    ASSERT_NE(jet, nullptr);
+    EXPECT_EQ(jet->sphere, w.spray->paintSphere);
+    EXPECT_EQ(w.spray->particles->collisionMask, 1u << PaintedPart::kSprayLayer);
+    const PaintingGameplay& pa = *w.painting;
+    EXPECT_EQ(pa.gameplayType, GameplayType::Painting);
+    EXPECT_TRUE(pa.hasCompletionBar && pa.newModelPos);
+    EXPECT_EQ(pa.brush, w.brush);
+    EXPECT_EQ(pa.secondPoint, w.secondPoint);
+    EXPECT_EQ(pa.startCamPos, s.startCamPos);
+    EXPECT_EQ(pa.cameraMover, e.cameraMover);
+    ASSERT_TRUE(pa.painter && w.brush->mat && w.brush->paintSphere);
+    EXPECT_EQ(pa.painter->to, w.secondPoint);
+    EXPECT_EQ(pa.painter->layerMask, 1u << PaintedPart::kStepLayer);
+    EXPECT_FALSE(w.spray->node().IsChildOf(w.spraying->node())) << "the can glides away after its phase";
+    EXPECT_FALSE(w.brush->node().IsChildOf(w.painting->node()));
 
     EXPECT_EQ(w.touchSurface->layer, 8);
     EXPECT_TRUE(w.touchSurface->Get<BoxCollider>());
@@ -288,25 +320,22 @@ TEST_P(WorkshopPhotoTest, ThePhotoCameraLooksAtThePieceAndFramesTheFigure) {
 
 INSTANTIATE_TEST_SUITE_P(Models, WorkshopPhotoTest, ::testing::Values(0, 1, 2, 3));
 
-// A model that ends with a phase the workshop has not got would switch into nothing; it is left out with
-// a message, and with nothing left to play the scene stays closed.
-TEST_F(WorkshopSceneTest, LeavesOutModelsThatNeedAPhaseItHasNot) {
+// Every art phase is there, so a piece may end with any of them.
+TEST_F(WorkshopSceneTest, PlaysModelsEndingWithEveryArtPhase) {
+    auto sprayed = std::make_shared<ModelTemplate>(*shipped->models[0]);
+    sprayed->settings.lastArtGameplay = GameplayType::Spraying;
     auto painted = std::make_shared<ModelTemplate>(*shipped->models[1]);
     painted->settings.lastArtGameplay = GameplayType::Painting;
-    Build({.assetsDir = kAssets, .models = {painted, shipped->models[0]}});
-    ASSERT_EQ(w.errors.size(), 1u);
-    EXPECT_NE(w.errors[0].find("PAINTING"), std::string::npos) << w.errors[0];
-    EXPECT_NE(w.errors[0].find(painted->name()), std::string::npos) << w.errors[0];
-    ASSERT_EQ(w.engine->modelTemplates.size(), 1u);
-    EXPECT_EQ(w.engine->modelTemplates[0], shipped->models[0]);
-    Frames(1);
-    EXPECT_EQ(model()->settings.modelName, "Sitting Cat");
+    Build({.assetsDir = kAssets, .models = {sprayed, painted, shipped->models[0]}});
+    EXPECT_TRUE(w.errors.empty());
+    EXPECT_EQ(w.engine->modelTemplates.size(), 3u);
 }
 
 TEST_F(WorkshopSceneTest, StaysClosedWithoutAModelToPlay) {
-    auto painted = std::make_shared<ModelTemplate>(*shipped->models[0]);
-    painted->settings.lastArtGameplay = GameplayType::Spraying;
-    Build({.assetsDir = kAssets, .models = {painted}});
+    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "chiselry-no-models";
+    std::filesystem::create_directories(empty / "models");
+    Build({.assetsDir = empty});
+    std::filesystem::remove_all(empty);
     EXPECT_FALSE(w.playable());
     EXPECT_FALSE(w.root->activeSelf());
     Frames(5);
