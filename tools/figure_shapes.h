@@ -17,6 +17,8 @@ struct Shape {
     Kind kind = Kind::Ellipsoid;
     std::string name;
     int color = 0;  // index into the figure's colours, which is also the submesh
+    std::string part;     // the painted part it belongs to; empty: the figure's own mesh
+    bool detail = false;  // in a part: drawn in its own colour on slot 0, never painted
 
     Vec3 center{0, 0, 0};     // ellipsoid, box
     Vec3 extent{1, 1, 1};     // ellipsoid radii, box half sizes

@@ -65,6 +65,7 @@ public:
                                   AddMesh(Stand("turntable", {{1.75f, kTurntableHeight}}), {dark}));
         const Vec3 blockBase{0, kTurntableHeight, 0};
         out_.figureNode = Add(turntable, "figure", blockBase, kIdentity, AddFigure());
+        AddParts();
         out_.woodBlockNode = Add(turntable, "woodBlock", blockBase);
         AddChunks();
         if (d_.photoFocus) Add(turntable, "photoFocus", blockBase + d_.photoFocusPoint);
@@ -89,6 +90,7 @@ public:
                                    {"destChiselPos", s.PathOf(rest)}});
         }
         if (d_.photoFocus) t["cameraScreenFocusPoint"] = "turntable/photoFocus";
+        WriteColouring(views);
         t["shatMat"] = "crossSection";
         t["chips"] = Chips();
         SortDepthFirst();
@@ -118,24 +120,125 @@ private:
         return static_cast<int>(s.meshes.size() - 1);
     }
 
+    // The figure's own mesh: the shapes of no part; none when every shape belongs to one.
     int AddFigure() {
         Mesh mesh;
         mesh.name = "figure";
         std::vector<MaterialRef> materials;
         for (const auto& c : d_.colors) materials.push_back(MakeMaterial(c.name, c.color, 0.45f));
         mesh.submeshes.resize(materials.size());
-        for (const Shape& shape : d_.figure) AppendShape(shape, mesh);
+        Mesh whole = mesh;
+        bool own = false;
+        for (const Shape& shape : d_.figure) {
+            AppendShape(shape, whole);
+            if (!shape.part.empty()) continue;
+            AppendShape(shape, mesh);
+            own = true;
+        }
+        CheckInsideBlock(whole.bounds());
+        if (!own) return -1;
         LayOutUv1(mesh);
+        CheckCharts(mesh, "figure");
+        return AddMesh(std::move(mesh), std::move(materials));
+    }
+
+    void CheckCharts(const Mesh& mesh, const std::string& what) const {
         if (const int overlap = OverlappingUv1Texels(mesh, 256); overlap > 0)
-            throw AssetError(d_.file + ": field 'figure': the figure's uv1 charts overlap on " + std::to_string(overlap) +
+            throw AssetError(d_.file + ": field 'figure': the uv1 charts of " + what + " overlap on " + std::to_string(overlap) +
                              " texels of 256 x 256");
-        const Bounds b = mesh.bounds();
+    }
+
+    // One node a painted part, beneath the figure: the shapes to paint on slot 1 in bare wood, the slot the
+    // paint goes on, and its details in their own colours on the other slots (the first colour on slot 0).
+    // A piece comes out of the block as bare wood, so the colour is the player's work.
+    void AddParts() {
+        std::vector<std::string> names;
+        for (const Shape& shape : d_.figure)
+            if (!shape.part.empty() && std::find(names.begin(), names.end(), shape.part) == names.end()) names.push_back(shape.part);
+        for (const std::string& name : names) {
+            Mesh mesh;
+            mesh.name = name;
+            std::vector<int> detailColors;  // figure colour of slot 0, 2, 3, ...
+            for (const Shape& shape : d_.figure)
+                if (shape.part == name && shape.detail && std::find(detailColors.begin(), detailColors.end(), shape.color) == detailColors.end())
+                    detailColors.push_back(shape.color);
+            bool wood = false;
+            mesh.submeshes.resize(std::max<size_t>(2, detailColors.size() + 1));
+            for (Shape shape : d_.figure) {
+                if (shape.part != name) continue;
+                wood = wood || !shape.detail;
+                if (shape.detail) {
+                    const auto k = static_cast<int>(std::find(detailColors.begin(), detailColors.end(), shape.color) - detailColors.begin());
+                    shape.color = k == 0 ? 0 : k + 1;
+                } else {
+                    shape.color = 1;
+                }
+                AppendShape(shape, mesh);
+            }
+            if (detailColors.empty() || !wood)
+                throw AssetError(d_.file + ": field 'figure': part '" + name +
+                                 "' needs at least one detail shape (\"detail\": true) and one shape to paint");
+            LayOutUv1(mesh);
+            CheckCharts(mesh, "part '" + name + "'");
+            std::vector<MaterialRef> materials;
+            auto detail = [&](size_t k) {
+                const auto& c = d_.colors[static_cast<size_t>(detailColors[k])];
+                return MakeMaterial(name + " " + c.name, c.color, 0.45f);
+            };
+            materials.push_back(detail(0));
+            materials.push_back(MakeMaterial(name + " wood", d_.cut, 0.3f));
+            for (size_t k = 1; k < detailColors.size(); ++k) materials.push_back(detail(k));
+            const int m = AddMesh(std::move(mesh), std::move(materials));
+            partNodes_.emplace_back(name, Add(out_.figureNode, name, Vec3(0), kIdentity, m));
+        }
+    }
+
+    int PartNode(const std::string& part, const std::string& field) const {
+        for (const auto& [name, node] : partNodes_)
+            if (name == part) return node;
+        throw AssetError(d_.file + ": field '" + field + "': no figure shape names the part '" + part + "'");
+    }
+
+    void WriteColouring(int views) {
+        nlohmann::ordered_json& t = out_.templateJson;
+        GltfScene& s = out_.scene;
+        if (!d_.sprayedParts.empty()) {
+            t["sprayedParts"] = nlohmann::ordered_json::array();
+            for (size_t i = 0; i < d_.sprayedParts.size(); ++i) {
+                const auto& use = d_.sprayedParts[i];
+                t["sprayedParts"].push_back({{"node", s.PathOf(PartNode(use.part, "sprayedParts[" + std::to_string(i) + "].part"))},
+                                             {"textureCoveragePercent", use.textureCoveragePercent},
+                                             {"inSprayTotalWeight", use.inSprayTotalWeight}});
+            }
+        }
+        if (d_.paintSteps.empty()) return;
+        t["paintSteps"] = nlohmann::ordered_json::array();
+        for (size_t k = 0; k < d_.paintSteps.size(); ++k) {
+            const auto& step = d_.paintSteps[k];
+            const std::string index = std::to_string(k);
+            const int base = Add(views, "paint" + index + "Turn", Vec3(0), EulerToQuat({0, Wrap(step.turn), 0}));
+            const int camera = Add(views, "paint" + index + "Camera", step.camera, EulerToQuat(step.cameraRotation));
+            const int brush = Add(views, "paint" + index + "Brush", step.brush, EulerToQuat(step.brushRotation));
+            nlohmann::ordered_json parts = nlohmann::ordered_json::array();
+            for (size_t i = 0; i < step.parts.size(); ++i)
+                parts.push_back({{"node", s.PathOf(PartNode(step.parts[i].part, "paintSteps[" + index + "].parts[" + std::to_string(i) + "].part"))},
+                                 {"textureCoveragePercent", step.parts[i].textureCoveragePercent}});
+            const Color c = step.brushColor;
+            t["paintSteps"].push_back({{"baseRotation", s.PathOf(base)},
+                                       {"cameraPosition", s.PathOf(camera)},
+                                       {"brushInitialPos", s.PathOf(brush)},
+                                       {"brushColor", {c.r, c.g, c.b, c.a}},
+                                       {"brushSize", step.brushSize},
+                                       {"parts", std::move(parts)}});
+        }
+    }
+
+    void CheckInsideBlock(const Bounds& b) const {
         const Vec3 half = 0.5f * d_.blockSize;
         if (b.min.x < -half.x + kFigureMargin || b.max.x > half.x - kFigureMargin || b.min.z < -half.z + kFigureMargin ||
             b.max.z > half.z - kFigureMargin || b.min.y < kFigureMargin || b.max.y > d_.blockSize.y - kFigureMargin)
             throw AssetError(d_.file + ": field 'figure': the figure reaches out of the block (figure from " +
                              Text(b.min) + " to " + Text(b.max) + ", block size " + Text(d_.blockSize) + ")");
-        return AddMesh(std::move(mesh), std::move(materials));
     }
 
     static std::string Text(Vec3 v) {
@@ -217,6 +320,7 @@ private:
     const ModelDescription& d_;
     BuiltModel out_;
     std::vector<int> sections_;
+    std::vector<std::pair<std::string, int>> partNodes_;
 };
 
 }  // namespace

@@ -22,6 +22,12 @@ Shape ReadShape(const JsonFields::Entry& e, const std::string& file, const std::
     for (size_t i = 0; i < colors.size(); ++i)
         if (colors[i].name == color) s.color = static_cast<int>(i);
     if (s.color < 0) JsonFields::Refuse(file, f.Name("color"), "the name of one of the colours", color);
+    s.part = f.OptionalString("part", "the name of a painted part").value_or("");
+    if (const nlohmann::json* detail = f.Raw("detail")) {
+        if (!detail->is_boolean()) JsonFields::Refuse(file, f.Name("detail"), "true or false", *detail);
+        s.detail = detail->get<bool>();
+        if (s.detail && s.part.empty()) throw AssetError(file + ": field '" + f.Name("detail") + "': a detail belongs to a part; give it a \"part\"");
+    }
     const std::string kind = f.String("shape", "ellipsoid, capsule, cone or box");
     if (kind == "ellipsoid") {
         s.kind = Shape::Kind::Ellipsoid;
@@ -54,6 +60,16 @@ Shape ReadShape(const JsonFields::Entry& e, const std::string& file, const std::
     return s;
 }
 
+ModelDescription::PartUse ReadPartUse(const JsonFields::Entry& e, const std::string& file, bool sprayed) {
+    JsonFields f(*e.value, file, e.name);
+    ModelDescription::PartUse use;
+    use.part = f.String("part", "the name of a painted part");
+    use.textureCoveragePercent = f.Number("textureCoveragePercent", 0.01, 100, use.textureCoveragePercent);
+    if (sprayed) use.inSprayTotalWeight = f.Number("inSprayTotalWeight", 0, 1000, use.inSprayTotalWeight);
+    f.Finish();
+    return use;
+}
+
 }  // namespace
 
 ModelDescription ReadModelDescription(const std::filesystem::path& dir) {
@@ -82,6 +98,23 @@ ModelDescription ReadModelDescription(const std::filesystem::path& dir) {
     if (d.colors.empty()) throw AssetError(file + ": field 'colors': expected at least one named colour");
 
     for (const JsonFields::Entry& e : f.List("figure", "a list of shapes")) d.figure.push_back(ReadShape(e, file, d.colors));
+    if (f.Has("sprayedParts"))
+        for (const JsonFields::Entry& e : f.List("sprayedParts", "a list of sprayed parts")) d.sprayedParts.push_back(ReadPartUse(e, file, true));
+    if (f.Has("paintSteps"))
+        for (const JsonFields::Entry& e : f.List("paintSteps", "a list of paint steps")) {
+            JsonFields st(*e.value, file, e.name);
+            ModelDescription::PaintStep step;
+            for (const JsonFields::Entry& p : st.List("parts", "a list of the step's parts")) step.parts.push_back(ReadPartUse(p, file, false));
+            step.turn = st.Number("turn", -360, 360, step.turn);
+            step.camera = st.Vector("camera", step.camera);
+            step.cameraRotation = st.Vector("cameraRotation", step.cameraRotation);
+            step.brush = st.Vector("brush", step.brush);
+            step.brushRotation = st.Vector("brushRotation", step.brushRotation);
+            step.brushColor = st.ColorValue("brushColor");
+            step.brushSize = st.Number("brushSize", 0.005, 1, step.brushSize);
+            st.Finish();
+            d.paintSteps.push_back(std::move(step));
+        }
     if (f.Has("photoFocus")) {
         d.photoFocus = true;
         d.photoFocusPoint = f.Vector("photoFocus");

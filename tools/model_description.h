@@ -35,6 +35,22 @@ struct ModelDescription {
     };
     std::vector<NamedColor> colors;  // of the figure, one submesh each
     std::vector<Shape> figure;
+    // The colouring of the piece: parts by name (the shapes' "part"), with their views for painting.
+    struct PartUse {
+        std::string part;
+        float textureCoveragePercent = 50;
+        float inSprayTotalWeight = 1;
+    };
+    std::vector<PartUse> sprayedParts;
+    struct PaintStep {
+        std::vector<PartUse> parts;
+        float turn = 0;  // yaw of the turntable, degrees
+        Vec3 camera{0, 3.2f, -6}, cameraRotation{8, 0, 0};
+        Vec3 brush{0, 2.6f, -2.5f}, brushRotation{0, 0, 0};
+        Color brushColor{1, 1, 1, 1};
+        float brushSize = 0.06f;
+    };
+    std::vector<PaintStep> paintSteps;
     bool photoFocus = false;  // a focus node for the photo at photoFocusPoint
     Vec3 photoFocusPoint{0, 0, 0};
 };

@@ -42,6 +42,7 @@ public:
                 throw AssetError(file_ + ": field 'shatMat': no material '" + *name + "' in " + d_.scene.file);
         }
         ReadChips();
+        ReadColouring();
         f_.Finish();
 
         CheckTurning();
@@ -100,6 +101,95 @@ private:
         read("small", "chip", d_.smallChips);
         read("large", "chipLarge", d_.largeChips);
         chips.Finish();
+    }
+
+    // The parts of both colouring phases, and what a piece that reaches each phase needs of them.
+    void ReadColouring() {
+        const bool sprays = d_.settings.lastArtGameplay >= GameplayType::Spraying;
+        const bool paints = d_.settings.lastArtGameplay >= GameplayType::Painting;
+        if (f_.Has("sprayedParts"))
+            for (const JsonFields::Entry& e : f_.List("sprayedParts", "a list of sprayed parts", true))
+                d_.sprayedParts.push_back(ReadPart(e, true));
+        if (sprays) {
+            if (d_.sprayedParts.empty())
+                Refuse("sprayedParts", "a piece that reaches SPRAYING needs at least one sprayed part, got none");
+            float total = 0;
+            for (const ModelData::Part& p : d_.sprayedParts) total += p.inSprayTotalWeight;
+            if (!(total > 0))
+                Refuse("sprayedParts", "the parts' inSprayTotalWeight must sum to more than 0, got " + std::to_string(total));
+        }
+        if (f_.Has("paintSteps"))
+            for (const JsonFields::Entry& e : f_.List("paintSteps", "a list of paint steps", true)) {
+                JsonFields st(*e.value, file_, e.name);
+                ModelData::Step step;
+                step.baseRotation = NodeField(st, "baseRotation");
+                step.cameraPosition = NodeField(st, "cameraPosition");
+                step.brushInitialPos = NodeField(st, "brushInitialPos");
+                step.brushColor = st.ColorValue("brushColor");
+                step.brushSize = st.Number("brushSize", 0.001, 2, step.brushSize);
+                for (const JsonFields::Entry& p : st.List("parts", "a list of the step's parts", true)) step.parts.push_back(ReadPart(p, false));
+                if (step.parts.empty()) Refuse(st.Name("parts"), "a paint step needs at least one part, got none");
+                st.Finish();
+                d_.paintSteps.push_back(std::move(step));
+            }
+        if (paints && d_.paintSteps.empty())
+            Refuse("paintSteps", "a piece that reaches PAINTING needs at least one paint step, got none");
+        CheckSharedParts();
+    }
+
+    ModelData::Part ReadPart(const JsonFields::Entry& e, bool sprayed) {
+        JsonFields p(*e.value, file_, e.name);
+        ModelData::Part part;
+        part.node = NodeField(p, "node");
+        const nlohmann::json* percent = p.Raw("textureCoveragePercent");
+        if (percent) {
+            if (!percent->is_number() || !(percent->get<double>() > 0) || !(percent->get<double>() <= 100))
+                JsonFields::Refuse(file_, p.Name("textureCoveragePercent"), "a share of the texture above 0 and up to 100 (percent)", *percent);
+            part.textureCoveragePercent = percent->get<float>();
+        }
+        if (sprayed) part.inSprayTotalWeight = p.Number("inSprayTotalWeight", 0, 1000, part.inSprayTotalWeight);
+        p.Finish();
+        CheckPaintableMesh(part.node, p.Name("node"));
+        return part;
+    }
+
+    // Paint goes on material slot 1 through the second uv channel.
+    void CheckPaintableMesh(int node, const std::string& field) const {
+        const GltfNode& n = d_.scene.nodes[static_cast<size_t>(node)];
+        if (n.mesh < 0) Refuse(field, "expected a node with a mesh to paint, got " + Quoted(node));
+        const GltfMesh& m = d_.scene.meshes[static_cast<size_t>(n.mesh)];
+        if (m.mesh->uv1.size() != m.mesh->positions.size() || m.mesh->uv1.empty())
+            Refuse(field, "the mesh of " + Quoted(node) + " has no second uv channel (TEXCOORD_1): paint is laid through it");
+        if (m.materials.size() < 2 || m.mesh->submeshes.size() < 2 || m.mesh->submeshes[1].empty())
+            Refuse(field, "the mesh of " + Quoted(node) + " has no material slot 1 with triangles: the paint goes on that slot");
+        if (!d_.scene.IsAtOrBeneath(node, d_.basePos))
+            Refuse(field, "expected a part that turns with basePos " + Quoted(d_.basePos) + ", got " + Quoted(node));
+        if (d_.scene.IsAtOrBeneath(node, d_.woodBlock))
+            Refuse(field, "expected a part of the figure, not of the block that is carved away, got " + Quoted(node));
+    }
+
+    // A mesh listed twice (sprayed and painted) is one painted part: its coverage share must agree.
+    void CheckSharedParts() const {
+        std::vector<std::pair<int, float>> seen;
+        auto check = [&](const ModelData::Part& part, const std::string& field) {
+            for (const auto& [node, percent] : seen)
+                if (node == part.node && percent != part.textureCoveragePercent)
+                    Refuse(field, "part " + Quoted(node) + " is listed again with another textureCoveragePercent");
+            seen.emplace_back(part.node, part.textureCoveragePercent);
+        };
+        for (size_t i = 0; i < d_.sprayedParts.size(); ++i) check(d_.sprayedParts[i], "sprayedParts[" + std::to_string(i) + "]");
+        for (size_t s = 0; s < d_.paintSteps.size(); ++s)
+            for (size_t i = 0; i < d_.paintSteps[s].parts.size(); ++i)
+                check(d_.paintSteps[s].parts[i], "paintSteps[" + std::to_string(s) + "].parts[" + std::to_string(i) + "]");
+        for (size_t s = 0; s < d_.paintSteps.size(); ++s) {
+            const ModelData::Step& step = d_.paintSteps[s];
+            const std::string field = "paintSteps[" + std::to_string(s) + "].";
+            for (const auto& [key, node] : {std::pair{"baseRotation", step.baseRotation}, std::pair{"cameraPosition", step.cameraPosition},
+                                            std::pair{"brushInitialPos", step.brushInitialPos}})
+                if (d_.scene.IsAtOrBeneath(node, d_.basePos))
+                    Refuse(field + key, std::string("expected a node that stays still while basePos ") + Quoted(d_.basePos) +
+                                            " turns, got " + Quoted(node));
+        }
     }
 
     // The turntable carries the block and the figure; the section orientations and chisel rests stay

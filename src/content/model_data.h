@@ -35,6 +35,23 @@ struct ModelData {
     };
     std::vector<Section> trunks;
 
+    // The parts the player colours: a node with a mesh of two material slots and a second uv channel.
+    struct Part {
+        int node = -1;
+        float textureCoveragePercent = 50;
+        float inSprayTotalWeight = 1;
+    };
+    std::vector<Part> sprayedParts;
+    struct Step {
+        int baseRotation = -1;
+        int cameraPosition = -1;
+        int brushInitialPos = -1;
+        Color brushColor{1, 1, 1, 1};
+        float brushSize = 0.06f;
+        std::vector<Part> parts;
+    };
+    std::vector<Step> paintSteps;
+
     // The collider of the first figure node: its own mesh's, or a box around the meshes beneath it.
     bool figureMeshCollider = true;
     Bounds figureBox;  // in that node's frame, when it has no mesh of its own

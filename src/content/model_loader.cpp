@@ -11,6 +11,8 @@
 #include "platform/physics/mesh_collider.h"
 #include "level/sculpture_model.h"
 #include "level/block_section.h"
+#include "level/paint_step.h"
+#include "level/painted_part.h"
 
 namespace chiselry {
 namespace {
@@ -61,6 +63,32 @@ void Build(const ModelData& d, Node& root) {
         auto& box = figure.Add<BoxCollider>();
         box.center = d.figureBox.center();
         box.size = d.figureBox.size();
+    }
+
+    // One painted part per mesh, whichever phases colour it; the jet and the brush find it by its collider.
+    auto part = [&](const ModelData::Part& p) -> Ref<PaintedPart> {
+        Node& n = *at(p.node);
+        if (PaintedPart* existing = n.Get<PaintedPart>()) return existing;
+        auto& painted = n.Add<PaintedPart>();
+        painted.textureCoveragePercent = p.textureCoveragePercent;
+        painted.inSprayTotalWeight = p.inSprayTotalWeight;
+        if (!n.Get<Collider>()) n.Add<MeshCollider>();
+        return &painted;
+    };
+    for (const ModelData::Part& p : d.sprayedParts) {
+        model.sprayedParts.push_back(part(p));
+        at(p.node)->layer = PaintedPart::kSprayLayer;
+    }
+    for (size_t i = 0; i < d.paintSteps.size(); ++i) {
+        const ModelData::Step& s = d.paintSteps[i];
+        auto& step = root.AddChild("paintStep" + std::to_string(i)).Add<PaintStep>();
+        step.baseRotation = at(s.baseRotation);
+        step.cameraPosition = at(s.cameraPosition);
+        step.brushInitialPos = at(s.brushInitialPos);
+        step.brushColor = s.brushColor;
+        step.brushSize = s.brushSize;
+        for (const ModelData::Part& p : s.parts) step.paintedParts.push_back(part(p));
+        model.paintSteps.emplace_back(&step);
     }
 }
 

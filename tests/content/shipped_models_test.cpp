@@ -33,13 +33,27 @@ std::vector<std::string> ShippedModelNames() {
     return names;
 }
 
-TEST(ShippedModelsTest, AllLoadAndAtLeastThreeEndWithCarving) {
+// The first level is carving alone; after it come pieces to spray and pieces to paint, one of them in a
+// single step and one in three.
+TEST(ShippedModelsTest, AllLoadAndTheLaterOnesAreColoured) {
     EXPECT_EQ(ValidateModels(kAssets), std::vector<std::string>{});
     const ModelTemplateList list = LoadAllModelTemplates(kAssets);
     EXPECT_TRUE(list.errors.empty());
-    const auto carved = std::count_if(list.models.begin(), list.models.end(),
-                                      [](const ModelTemplateRef& m) { return m->settings.lastArtGameplay == GameplayType::Sculpting; });
-    EXPECT_GE(carved, 3);
+    ASSERT_GE(list.models.size(), 5u);
+    EXPECT_EQ(list.models.front()->settings.lastArtGameplay, GameplayType::Sculpting);
+    Scene scene;
+    int sprayed = 0;
+    std::vector<size_t> paintSteps;
+    for (size_t i = 1; i < list.models.size(); ++i) {
+        const GameplayType last = list.models[i]->settings.lastArtGameplay;
+        sprayed += last == GameplayType::Spraying;
+        if (last == GameplayType::Painting)
+            paintSteps.push_back(list.models[i]->Instantiate(scene, Vec3(0), kIdentity).paintSteps.size());
+    }
+    EXPECT_GE(sprayed, 2);
+    EXPECT_GE(paintSteps.size(), 2u);
+    EXPECT_NE(std::find(paintSteps.begin(), paintSteps.end(), 1u), paintSteps.end()) << "a piece painted in one step";
+    EXPECT_NE(std::find(paintSteps.begin(), paintSteps.end(), 3u), paintSteps.end()) << "a piece painted in three steps";
 }
 
 // Signed volume: positive when every face of a closed mesh faces out.
@@ -69,6 +83,12 @@ protected:
     }
 
     [[nodiscard]] Node& figure() const { return *model->animalModels.front(); }
+    // The figure's meshes: its own, and those of its painted parts beneath it.
+    [[nodiscard]] std::vector<MeshRenderer*> FigureMeshes() const {
+        std::vector<MeshRenderer*> meshes;
+        figure().GetAllInChildren(meshes);
+        return meshes;
+    }
 
     Scene scene;
     ModelTemplateRef keep;
@@ -112,17 +132,21 @@ TEST_P(ShippedModelTest, ChunksAreClosedAndFillTheBlock) {
     EXPECT_LE(size.x, 2.6f);
     EXPECT_GE(block.min.y, 1.2f);  // standing on the turntable, where the chisel reaches
     EXPECT_LE(block.max.y, 4.2f);
-    EXPECT_GT(Volume(*figure().Get<MeshRenderer>()->mesh), 0);
+    ASSERT_FALSE(FigureMeshes().empty());
+    for (const MeshRenderer* r : FigureMeshes()) EXPECT_GT(Volume(*r->mesh), 0) << r->node().path();
 }
 
 // Every line of sight from outside the block to the figure meets a chunk first.
 TEST_P(ShippedModelTest, FigureIsHiddenUntilCarved) {
     figure().layer = 3;
     const uint32_t mask = (1u << SingleElement::kLayer) | (1u << 3);
-    const Mesh& mesh = *figure().Get<MeshRenderer>()->mesh;
     std::vector<Vec3> targets{figure().Get<Collider>()->bounds().center()};
-    for (size_t i = 0; i < mesh.positions.size(); i += mesh.positions.size() / 120)
-        targets.push_back(figure().TransformPoint(mesh.positions[i]));
+    for (MeshRenderer* r : FigureMeshes()) {
+        r->node().layer = 3;
+        const Mesh& mesh = *r->mesh;
+        for (size_t i = 0; i < mesh.positions.size(); i += std::max<size_t>(1, mesh.positions.size() / 120))
+            targets.push_back(r->node().TransformPoint(mesh.positions[i]));
+    }
     const Vec3 axis = model->basePos->position();
     int rays = 0;
     for (const float height : {1.0f, 2.0f, 3.0f, 4.5f, 7.0f})

@@ -120,7 +120,7 @@ TEST_F(WorkshopSceneTest, LoadsTheShippedModelsAndStartsPlayOnTheFirstFrame) {
     EXPECT_EQ(errors(), 0);
 }
 
-// The stored level, or the scene's own index, picks the model; the levels cycle through the four.
+// The stored level, or the scene's own index, picks the model; the levels cycle through the shipped models.
 struct LevelCase {
     int storedLevel;
     int32_t sceneIndex;
@@ -141,8 +141,8 @@ TEST_P(WorkshopLevelTest, PlaysTheModelOfTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorkshopLevelTest,
-                         ::testing::Values(LevelCase{2, -1, "Penguin", "3-1"}, LevelCase{5, -1, "Little Duck", "6-1"},
-                                           LevelCase{5, 3, "White Rabbit", "4-1"}));
+                         ::testing::Values(LevelCase{2, -1, "Little Duck", "3-1"}, LevelCase{5, -1, "Sitting Cat", "6-1"},
+                                           LevelCase{5, 3, "Penguin", "4-1"}, LevelCase{9, -1, "White Rabbit", "10-1"}));
 
 TEST_F(WorkshopSceneTest, SetsEveryReferenceTheEngineAndThePhasesRead) {
     BuildShipped();
@@ -313,12 +313,16 @@ TEST_P(WorkshopPhotoTest, ThePhotoCameraLooksAtThePieceAndFramesTheFigure) {
     w.engine->SnapScreenshot();
     EXPECT_FALSE(photo.node().activeSelf());
     photo.targetTexture = std::make_shared<Texture>(800, 800);  // the photo's proportions
-    const Collider& figure = *model()->animalModels.front()->Get<Collider>();
-    for (const Vec3 p : Corners(figure.bounds()))
-        EXPECT_TRUE(OnScreen(photo.WorldToViewportPoint(p), 0.03f)) << model()->settings.modelName;
+    // The figure's meshes, its painted parts' included.
+    std::vector<MeshRenderer*> meshes;
+    model()->animalModels.front()->GetAllInChildren(meshes);
+    ASSERT_FALSE(meshes.empty());
+    for (const MeshRenderer* mesh : meshes)
+        for (const Vec3 p : Corners(mesh->worldBounds()))
+            EXPECT_TRUE(OnScreen(photo.WorldToViewportPoint(p), 0.03f)) << model()->settings.modelName << " " << mesh->node().path();
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, WorkshopPhotoTest, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Models, WorkshopPhotoTest, ::testing::Values(0, 1, 2, 3, 4));
 
 // Every art phase is there, so a piece may end with any of them.
 TEST_F(WorkshopSceneTest, PlaysModelsEndingWithEveryArtPhase) {
