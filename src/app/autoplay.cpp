@@ -1,20 +1,28 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "auction/auction_gameplay.h"
 #include "auction/auction_screen.h"
 #include "auction/price_bubble.h"
+#include "colouring/brush.h"
+#include "colouring/painting_gameplay.h"
+#include "colouring/spray.h"
+#include "colouring/spraying_gameplay.h"
 #include "game/game_engine.h"
 #include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/mesh.h"
+#include "platform/node.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/rect_transform.h"
 #include "platform/scene.h"
 #include "screens/gui_controller.h"
 #include "sculpting/chisel.h"
+#include "level/paint_step.h"
+#include "level/painted_part.h"
 #include "level/sculpture_model.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sculpting/single_element.h"
@@ -27,6 +35,11 @@ constexpr uint32_t kTouchMask = 1u << 8;  // the touch surface, as every phase's
 constexpr float kRayLength = 100;
 constexpr double kTapPause = 1.0;      // seconds between taps: buttons press in before they act
 constexpr float kLastCallSeconds = 3;  // bid before the countdown is this close to its end
+// The can sweeps over the piece's height and a little past its sides.
+constexpr Vec2 kSprayReach{1.3f, 1.9f};
+constexpr float kSprayMiddle = 3.4f;
+constexpr float kStrokeSpacing = 1.2f;  // brush radii between the points the brush visits
+constexpr int kFramesPerStroke = 20;    // a point the brush cannot reach is given up after this
 
 // The centroid of the element mesh's largest triangle, in the element's own frame; the centre of its
 // collider's bounds when it has no mesh.
@@ -86,8 +99,9 @@ void Autoplay::BeforeFrame() {
                 return carve(*engine->viewCamera);
             break;
         case GameplayType::Spraying:
+            return spray(*engine->viewCamera);
         case GameplayType::Painting:
-            return sweep();
+            return paint(*engine->viewCamera);
         case GameplayType::Auction:
             if (tapBestBid()) return;
             break;
@@ -208,16 +222,86 @@ bool Autoplay::tapBestBid() {
     return true;
 }
 
-void Autoplay::sweep() {
-    // Spraying and painting: hold the finger down and circle around the middle of the screen.
-    sweepPhase_ += scene_.deltaTime() > 0 ? scene_.deltaTime() * 2 : 1 / 30.0f;
-    const Vec2 c = screenCentre();
-    const float r = 0.25f * static_cast<float>(scene_.screen().width);
-    const Vec2 p = c + r * Vec2(std::cos(sweepPhase_), std::sin(sweepPhase_ * 0.7f));
-    doing_ = "sweeping over the piece";
-    if (finger_ != Finger::Pressing) return pressAt(p);
-    pointer_ = p;
+void Autoplay::steer(Camera& cam, Vec3 tool, Vec3 wanted, float gain) {
+    if (finger_ != Finger::Pressing) return pressAt(screenCentre());
+    const auto hit = scene_.physics().Raycast(cam.ScreenPointToRay(pointer_), kRayLength, kTouchMask);
+    if (!hit) return lift();
+    Vec3 move = (wanted - tool) / gain;
+    move.z = 0;
+    const Vec2 next = Vec2(cam.WorldToScreenPoint(hit->point + move));
+    if (!onScreen(next)) return lift();
+    pointer_ = next;
     scene_.input().SetPointer(true, pointer_);
+}
+
+void Autoplay::spray(Camera& cam) {
+    const Spray* can = workshop_.spray.get();
+    if (!can || !can->Controllable()) {
+        doing_ = "waiting for the spray can";
+        return lift();
+    }
+    // Up and down across the piece while it turns, drifting from side to side.
+    sweepPhase_ += scene_.deltaTime() > 0 ? scene_.deltaTime() : 1 / 60.0f;
+    const Vec3 at = can->node().position();
+    const Vec3 wanted{kSprayReach.x * std::sin(0.5f * sweepPhase_), kSprayMiddle + kSprayReach.y * std::sin(1.7f * sweepPhase_), at.z};
+    doing_ = "spraying the turning piece";
+    steer(cam, at, wanted, SprayingGameplay::kDragGain);
+}
+
+void Autoplay::paint(Camera& cam) {
+    const PaintingGameplay* painting = workshop_.painting.get();
+    const Brush* brush = workshop_.brush.get();
+    if (!painting || !brush || !painting->model || !brush->Controllable()) {
+        doing_ = "waiting for the brush";
+        return lift();
+    }
+    const int step = painting->paintStepIndex();
+    if (step != plannedStep_) planStrokes(cam, step);
+    if (strokes_.empty()) return lift();
+    const Vec3 tip = brush->node().position();
+    const Vec3 view = cam.node().forward();
+    const Vec3 target = strokes_[stroke_ % strokes_.size()];
+    // The brush paints along the view from its tip: it has to stand on the line of sight through the point.
+    const Vec3 wanted = target - view * ((target.z - tip.z) / view.z);
+    if (glm::distance(wanted, tip) < 0.02f || ++strokeFrames_ > kFramesPerStroke) {
+        ++stroke_;
+        strokeFrames_ = 0;
+    }
+    doing_ = "painting the step's parts";
+    steer(cam, tip, wanted, PaintingGameplay::kDragGain);
+}
+
+void Autoplay::planStrokes(Camera& cam, int step) {
+    plannedStep_ = step;
+    strokes_.clear();
+    stroke_ = 0;
+    strokeFrames_ = 0;
+    const SculptureModel& model = *workshop_.painting->model;
+    if (step < 0 || step >= static_cast<int>(model.paintSteps.size())) return;
+    const PaintStep& paintStep = *model.paintSteps[static_cast<size_t>(step)];
+    const float spacing = std::max(0.02f, kStrokeSpacing * paintStep.brushSize);
+    const Vec3 view = cam.node().forward();
+    for (const Ref<PaintedPart>& part : paintStep.paintedParts) {
+        const MeshRenderer* renderer = part ? part->Get<MeshRenderer>() : nullptr;
+        if (!renderer || !renderer->mesh) continue;
+        const Mesh& mesh = *renderer->mesh;
+        const Node& node = part->node();
+        for (size_t i = 0; i < mesh.positions.size(); ++i) {
+            if (i < mesh.normals.size() && glm::dot(node.TransformDirection(mesh.normals[i]), view) > -0.15f) continue;
+            const Vec3 p = node.TransformPoint(mesh.positions[i]);
+            bool near = false;
+            for (const Vec3& q : strokes_) near = near || glm::distance(p, q) < spacing;
+            if (!near) strokes_.push_back(p);
+        }
+    }
+    // Row by row across the screen, so the brush travels short ways.
+    std::sort(strokes_.begin(), strokes_.end(), [&](Vec3 a, Vec3 b) {
+        const Vec3 sa = cam.WorldToScreenPoint(a), sb = cam.WorldToScreenPoint(b);
+        const float row = 0.5f * spacing;
+        const auto ra = static_cast<int>(std::floor(a.y / row)), rb = static_cast<int>(std::floor(b.y / row));
+        if (ra != rb) return ra > rb;
+        return ra % 2 == 0 ? sa.x < sb.x : sa.x > sb.x;
+    });
 }
 
 bool Autoplay::onScreen(Vec2 p) const {

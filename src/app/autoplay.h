@@ -3,12 +3,15 @@
 // carving it keeps the finger down on the touch surface and drags so that the chisel's aim point, seen from
 // the view camera, lies over the focused element, then holds still until the strike has run; on the result
 // screen it taps the auction button, in the auction the best bid once the bubbles are up, and after the
-// sale the next level button. Whatever other step asks for a confirmation gets the next button; a spraying
-// or painting phase gets a finger circling over the piece.
+// sale the next level button. Whatever other step asks for a confirmation gets the next button. While
+// spraying it holds the finger down and sweeps the can up and down across the turning piece; while
+// painting it steers the brush so that its line along the view passes over the step's parts, point after
+// point, aiming from where the parts' surfaces lie on the screen.
 //
 // It reads the game's state only to decide where to put the finger, as a player reads the screen.
 
 #include <string>
+#include <vector>
 
 #include "content/interface_builder.h"
 #include "content/workshop_scene.h"
@@ -50,7 +53,13 @@ private:
     void tap(const RectTransform& rect);
     [[nodiscard]] bool tapIfReady(const Ref<UIButton>& button);
     [[nodiscard]] bool tapBestBid();
-    void sweep();
+    void spray(Camera& cam);
+    void paint(Camera& cam);
+    // Drags so that a tool which follows `gain` times the finger's travel on the touch surface heads for
+    // `wanted` (its depth kept); lifts when the finger would leave the surface or the screen.
+    void steer(Camera& cam, Vec3 tool, Vec3 wanted, float gain);
+    // The points of the step's parts that face the camera, a brush's width apart, row by row.
+    void planStrokes(Camera& cam, int step);
     [[nodiscard]] bool onScreen(Vec2 p) const;
     [[nodiscard]] Vec2 screenCentre() const;
 
@@ -70,6 +79,10 @@ private:
     Vec3 lastTarget_{0, 0, 0};
     Vec3 lastAim_{0, 0, 0};
     float sweepPhase_ = 0;
+    int plannedStep_ = -1;
+    std::vector<Vec3> strokes_;  // world points for the brush's line to pass over
+    size_t stroke_ = 0;
+    int strokeFrames_ = 0;
 };
 
 }  // namespace chiselry

@@ -11,7 +11,7 @@ void WireEngineToInterface(GameEngine& engine, GameInterface& ui) {
     // The buttons may outlive the engine when a scene is taken down.
     const Ref<GameEngine> e = &engine;
     ui.nextButton->onClick.AddListener([e] {
-        if (e) e->ConfirmDone();
+        if (e) e->OnNextTapped();
     });
     ui.auctionButton->onClick.AddListener([e] {
         if (e) e->ShowAuction();

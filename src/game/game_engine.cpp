@@ -95,6 +95,11 @@ Routine GameEngine::SwitchAfterFade(GameplayType type) {
 
 void GameEngine::OnPlayerCanFinish([[maybe_unused]] const Ref<SculptureModel>& model, [[maybe_unused]] CustomGameplay& phase) {
     gui->ShowNextButton();
+    nextOffered_ = true;
+}
+
+void GameEngine::OnNextTapped() {
+    if (nextOffered_) ConfirmDone();
 }
 
 void GameEngine::OnCurrentGameplayDone(const Ref<SculptureModel>& model, CustomGameplay& phase) {
@@ -111,6 +116,7 @@ void GameEngine::OnCurrentGameplayDone(const Ref<SculptureModel>& model, CustomG
 
 void GameEngine::ConfirmDone() {
     gui->HideNextButton();
+    nextOffered_ = false;
     CustomGameplay& current = CurrentGameplay();
     current.ConfirmCurrentStep();
     if (current.HasMoreSteps())

@@ -52,6 +52,10 @@ public:
     void SwitchGameplay(GameplayType type, bool immediate);
     // Confirms the current step of the current phase (the next control, or the phase itself).
     void ConfirmDone() override;
+    // The next control was tapped: confirms only while the control is offered. A tap that lands as the
+    // control goes (the phase confirmed itself meanwhile) would otherwise confirm the following phase's
+    // first step.
+    void OnNextTapped();
     // From the result screen of a finished model: the auction screen opens now, the phase after the fade.
     // Only the first call after the model is done counts, so a second tap starts no second auction.
     void ShowAuction();
@@ -100,6 +104,7 @@ private:
     Vec3 screenCamDelta_{0, 0, 0};  // photo camera's offset from the model, taken at start of play
     int32_t currentStep_ = 0;       // the current phase's number within the level, from 1
     bool modelDone_ = false;        // the model is done and its auction not started yet
+    bool nextOffered_ = false;      // the next control is shown and not yet answered
 };
 
 }  // namespace chiselry

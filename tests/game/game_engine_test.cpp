@@ -230,6 +230,30 @@ TEST(GameEngineTest, AFadeSwitchWaitsAFifthOfASecondWithTheOldPhaseInCharge) {
     EXPECT_EQ(w.reports().back(), "Reporting lev started 2 AUCTION");
 }
 
+// A tap on the next control counts only while the control is offered: one that lands as the phase
+// confirms itself must not confirm the next phase's first step.
+TEST(GameEngineTest, ATapOnTheNextControlCountsOnlyWhileItIsOffered) {
+    Workshop w({GT::Painting});
+    w.Frames(1);
+    w.phase(GT::Sculpting).Finish();
+    ScriptedPhase& spraying = w.phase(GT::Spraying);
+    ScriptedPhase& painting = w.phase(GT::Painting);
+    w.engine->OnNextTapped();
+    EXPECT_EQ(spraying.confirmedSteps, 0);
+
+    spraying.CanFinish();
+    w.engine->ConfirmDone();  // the phase confirms itself, the tap still on its way
+    ASSERT_EQ(&w.current(), &painting);
+    w.engine->OnNextTapped();
+    EXPECT_EQ(painting.confirmedSteps, 0);
+    EXPECT_FALSE(painting.finished());
+
+    painting.CanFinish();
+    w.engine->OnNextTapped();
+    EXPECT_EQ(painting.confirmedSteps, 1);
+    EXPECT_TRUE(painting.finished());
+}
+
 TEST(GameEngineTest, ConfirmingPlaysTheNextStepOrFinishesThePhase) {
     Workshop w({GT::Painting});
     w.Frames(1);
