@@ -80,14 +80,14 @@ void Build(const ModelData& d, Node& root) {
         at(p.node)->layer = PaintedPart::kSprayLayer;
     }
     for (size_t i = 0; i < d.paintSteps.size(); ++i) {
-        const ModelData::Step& s = d.paintSteps[i];
+        const ModelData::Step& stepData = d.paintSteps[i];
         auto& step = root.AddChild("paintStep" + std::to_string(i)).Add<PaintStep>();
-        step.baseRotation = at(s.baseRotation);
-        step.cameraPosition = at(s.cameraPosition);
-        step.brushInitialPos = at(s.brushInitialPos);
-        step.brushColor = s.brushColor;
-        step.brushSize = s.brushSize;
-        for (const ModelData::Part& p : s.parts) step.paintedParts.push_back(part(p));
+        step.baseRotation = at(stepData.baseRotation);
+        step.cameraPosition = at(stepData.cameraPosition);
+        step.brushInitialPos = at(stepData.brushInitialPos);
+        step.brushColor = stepData.brushColor;
+        step.brushSize = stepData.brushSize;
+        for (const ModelData::Part& p : stepData.parts) step.paintedParts.push_back(part(p));
         model.paintSteps.emplace_back(&step);
     }
 }

@@ -69,7 +69,7 @@ TEST(GameSessionTest, TheBotPlaysOnIntoTheNextLevelAndStopsAfterTheLastSale) {
     EXPECT_EQ(game->end(), Game::End::LevelsPlayed);
     EXPECT_EQ(game->sales(), 2);
     EXPECT_EQ(game->workshop().engine->currentModelIndex, 2);
-    EXPECT_EQ(game->workshop().engine->SculptedModel()->settings.modelName, "Little Duck") << "the sold duck still stands";
+    EXPECT_EQ(game->workshop().engine->SculptedModel()->settings.modelName, "Fluffy Chick") << "the sold chick still stands";
 }
 
 // A bot that can do nothing (the touch surface is gone, so no drag reaches the chisel) is caught after a

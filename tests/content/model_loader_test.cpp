@@ -17,6 +17,8 @@
 #include "platform/scene.h"
 #include "level/sculpture_model.h"
 #include "level/block_section.h"
+#include "level/paint_step.h"
+#include "level/painted_part.h"
 #include "sculpting/single_element.h"
 
 namespace chiselry {
@@ -281,6 +283,105 @@ TEST(ModelLoaderTest, LoadsEveryFolderInNameOrderAndReportsEachRefusal) {
     EXPECT_EQ(ValidateModels(assets), list.errors);
 
     EXPECT_EQ(ValidateModels(contenttest::FreshDir("no_assets")).size(), 1u);
+}
+
+}  // namespace
+}  // namespace chiselry
+
+namespace chiselry {
+namespace {
+
+// A shipped sprayed piece, spoilt in its colouring: each is refused at load with the field and the reason.
+struct ColouringFault {
+    const char* name;
+    void (*spoil)(json& templ, json& gltf);
+    const char* message;
+};
+
+json StepJson(json parts) {
+    return {{"baseRotation", "views/rot0"}, {"cameraPosition", "views/rot1"}, {"brushInitialPos", "views/rot2"},
+            {"brushColor", {1, 0, 0}}, {"parts", std::move(parts)}};
+}
+
+std::vector<ColouringFault> ColouringFaults() {
+    return {
+        {"SprayingWithoutParts", [](json& t, json&) { t.erase("sprayedParts"); },
+         "field 'sprayedParts': a piece that reaches SPRAYING needs at least one sprayed part"},
+        {"SprayingWithAnEmptyList", [](json& t, json&) { t["sprayedParts"] = json::array(); },
+         "field 'sprayedParts': a piece that reaches SPRAYING needs at least one sprayed part"},
+        {"NoSprayWeight",
+         [](json& t, json&) {
+             for (json& p : t["sprayedParts"]) p["inSprayTotalWeight"] = 0;
+         },
+         "field 'sprayedParts': the parts' inSprayTotalWeight must sum to more than 0"},
+        {"NoCoverageShare", [](json& t, json&) { t["sprayedParts"][0]["textureCoveragePercent"] = 0; },
+         "field 'sprayedParts[0].textureCoveragePercent': expected a share of the texture above 0"},
+        {"MeshWithoutSecondUvChannel", [](json& t, json&) { t["sprayedParts"][0]["node"] = "turntable"; },
+         "field 'sprayedParts[0].node': the mesh of 'turntable' has no second uv channel"},
+        {"MeshWithoutSlotOne",
+         [](json&, json& g) {
+             for (json& node : g["nodes"])
+                 if (node["name"] == "body") g["meshes"][node["mesh"].get<size_t>()]["primitives"].erase(1);
+         },
+         "field 'sprayedParts[0].node': the mesh of 'turntable/figure/body' has no material slot 1"},
+        {"PaintingWithoutSteps", [](json& t, json&) { t["lastArtGameplay"] = "PAINTING"; },
+         "field 'paintSteps': a piece that reaches PAINTING needs at least one paint step"},
+        {"StepWithoutParts",
+         [](json& t, json&) {
+             t["lastArtGameplay"] = "PAINTING";
+             t["paintSteps"] = json::array({StepJson(json::array())});
+         },
+         "field 'paintSteps[0].parts': a paint step needs at least one part"},
+        {"StepTurnsWithTheTurntable",
+         [](json& t, json&) {
+             t["lastArtGameplay"] = "PAINTING";
+             json step = StepJson(json::array({{{"node", "turntable/figure/head"}, {"textureCoveragePercent", 40}}}));
+             step["baseRotation"] = "turntable/figure";
+             t["paintSteps"] = json::array({step});
+         },
+         "field 'paintSteps[0].baseRotation': expected a node that stays still while basePos"},
+    };
+}
+
+class ColouringFaultTest : public testing::TestWithParam<ColouringFault> {};
+
+TEST_P(ColouringFaultTest, IsRefusedWithItsMessage) {
+    const std::filesystem::path shipped = std::filesystem::path(CHISELRY_ASSETS_DIR) / "models" / "duck";
+    const auto dir = contenttest::FreshDir(std::string("colouring_") + GetParam().name);
+    for (const char* file : {"duck.bin"}) std::filesystem::copy_file(shipped / file, dir / file);
+    json templ = json::parse(std::ifstream(shipped / "template.json"));
+    json gltf = json::parse(std::ifstream(shipped / "duck.gltf"));
+    GetParam().spoil(templ, gltf);
+    std::ofstream(dir / "template.json") << templ.dump(1);
+    std::ofstream(dir / "duck.gltf") << gltf.dump(1);
+    const LoadResult<ModelTemplateRef> loaded = LoadModelTemplate(dir);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.error().find(GetParam().message), std::string::npos) << "message: " << loaded.error();
+    EXPECT_EQ(loaded.error().rfind((dir / "template.json").string(), 0), 0u) << "message: " << loaded.error();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ColouringFaultTest, testing::ValuesIn(ColouringFaults()),
+                         [](const testing::TestParamInfo<ColouringFault>& p) { return std::string(p.param.name); });
+
+// The loaded piece carries its colouring: one painted part per mesh, on the jet's layer when sprayed, with
+// a collider for the jet and the brush to strike.
+TEST(ModelLoaderTest, BuildsThePaintedPartsAndSteps) {
+    const LoadResult<ModelTemplateRef> loaded = LoadModelTemplate(std::filesystem::path(CHISELRY_ASSETS_DIR) / "models" / "rabbit");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    Scene scene;
+    const SculptureModel& model = loaded.value()->Instantiate(scene, Vec3(0), kIdentity);
+    ASSERT_EQ(model.sprayedParts.size(), 1u);
+    EXPECT_EQ(model.sprayedParts[0]->node().layer, PaintedPart::kSprayLayer);
+    EXPECT_FLOAT_EQ(model.sprayedParts[0]->textureCoveragePercent, 40);
+    ASSERT_EQ(model.paintSteps.size(), 3u);
+    for (const Ref<PaintStep>& step : model.paintSteps) {
+        ASSERT_EQ(step->paintedParts.size(), 1u);
+        EXPECT_TRUE(step->baseRotation && step->cameraPosition && step->brushInitialPos);
+        EXPECT_TRUE(step->paintedParts[0]->node().Get<Collider>());
+        EXPECT_FALSE(step->paintedParts[0]->node().IsChildOf(*model.woodBlock));
+    }
+    EXPECT_EQ(model.paintSteps[0]->paintedParts[0]->node().name(), "head");
+    EXPECT_FLOAT_EQ(model.paintSteps[0]->brushSize, 0.09f);
 }
 
 }  // namespace
