@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <string>
@@ -94,6 +95,56 @@ TEST(GameLoopTest, TheBotPlaysTheFirstLevelHeadlessToItsSaleAndPayment) {
     EXPECT_EQ(last.width, kWidth);
     EXPECT_EQ(last.height, kHeight);
     EXPECT_GT(last.colours.size(), 100u);
+}
+
+// Pixels of a sprayed yellow: warm, light, and far more green than blue, where the bare wood and the
+// orange beak are not.
+int YellowPixels(const std::filesystem::path& path) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    EXPECT_NE(pixels, nullptr) << path;
+    if (!pixels) return 0;
+    int yellow = 0;
+    for (size_t i = 0, end = static_cast<size_t>(w) * static_cast<size_t>(h) * 4; i < end; i += 4) {
+        const float r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
+        yellow += g > 120 && r < 1.25f * g && g > 2 * b;
+    }
+    stbi_image_free(pixels);
+    return yellow;
+}
+
+// A piece carved, sprayed and painted in one step: the bot sprays and paints it through the pointer, and
+// the photo shows its colour.
+TEST(GameLoopTest, TheBotCarvesSpraysAndPaintsAPieceToItsSale) {
+    TempDir dir;
+    const std::filesystem::path shipped = CHISELRY_ASSETS_DIR;
+    const std::filesystem::path assets = dir.path / "assets";
+    std::filesystem::create_directories(assets / "models");
+    std::filesystem::create_directory_symlink(shipped / "sounds", assets / "sounds");
+    std::filesystem::create_directory_symlink(shipped / "models" / "chick", assets / "models" / "chick");
+    MemoryLogSink log;
+    GameSettings settings;
+    settings.autoplay = true;
+    settings.levels = 1;
+    settings.seed = 7;
+    settings.dataDir = dir.path / "data";
+    settings.assetsDir = assets;
+    settings.drawEvery = 8;
+
+    GlRenderer& renderer = TestRenderer();
+    if (renderer.softwareRasteriser()) renderer.samples = 1;
+    ASSERT_EQ(RunGame(settings, TestContext(), renderer), 0);
+
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"level_started", "1-1"}, {"level_complete", "1-1"}, {"level_started", "1-2"}, {"level_complete", "1-2"},
+        {"level_started", "1-3"}, {"level_complete", "1-3"}, {"level_started", "1-4"}, {"level_complete", "1-4"}};
+    EXPECT_EQ(AnalyticsEvents(settings.dataDir / "analytics.jsonl"), expected);
+    auto logged = [&](const std::string& start) {
+        return std::any_of(log.entries.begin(), log.entries.end(), [&](const auto& e) { return e.line.rfind(start, 0) == 0; });
+    };
+    EXPECT_TRUE(logged("Spraying finished! "));
+    EXPECT_TRUE(logged("Painting finished! "));
+    EXPECT_GT(YellowPixels(settings.dataDir / "photos" / "level-1-chick.png"), 2000) << "the spray shows in the photo";
 }
 
 }  // namespace
