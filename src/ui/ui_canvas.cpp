@@ -53,14 +53,19 @@ Routine UICanvas::Show() {
     if (_elements)
         for (const Ref<UIElement>& element : *_elements)
             if (element && (!element->HideOnStart || element->BringInOnIn)) StartRoutine(element->AnimateIn());
-    for (const Ref<UICanvas>& related : relatedScreens) {
-        if (!related || related->visible) continue;
-        if (!related->MasterCanvas) {
-            Log::Error("Master Canvas is not specified! Cannot show canvas: " + related->CanvasName());
+    _showingRelated = true;
+    // A copy: a related screen's show may change this canvas (even destroy it) before the loop ends.
+    const std::vector<Ref<UICanvas>> related = relatedScreens;
+    for (const Ref<UICanvas>& other : related) {
+        if (!other || other->visible) continue;
+        if (!other->MasterCanvas) {
+            Log::Error("Master Canvas is not specified! Cannot show canvas: " + other->CanvasName());
             continue;
         }
-        related->MasterCanvas->Show(related->CanvasName());
+        other->MasterCanvas->Show(other->CanvasName());
     }
+    if (!self) co_return;
+    _showingRelated = false;
     while (!CheckAllElementsReachedDesiredState(UIElement::State::Idle)) {
         co_await NextFrame();
         if (!self) co_return;

@@ -52,6 +52,8 @@ public:
 
     // True when never validated or when every (living) element is in desiredState.
     [[nodiscard]] bool CheckAllElementsReachedDesiredState(UIElement::State desiredState) const;
+    // True while Show is asking for its related screens: a show of this canvas then would be a cycle.
+    [[nodiscard]] bool isShowingRelatedScreens() const { return _showingRelated; }
     // Moves the canvas, its rest position and its related screens vertically.
     void shift(float yval, float time, bool immediate);
 
@@ -62,6 +64,7 @@ private:
     std::string _canvasName = "Blank Canvas";
     std::optional<std::vector<Ref<UIElement>>> _elements;
     bool _shifting = false;  // catches related screens that lead back here
+    bool _showingRelated = false;
 };
 
 }  // namespace chiselry
