@@ -65,10 +65,12 @@ HeaderState CheckDatabaseHeader(const std::filesystem::path& file, std::string& 
     return HeaderState::Damaged;
 }
 
-void RepairDatabaseHeader(std::string& bytes, bool hasWal) {
+void RepairDatabaseHeader(std::string& bytes, bool hasWal, unsigned pageSize) {
     if (bytes.size() < kHeaderBytes) return;
     std::memcpy(bytes.data(), kMagic, sizeof kMagic);
-    if (!SoundPageSize(BigEndian(bytes, 16, 2))) {
+    if (pageSize != 0) {
+        PutBigEndian(bytes, 16, 2, pageSize == 65536 ? 1 : pageSize);
+    } else if (!SoundPageSize(BigEndian(bytes, 16, 2))) {
         // The second page starts with a b-tree page type: try the sizes SQLite allows.
         uint32_t found = 4096;
         for (uint32_t size = 512; size <= 65536; size *= 2) {

@@ -14,7 +14,8 @@ enum class HeaderState { Absent, Sound, Damaged, Unreadable };
 [[nodiscard]] HeaderState CheckDatabaseHeader(const std::filesystem::path& file, std::string& what);
 
 // Puts sound values into those fields of a file's bytes (the page size from its pages when the field is
-// damaged). `hasWal`: the journal beside it holds frames, so the file is in WAL mode.
-void RepairDatabaseHeader(std::string& bytes, bool hasWal);
+// damaged, or `pageSize` when given). `hasWal`: the journal beside it holds frames, so the file is in WAL
+// mode.
+void RepairDatabaseHeader(std::string& bytes, bool hasWal, unsigned pageSize = 0);
 
 }  // namespace chiselry

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <system_error>
 
@@ -69,10 +70,15 @@ bool Writable(const std::filesystem::path& file) {
 // What a damaged file held, completed from the verified copy; each key that is lost or restored is
 // named once.
 PreferenceValues Recover(const StoreContents& found, const StoreContents& copy, const std::filesystem::path& file) {
-    PreferenceValues values = copy.values;
+    // A directory that verifies says which keys the file held last; the copy may hold keys deleted since.
+    PreferenceValues values;
+    for (const auto& [key, value] : copy.values)
+        if (!found.directory || std::find(found.directory->begin(), found.directory->end(), key) != found.directory->end())
+            values.insert_or_assign(key, value);
     for (const auto& [key, value] : found.values) values.insert_or_assign(key, value);
     std::set<std::string, std::less<>> expected;
     if (found.directory) expected.insert(found.directory->begin(), found.directory->end());
+    else if (copy.directory) expected.insert(copy.directory->begin(), copy.directory->end());
     std::map<std::string, std::string, std::less<>> why;
     for (const StoreContents::Rejected& r : found.rejected) {
         expected.insert(r.key);
@@ -82,14 +88,15 @@ PreferenceValues Recover(const StoreContents& found, const StoreContents& copy, 
         if (found.values.contains(key)) continue;
         const auto reason = why.find(key);
         const std::string because = reason != why.end() ? reason->second : "its row is missing";
-        if (copy.values.contains(key)) {
+        if (values.contains(key)) {
             Log::Warning("Stored value " + key + " restored from the verified copy (" + because + ")");
         } else {
             Log::Error("Stored value " + key + " was lost: " + because);
         }
     }
-    if (found.directory == std::nullopt && found.directoryDamaged) {
-        Log::Warning("Preference store " + file.string() + ": which keys it held is unknown; values not found read as absent");
+    if (!found.directory && !copy.directory) {
+        Log::Error("Preference store " + file.string() +
+                   ": which keys it held cannot be told; values that were not recovered read as absent");
     }
     return values;
 }
@@ -138,7 +145,15 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const Setting
     if (header == HeaderState::Damaged) {
         reading.outcome = FileReading::Outcome::Damaged;
         reading.why = headerProblem;
+    } else if (header == HeaderState::Absent && !ReadVerifiedCopy(VerifiedCopyPath(file), key->key).values.empty()) {
+        // Deleted or cut to nothing by something else; to start afresh, remove the copy too.
+        reading.outcome = FileReading::Outcome::Damaged;
+        reading.why = "it is missing or empty, while its verified copy holds values";
     } else {
+        if (header == HeaderState::Absent && !key->created) {
+            Log::Warning("Preference store " + file.string() +
+                         " is missing or empty while its key file exists: which keys it held cannot be told");
+        }
         reading = ReadStoreFile(file, key->key, writable);
     }
     if (reading.outcome == FileReading::Outcome::Unusable) {
@@ -164,7 +179,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const Setting
         }
         PreferenceValues values = Recover(found, ReadVerifiedCopy(VerifiedCopyPath(file), key->key), file);
         bool readOnly = !writable;
-        if (writable && !SetAsideDatabase(file)) readOnly = true;
+        if (writable && std::filesystem::exists(file, ec) && !SetAsideDatabase(file)) readOnly = true;
         FileReading fresh;
         if (!readOnly) {
             fresh = ReadStoreFile(file, key->key, true);

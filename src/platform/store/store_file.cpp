@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -74,10 +75,15 @@ int QuickCheck(sqlite3* db, std::string& report) {
     }
     sqlite3_finalize(statement);
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    if (rc == SQLITE_OK && (report.find("I/O error") != std::string::npos || report.find("out of memory") != std::string::npos)) {
-        rc = SQLITE_IOERR;
+    if (rc != SQLITE_OK) return rc;
+    if (report.find("I/O error") != std::string::npos || report.find("out of memory") != std::string::npos) return SQLITE_IOERR;
+    // "Page 3: unable to get the page. error code=266": a page that could not be read is no proof of damage.
+    constexpr std::string_view kCode = "error code=";
+    for (std::size_t at = report.find(kCode); at != std::string::npos; at = report.find(kCode, at + 1)) {
+        const int code = std::atoi(report.c_str() + at + kCode.size());
+        if (!IsDamage(code)) return code != 0 ? code : SQLITE_IOERR;
     }
-    return rc;
+    return SQLITE_OK;
 }
 
 int IntPragma(sqlite3* db, const char* sql, int64_t& value) {
@@ -113,6 +119,7 @@ Step ReadOnce(const std::filesystem::path& file, const MacKey& key, Access acces
         r.db = nullptr;
         r.why = why + " (" + ResultText(rc) + ")";
         if (IsDamage(rc)) {
+            r.contents.complete = false;  // nothing read: the caller salvages
             r.outcome = FileReading::Outcome::Damaged;
             return Step::Done;
         }
@@ -130,6 +137,7 @@ Step ReadOnce(const std::filesystem::path& file, const MacKey& key, Access acces
         sqlite3_close(r.db);
         r.db = nullptr;
         r.outcome = FileReading::Outcome::Damaged;
+        r.contents.complete = false;
         r.why = "failed its integrity check (" + report + ")";
         return Step::Done;
     }
@@ -209,18 +217,28 @@ FileReading ReadStoreFile(const std::filesystem::path& file, const MacKey& key, 
 }
 
 StoreContents SalvageStoreFile(const std::filesystem::path& file, const MacKey& key) {
-    std::string bytes = ReadBytes(file);
+    const std::string original = ReadBytes(file);
     const std::string wal = ReadBytes(file.string() + "-wal");
-    RepairDatabaseHeader(bytes, !wal.empty());
     const std::filesystem::path copy =
         std::filesystem::temp_directory_path() / ("chiselry-salvage-" + std::to_string(::getpid()) + ".db");
-    RemoveDatabaseFiles(copy);
-    StoreContents contents;
-    if (WriteBytes(copy, bytes) && (wal.empty() || WriteBytes(copy.string() + "-wal", wal))) {
-        contents = ReadWithAccess(copy, key, Access::ReadWrite);
+    const auto attempt = [&](unsigned pageSize) {
+        std::string bytes = original;
+        RepairDatabaseHeader(bytes, !wal.empty(), pageSize);
+        RemoveDatabaseFiles(copy);
+        StoreContents contents;
+        if (WriteBytes(copy, bytes) && (wal.empty() || WriteBytes(copy.string() + "-wal", wal))) {
+            contents = ReadWithAccess(copy, key, Access::ReadWrite);
+        }
+        RemoveDatabaseFiles(copy);
+        return contents;
+    };
+    StoreContents best = attempt(0);
+    // A page size flipped to another sound one reads as nothing at all: try each.
+    for (unsigned size = 512; size <= 65536 && (!best.complete || !best.directory); size *= 2) {
+        StoreContents other = attempt(size);
+        if (other.values.size() > best.values.size() || (other.directory && !best.directory)) best = std::move(other);
     }
-    RemoveDatabaseFiles(copy);
-    return contents;
+    return best;
 }
 
 StoreContents ReadVerifiedCopy(const std::filesystem::path& copy, const MacKey& key) {
