@@ -2,6 +2,7 @@
 // and what it then saves loads back to the same collection.
 
 #include "fuzz_files.h"
+#include "platform/log.h"
 #include "platform/node.h"
 #include "platform/scene.h"
 #include "platform/store/memory_preference_store.h"
@@ -19,24 +20,37 @@ using namespace chiselry;
 struct Bench {
     MemoryPreferenceStore store;
     Scene scene;
-    Node* node = nullptr;
+    Node& node = scene.CreateNode("values");
+    StoredIntList& list = node.Add<StoredIntList>("value");
+    StoredIntDictionary& ints = node.Add<StoredIntDictionary>("value");
+    StoredFloatDictionary& floats = node.Add<StoredFloatDictionary>("value");
     Bench() {
         Log::SetStderrEnabled(false);
         scene.SetPreferences(&store);
-        node = &scene.CreateNode("values");
     }
 };
 
-template <typename Kind, typename Held>
-void RoundTrip(Bench& b, const std::string& text) {
+// Equal entry by entry, floats by their bits (NaN is a value like any other here).
+template <typename Held>
+bool Same(const Held& a, const Held& b) {
+    if constexpr (std::is_same_v<Held, FloatMap>) {
+        if (a.size() != b.size()) return false;
+        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
+            if (x->first != y->first || std::bit_cast<uint32_t>(x->second) != std::bit_cast<uint32_t>(y->second)) return false;
+        return true;
+    } else {
+        return a == b;
+    }
+}
+
+template <typename Held>
+void RoundTrip(Bench& b, StoredValue& value, const std::string& text) {
     b.store.SetString("value", text);
-    auto& value = b.node->Add<Kind>("value");
     value.load();
-    const auto first = *std::get<std::shared_ptr<Held>>(value.getValue());
+    const Held first = *std::get<std::shared_ptr<Held>>(value.getValue());
     value.save();
     value.load();
-    if (*std::get<std::shared_ptr<Held>>(value.getValue()) != first) fuzz::Fail("a saved collection loads back different");
-    b.scene.DestroyNow(value);
+    if (!Same(*std::get<std::shared_ptr<Held>>(value.getValue()), first)) fuzz::Fail("a saved collection loads back different");
 }
 
 }  // namespace
@@ -44,9 +58,9 @@ void RoundTrip(Bench& b, const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Bench bench;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    RoundTrip<StoredIntList, IntList>(bench, text);
-    RoundTrip<StoredIntDictionary, IntMap>(bench, text);
-    RoundTrip<StoredFloatDictionary, FloatMap>(bench, text);
+    RoundTrip<IntList>(bench, bench.list, text);
+    RoundTrip<IntMap>(bench, bench.ints, text);
+    RoundTrip<FloatMap>(bench, bench.floats, text);
     if (const auto number = ParseFloat(text); number && !std::isnan(*number)) {
         const auto back = ParseFloat(FloatToText(*number));
         if (!back || std::bit_cast<uint32_t>(*back) != std::bit_cast<uint32_t>(*number)) fuzz::Fail("float text does not read back");

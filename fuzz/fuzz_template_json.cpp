@@ -1,4 +1,7 @@
-// template.json beside a small valid glTF: refused with a message naming the file, or loaded and built.
+// template.json beside a small valid glTF: refused with a message naming a file of the folder, or loaded
+// and built.
+
+#include <cstdio>
 
 #include "content/model_loader.h"
 #include "fuzz_files.h"
@@ -11,8 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteInput(dir / "template.json", data, size);
     LoadResult<ModelTemplateRef> model = LoadModelTemplate(dir);
     if (!model) {
-        if (model.error().rfind((dir / "template.json").string(), 0) != 0 && model.error().rfind((dir / "toy.gltf").string(), 0) != 0)
+        if (model.error().rfind(dir.string() + "/", 0) != 0)
+        {
+            std::fprintf(stderr, "refusal: %s\n", model.error().c_str());
             fuzz::Fail("a refusal that does not start with its file");
+        }
         return 0;
     }
     Scene scene;

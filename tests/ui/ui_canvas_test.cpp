@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Cycles, RelatedShowCycleTest,
                                            ShowCycle{"OwnNameSingleSync", Mode::SingleSync, Mode::SingleSync, true},
                                            ShowCycle{"TwoSingleSync", Mode::SingleSync, Mode::SingleSync, false},
                                            ShowCycle{"TwoSingleAsync", Mode::SingleAsync, Mode::SingleAsync, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(UICanvasTest, ScheduledHideWaitsItsTime) {
     UICanvas& a = ui.AddCanvas("A", Mode::Additive);
