@@ -46,11 +46,11 @@ bool Same(const Held& a, const Held& b) {
 template <typename Held>
 void RoundTrip(Bench& b, StoredValue& value, const std::string& text) {
     b.store.SetString("value", text);
-    value.load();
-    const Held first = *std::get<std::shared_ptr<Held>>(value.getValue());
-    value.save();
-    value.load();
-    if (!Same(*std::get<std::shared_ptr<Held>>(value.getValue()), first)) fuzz::Fail("a saved collection loads back different");
+    value.Load();
+    const Held first = *std::get<std::shared_ptr<Held>>(value.GetValue());
+    value.Save();
+    value.Load();
+    if (!Same(*std::get<std::shared_ptr<Held>>(value.GetValue()), first)) fuzz::Fail("a saved collection loads back different");
 }
 
 }  // namespace

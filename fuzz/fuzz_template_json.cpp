@@ -6,7 +6,7 @@
 #include "content/model_loader.h"
 #include "fuzz_files.h"
 #include "platform/scene.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace chiselry;
@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Scene scene;
-    model.value()->Instantiate(scene, {0, 0, 0}, kIdentity).initModel();
+    model.value()->Instantiate(scene, {0, 0, 0}, kIdentity).InitModel();
     return 0;
 }
