@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,6 +131,39 @@ TEST_F(SqlitePreferenceStoreTest, ASetSurvivesTheProcessBeingKilledRightAfter) {
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->GetInt("likes"), 150);
     EXPECT_EQ(store->GetInt("level"), 4);
+}
+
+// A full disk (here a file size limit) refuses a set: it says so, the value still reads back, and the
+// next set once there is room writes it too, so the file never falls behind what the game showed.
+TEST_F(SqlitePreferenceStoreTest, AFailedSetStaysPendingUntilTheNextWrite) {
+    const int status = RunInChild([&] {
+        auto store = open();
+        if (!store || !store->SetInt("coins", 100)) return 1;
+        ::signal(SIGXFSZ, SIG_IGN);
+        std::uintmax_t largest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            largest = std::max(largest, entry.file_size());
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit full{static_cast<rlim_t>(largest), limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        bool refused = false;
+        for (int coins = 110; coins <= 300 && !refused; coins += 10) refused = !store->SetInt("coins", coins);
+        if (!refused || store->pendingCount() != 1) return 2;
+        const int32_t shown = store->GetInt("coins");
+        if (store->Save()) return 3;
+        ::setrlimit(RLIMIT_FSIZE, &limit);  // room again
+        if (!store->SetInt("likes", 7) || store->pendingCount() != 0) return 4;
+        return shown / 10;  // an exit code holds 8 bits
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const int shown = WEXITSTATUS(status) * 10;
+    ASSERT_GE(shown, 110) << "child failed at step " << shown / 10;
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("coins"), shown);
+    EXPECT_EQ(store->GetInt("likes"), 7);
+    EXPECT_TRUE(setAsideFiles().empty());
 }
 
 // After Save() the main file holds everything on its own, as a backup that copies only it would see.
