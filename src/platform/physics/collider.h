@@ -38,14 +38,19 @@ protected:
     virtual void Rebuild() = 0;
     [[nodiscard]] virtual btCollisionShape* staticShape() = 0;  // nullptr: nothing to collide with
     [[nodiscard]] virtual btCollisionShape* bodyShape() = 0;    // convex, for a body; nullptr as above
-    virtual void ApplyScale(Vec3 scale) = 0;
+    virtual void ApplyScale(Vec3 scale) = 0;  // in place: Bullet keeps the shape
+    // The shape rays see instead of the static one, in node-local units at scale 1, and its box there;
+    // nullptr: rays see the static shape.
+    [[nodiscard]] virtual const btCollisionShape* rayShape() const { return nullptr; }
+    [[nodiscard]] virtual Bounds rayShapeBounds() const { return {}; }
     [[nodiscard]] virtual Vec3 shapeCenter() const { return Vec3(0); }  // node-local
     [[nodiscard]] Vec3 shapeScale() const { return scale_; }
 
 private:
     friend class PhysicsWorld;
     friend class RigidBody;
-    void Sync();    // follow the node; cheap when nothing changed
+    // Follow the node; cheap when nothing changed. For rays alone, a shape in the ray index is left to it.
+    void Sync(bool forContacts);
     void Relink();  // rebuild what is stale and put the shape back into the world, static or on the body
     void Unlink();
     void Link();
@@ -57,6 +62,7 @@ private:
     uint64_t poseVersion_ = 0;
     Vec3 scale_{1, 1, 1};
     RigidBody* body_ = nullptr;
+    int rayHandle_ = -1;  // in the world's ray index
 };
 
 }  // namespace chiselry

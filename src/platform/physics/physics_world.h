@@ -15,6 +15,10 @@
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
 
+namespace chiselry::physics {
+class RayIndex;
+}
+
 namespace chiselry {
 
 class Collider;
@@ -69,13 +73,15 @@ private:
     struct Bullet;
 
     [[nodiscard]] btDiscreteDynamicsWorld& dynamics();
+    [[nodiscard]] physics::RayIndex& rays();
+    void WakeBodiesTouching(const btCollisionObject& object);
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
     void AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body);
     [[nodiscard]] RigidBody* BodyOn(const Node& node) const;
     [[nodiscard]] static Collider* ColliderOn(const Node& node);
-    void Sync();
+    void Sync(bool forContacts);
     [[nodiscard]] int CollisionMask(int layer) const;  // the groups a layer's objects collide with
     [[nodiscard]] static RaycastHit MakeHit(const btCollisionObject& object, float fraction, Vec3 normal, const Ray& ray,
                                             float length);

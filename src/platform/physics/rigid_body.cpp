@@ -99,6 +99,13 @@ void RigidBody::Sync() {
     body_->activate(true);
 }
 
+void RigidBody::Rescale() {
+    if (!linked_) return;
+    ApplyMass();
+    world_->dynamics().updateSingleAabb(body_.get());
+    body_->activate(true);
+}
+
 void RigidBody::ApplyPendingForce() {
     if (pendingForce_ == Vec3(0)) return;
     body_->applyCentralForce(ToBt(pendingForce_));

@@ -45,6 +45,7 @@ private:
     void Link();    // into the Bullet world with the current shape, at the node's pose
     void Unlink();
     void Sync();    // before queries and steps: follow a node moved by hand, take mass and gravity
+    void Rescale();  // the collider's shape took a new scale in place
     void ApplyPendingForce();
     void WriteBack();
     void ApplyMass();

@@ -1,0 +1,17 @@
+#pragma once
+// The separate pieces of a triangle mesh: triangles that share a corner (an index, or only a position, as
+// flat-shaded faces do) belong to the same piece. A figure built of simple closed shapes comes apart into
+// those shapes; each piece's points give a convex part for contacts.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace chiselry::physics {
+
+// The distinct corner positions of each piece, pieces in the order of their first triangle. Indices must
+// be valid; a trailing partial triangle is ignored.
+[[nodiscard]] std::vector<std::vector<Vec3>> MeshPieces(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices);
+
+}  // namespace chiselry::physics
