@@ -31,7 +31,10 @@ void Collider::Sync(bool forContacts) {
         Relink();
         return;
     }
-    if (!forContacts && rayHandle_ >= 0) return;  // rays go to the ray index, which follows its nodes itself
+    if (rayHandle_ >= 0) {
+        world_->rays().Follow(rayHandle_);
+        if (!forContacts) return;  // the rays see the index's shape alone
+    }
     const uint64_t version = node().poseVersion();
     if (version == poseVersion_) return;
     poseVersion_ = version;
@@ -61,6 +64,8 @@ void Collider::Unlink() {
         world_->WakeBodiesTouching(*object_);  // whatever rested on it falls
         world_->dynamics().removeCollisionObject(object_.get());
         world_->rays().Remove(rayHandle_);
+        world_->CountRayTarget(rayTargetGroup_, -1);
+        rayTargetGroup_ = 0;
         inWorld_ = false;
     }
     if (body_) body_->Unlink();
@@ -78,9 +83,15 @@ void Collider::Link() {
     world_->dynamics().addCollisionObject(object_.get(), group_, world_->CollisionMask(node().layer));
     // We move static colliders ourselves (Sync), so Bullet need not refresh their boxes every step.
     object_->setActivationState(ISLAND_SLEEPING);
-    const btCollisionShape* ray = rayShape();
-    object_->setUserIndex2(ray ? kRaysElsewhere : 0);
-    if (ray) world_->rays().Add(node(), *object_, *ray, rayShapeBounds(), group_, rayHandle_);
+    const RayShape ray = rayShape();
+    const bool indexed = ray.faces || ray.triangles;
+    object_->setUserIndex2(indexed ? kRaysElsewhere : 0);
+    if (indexed) {
+        world_->rays().Add(node(), *object_, ray.faces, ray.triangles, ray.box, group_, rayHandle_);
+    } else {
+        rayTargetGroup_ = group_;
+        world_->CountRayTarget(rayTargetGroup_, 1);
+    }
     inWorld_ = true;
 }
 

@@ -14,4 +14,10 @@ namespace chiselry::physics {
 // be valid; a trailing partial triangle is ignored.
 [[nodiscard]] std::vector<std::vector<Vec3>> MeshPieces(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices);
 
+// When the mesh is one closed convex solid (up to a rounding of its size), the planes of its faces,
+// (n, d) with unit n pointing out and n·p = d on the face, coplanar triangles merged; otherwise empty.
+// Meshes of more than `maxTriangles` are not looked at.
+[[nodiscard]] std::vector<Vec4> ConvexFaces(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices,
+                                            size_t maxTriangles);
+
 }  // namespace chiselry::physics

@@ -17,6 +17,7 @@ struct MeshCollider::Shapes {
     std::vector<Vec3> positions;
     std::vector<uint32_t> indices;
     Bounds box;  // of the vertices, unscaled
+    std::vector<Vec4> faces;  // of a convex solid: what rays see then
     btTriangleIndexVertexArray triangles;
     std::unique_ptr<btBvhTriangleMeshShape> bvh;  // at scale 1: rays come in the mesh's own units
     struct Part {
@@ -29,6 +30,9 @@ struct MeshCollider::Shapes {
 };
 
 namespace {
+
+// Chunks of the block have a few dozen; larger meshes keep to their triangles.
+constexpr size_t kMaxConvexTriangles = 1024;
 
 std::unique_ptr<btConvexHullShape> HullOf(const std::vector<Vec3>& points) {
     auto hull = std::make_unique<btConvexHullShape>(&points[0].x, static_cast<int>(points.size()), sizeof(Vec3));
@@ -107,6 +111,7 @@ void MeshCollider::Rebuild() {
     part.m_vertexType = PHY_FLOAT;
     shapes->triangles.addIndexedMesh(part, PHY_INTEGER);
     shapes->bvh = std::make_unique<btBvhTriangleMeshShape>(&shapes->triangles, true);
+    shapes->faces = physics::ConvexFaces(shapes->positions, shapes->indices, kMaxConvexTriangles);
     for (const std::vector<Vec3>& piece : physics::MeshPieces(shapes->positions, shapes->indices))
         shapes->parts.push_back({HullOf(piece), SizeOf(piece)});
     if (shapes->parts.size() > 1) {
@@ -122,9 +127,11 @@ btCollisionShape* MeshCollider::staticShape() {
     return shapes_->parts.front().hull.get();
 }
 
-const btCollisionShape* MeshCollider::rayShape() const { return shapes_ ? shapes_->bvh.get() : nullptr; }
-
-Bounds MeshCollider::rayShapeBounds() const { return shapes_ ? shapes_->box : Bounds{}; }
+Collider::RayShape MeshCollider::rayShape() const {
+    if (!shapes_) return {};
+    if (!shapes_->faces.empty()) return {&shapes_->faces, nullptr, shapes_->box};
+    return {nullptr, shapes_->bvh.get(), shapes_->box};
+}
 
 btCollisionShape* MeshCollider::bodyShape() {
     if (!shapes_) return nullptr;

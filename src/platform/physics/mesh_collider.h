@@ -1,5 +1,6 @@
 #pragma once
-// The node's MeshRenderer mesh as a collider. Rays see its exact triangles; bodies touch convex parts of
+// The node's MeshRenderer mesh as a collider. Rays see its exact surface (the face planes of a convex solid,
+// else the triangles); bodies touch convex parts of
 // it, one per separate piece of the mesh (a chunk of the block is one, a figure built of simple shapes has
 // one per shape), which is what contacts can afford. Rebuilt when the renderer's mesh (or its version)
 // changes. A RigidBody on the node carries the mesh's convex hull instead, since Bullet moves only convex
@@ -26,8 +27,7 @@ protected:
     void Rebuild() override;
     [[nodiscard]] btCollisionShape* staticShape() override;
     [[nodiscard]] btCollisionShape* bodyShape() override;
-    [[nodiscard]] const btCollisionShape* rayShape() const override;
-    [[nodiscard]] Bounds rayShapeBounds() const override;
+    [[nodiscard]] RayShape rayShape() const override;
     void ApplyScale(Vec3 scale) override;
 
 private:

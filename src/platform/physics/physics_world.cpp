@@ -99,6 +99,18 @@ btDiscreteDynamicsWorld& PhysicsWorld::dynamics() { return bullet_->world; }
 
 RayIndex& PhysicsWorld::rays() { return bullet_->rays; }
 
+void PhysicsWorld::CountRayTarget(int group, int change) {
+    for (int n = 0; n < 32; ++n)
+        if (static_cast<uint32_t>(group) & (1u << static_cast<unsigned>(n))) {
+            rayTargets_[n] += change;
+            CHISELRY_ASSERT(rayTargets_[n] >= 0, "a ray target counted out twice");
+            if (rayTargets_[n] > 0)
+                rayTargetGroups_ |= 1u << static_cast<unsigned>(n);
+            else
+                rayTargetGroups_ &= ~(1u << static_cast<unsigned>(n));
+        }
+}
+
 void PhysicsWorld::WakeBodiesTouching(const btCollisionObject& object) {
     btVector3 lo, hi;
     object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
@@ -159,7 +171,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     LayerMaskRay<btCollisionWorld::ClosestRayResultCallback> closest(from, to);
     closest.m_collisionFilterGroup = kAllGroups;
     closest.m_collisionFilterMask = static_cast<int>(layerMask);
-    bullet_->world.rayTest(from, to, closest);
+    if (layerMask & rayTargetGroups_) bullet_->world.rayTest(from, to, closest);
     RayIndex::Hit nearest{nullptr, closest.hasHit() ? closest.m_closestHitFraction : 1, Vec3(0)};
     if (bullet_->rays.CastClosest(ray.origin, end, static_cast<int>(layerMask), nearest))
         return MakeHit(*nearest.object, nearest.fraction, nearest.normal, ray, length);
@@ -179,7 +191,7 @@ void PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerM
     LayerMaskRay<AllHitsCallback> all(raw);
     all.m_collisionFilterGroup = kAllGroups;
     all.m_collisionFilterMask = static_cast<int>(layerMask);
-    bullet_->world.rayTest(from, to, all);
+    if (layerMask & rayTargetGroups_) bullet_->world.rayTest(from, to, all);
     std::vector<RayIndex::Hit>& indexed = bullet_->indexHits;
     indexed.clear();
     bullet_->rays.CastAll(ray.origin, end, static_cast<int>(layerMask), indexed);

@@ -75,6 +75,9 @@ private:
     [[nodiscard]] btDiscreteDynamicsWorld& dynamics();
     [[nodiscard]] physics::RayIndex& rays();
     void WakeBodiesTouching(const btCollisionObject& object);
+    // Bullet's own objects that rays see, by collision group: a cast into groups without any is left
+    // to the ray index alone.
+    void CountRayTarget(int group, int change);
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
     void AddBody(RigidBody& body);
@@ -89,6 +92,8 @@ private:
     std::unique_ptr<Bullet> bullet_;
     std::vector<Collider*> colliders_;  // registered: active and enabled
     std::vector<RigidBody*> bodies_;
+    int rayTargets_[32] = {};
+    uint32_t rayTargetGroups_ = 0;  // bit n: rayTargets_[n] > 0
     uint32_t collisionMasks_[32];  // bit m of entry n: layers n and m collide
     Vec3 gravity_{0, -9.81f, 0};
     double accumulator_ = 0;

@@ -15,11 +15,14 @@ namespace chiselry::physics {
 
 class RayIndex {
 public:
-    // `shape` is in node-local units at scale 1; `local` its box there. `handle` is the caller's: it names
-    // the entry and follows it when others leave; -1 when out.
-    void Add(const Node& node, btCollisionObject& object, const btCollisionShape& shape, const Bounds& local, int group,
-             int& handle);
+    // A convex solid's face planes (n, d), or else a triangle shape, in node-local units at scale 1; `local`
+    // its box there. `handle` is the caller's: it names the entry and follows it when others leave; -1 when
+    // out. Hits report `object`.
+    void Add(const Node& node, btCollisionObject& object, const std::vector<Vec4>* faces, const btCollisionShape* triangles,
+             const Bounds& local, int group, int& handle);
     void Remove(int& handle);
+    // Takes the node's pose in its parent again if it changed; cheap when not. Before every cast.
+    void Follow(int handle);
 
     struct Hit {
         btCollisionObject* object;
@@ -32,33 +35,41 @@ public:
     [[nodiscard]] bool CastClosest(Vec3 from, Vec3 to, int groups, Hit& nearest);
 
 private:
+    // What every cast reads of every entry, packed: the rest is read for the few the ray meets.
+    struct Cull {
+        Bounds box;  // in the frame
+        int group;
+        const Node* frame;  // the node's parent then; nullptr: the world
+    };
     struct Entry {
         const Node* node;
         int* handle;
-        const Node* frame;  // the node's parent then; nullptr: the world
         btCollisionObject* object;
-        const btCollisionShape* shape;
+        const std::vector<Vec4>* faces;
+        const btCollisionShape* triangles;
         Bounds local;
-        int group;
         // The node's pose in its frame when this was computed.
         Vec3 position;
         Quat rotation;
         Vec3 scale;
         Mat4 frameToShape;
-        Bounds box;  // in the frame
     };
     struct FrameRay {
         const Node* frame;
         bool usable;
-        Vec3 from, to;    // in the frame
+        Vec3 from, to;  // in the frame
+        Vec3 inverseStep;  // 1 / (to - from), per axis
         glm::mat3 worldToFrame;
     };
     template <class Visit>
     void Cast(Vec3 from, Vec3 to, int groups, Visit&& visit);
-    static void Place(Entry& e);
+    void Place(size_t at);
+    // The entry's nearest hit on the segment from..to in its shape's units, if nearer than `fraction`.
+    [[nodiscard]] static bool HitEntry(const Entry& e, Vec3 from, Vec3 to, float& fraction, Vec3& normal);
     [[nodiscard]] const FrameRay& RayIn(const Node* frame, Vec3 from, Vec3 to);
 
-    std::vector<Entry> entries_;
+    std::vector<Cull> culls_;
+    std::vector<Entry> entries_;  // by the same index
     std::vector<FrameRay> frames_;  // of the current cast
 };
 

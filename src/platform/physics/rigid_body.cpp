@@ -71,12 +71,15 @@ void RigidBody::Link() {
     ApplyGravity();
     body_->activate(true);
     poseVersion_ = node().poseVersion();
+    rayTargetGroup_ = collides ? LayerGroup(node().layer) : 0;
+    world_->CountRayTarget(rayTargetGroup_, 1);
     linked_ = true;
 }
 
 void RigidBody::Unlink() {
     if (!linked_) return;
     world_->dynamics().removeRigidBody(body_.get());
+    world_->CountRayTarget(rayTargetGroup_, -1);
     linked_ = false;
 }
 

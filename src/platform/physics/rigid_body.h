@@ -57,6 +57,7 @@ private:
     std::unique_ptr<btBoxShape> fallbackShape_;
     Collider* collider_ = nullptr;
     bool linked_ = false;
+    int rayTargetGroup_ = 0;  // counted with the world as a ray target while linked
     uint64_t poseVersion_ = 0;
     float appliedMass_ = 1;
     bool appliedGravity_ = true;
