@@ -19,7 +19,7 @@ struct MeshCollider::Shapes {
     Bounds box;  // of the vertices, unscaled
     std::vector<Vec4> faces;  // of a convex solid: what rays see then
     btTriangleIndexVertexArray triangles;
-    std::unique_ptr<btBvhTriangleMeshShape> bvh;  // at scale 1: rays come in the mesh's own units
+    std::unique_ptr<btBvhTriangleMeshShape> bvh;  // without faces; at scale 1: rays come in the mesh's own units
     struct Part {
         std::unique_ptr<btConvexHullShape> hull;
         Vec3 size;  // unscaled
@@ -100,18 +100,20 @@ void MeshCollider::Rebuild() {
     if (shapes->indices.empty()) return;  // nothing to hit
     shapes->box = mesh_->bounds();
 
-    btIndexedMesh part;
-    part.m_numTriangles = static_cast<int>(shapes->indices.size() / 3);
-    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(shapes->indices.data());
-    part.m_triangleIndexStride = 3 * sizeof(uint32_t);
-    part.m_numVertices = static_cast<int>(shapes->positions.size());
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(shapes->positions.data());
-    part.m_vertexStride = sizeof(Vec3);
-    part.m_indexType = PHY_INTEGER;
-    part.m_vertexType = PHY_FLOAT;
-    shapes->triangles.addIndexedMesh(part, PHY_INTEGER);
-    shapes->bvh = std::make_unique<btBvhTriangleMeshShape>(&shapes->triangles, true);
     shapes->faces = physics::ConvexFaces(shapes->positions, shapes->indices, kMaxConvexTriangles);
+    if (shapes->faces.empty()) {  // rays need the triangles themselves
+        btIndexedMesh part;
+        part.m_numTriangles = static_cast<int>(shapes->indices.size() / 3);
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(shapes->indices.data());
+        part.m_triangleIndexStride = 3 * sizeof(uint32_t);
+        part.m_numVertices = static_cast<int>(shapes->positions.size());
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(shapes->positions.data());
+        part.m_vertexStride = sizeof(Vec3);
+        part.m_indexType = PHY_INTEGER;
+        part.m_vertexType = PHY_FLOAT;
+        shapes->triangles.addIndexedMesh(part, PHY_INTEGER);
+        shapes->bvh = std::make_unique<btBvhTriangleMeshShape>(&shapes->triangles, true);
+    }
     for (const std::vector<Vec3>& piece : physics::MeshPieces(shapes->positions, shapes->indices))
         shapes->parts.push_back({HullOf(piece), SizeOf(piece)});
     if (shapes->parts.size() > 1) {

@@ -88,6 +88,9 @@ PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
     std::fill(std::begin(collisionMasks_), std::end(collisionMasks_), kAllLayers);
     bullet_->world.getPairCache()->setOverlapFilterCallback(&bullet_->filter);
     bullet_->world.setForceUpdateAllAabbs(false);  // static colliders are refreshed by Sync when they move
+    // A body at rest for half a second sleeps (see RigidBody for how slow is at rest): a floor of settled
+    // chips costs nothing until something touches them.
+    gDeactivationTime = kSecondsToSleep;
     bullet_->world.setGravity(ToBt(gravity_));
 }
 

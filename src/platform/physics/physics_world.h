@@ -64,6 +64,8 @@ public:
     void Step(float dt, float fixedDeltaTime);
     static constexpr int kMaxSubSteps = 4;
 
+    static constexpr float kSecondsToSleep = 0.5f;
+
     // Rays are cut at this length, so an "infinite" maximum stays a number Bullet can work with.
     static constexpr float kMaxRayLength = 1e5f;
 

@@ -45,6 +45,9 @@ void RigidBody::OnEnable() {
     body_->setUserIndex(kBodyTag);
     body_->setUserPointer(this);
     body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // ApplyGravity decides
+    // Slow enough to be at rest: below this for PhysicsWorld::kSecondsToSleep, a body moves no more than
+    // a few centimetres before it sleeps.
+    body_->setSleepingThresholds(0.15f, 0.5f);
     body_->setLinearVelocity(ToBt(velocity_));
     body_->setAngularVelocity(ToBt(angularVelocity_));
     world_->AddBody(*this);
