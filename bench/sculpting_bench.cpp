@@ -1,8 +1,9 @@
 // The two heavy moments of sculpting. BM_StrikeFrame is the frame in which a strike reaches its element:
 // the element bursts into six to nine chips (instantiated, given rigid bodies and a push) and is removed,
-// with the frame after it, in a block of 60 element mesh colliders with the chips of the previous strikes still flying, one strike
-// every 0.5 s of game time as in play. BM_Shatter31Cuts is one RandomShutter::Shatter of a closed
-// 20,000-triangle sphere: 31 cuts with their caps, up to 62 pieces with rigid bodies.
+// with the frame after it, in a block of 60 element mesh colliders with the chips of the previous strikes
+// still flying, one strike every 0.5 s of game time as in play. BM_Shatter31Cuts is one
+// RandomShatter::Shatter of a closed 20,000-triangle sphere: 31 cuts with their caps, up to 62 pieces with
+// rigid bodies.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,8 +20,8 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene.h"
 #include "platform/template.h"
-#include "sculpting/random_shutter.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/random_shatter.h"
+#include "sculpting/sculpture_model.h"
 #include "sculpting/single_element.h"
 #include "sculpting/small_part.h"
 
@@ -85,7 +86,7 @@ TemplateRef ChipTemplate(const std::string& name) {
 struct Block {
     static constexpr int kWide = 6, kHigh = 10;
     Scene scene;
-    SculpModel* model = nullptr;
+    SculptureModel* model = nullptr;
     Node* section = nullptr;
     MeshRef elementMesh = ChunkMesh({0.4f, 0.35f, 0.3f}, 3);
     int next = 0;
@@ -93,7 +94,7 @@ struct Block {
     Block() {
         Node& root = scene.CreateNode("model");
         root.SetActive(false);  // the model wakes once its tree is complete, as an instantiated template does
-        model = &root.Add<SculpModel>();
+        model = &root.Add<SculptureModel>();
         model->basePos = &root.AddChild("basePos");
         model->woodBlock = &model->basePos->AddChild("woodBlock");
         model->parts = {ChipTemplate("chip0"), ChipTemplate("chip1")};
@@ -112,7 +113,7 @@ struct Block {
         element.SetLocalPosition({0.5f * static_cast<float>(cell % kWide) - 1.25f, 1 + 0.45f * static_cast<float>(cell / kWide), -0.6f});
         element.Add<MeshRenderer>().mesh = elementMesh;
         SingleElement& e = element.Add<SingleElement>();
-        e.init(*model);
+        e.Init(*model);
     }
     // The next element to strike; a struck one is replaced by a fresh element in its cell.
     SingleElement& Next() {
@@ -147,7 +148,7 @@ void BM_StrikeFrame(benchmark::State& state) {
         for (int i = 0; i < 28; ++i) block.scene.RunFrame(kDt);  // the rest of the half second between strikes
         const int before = block.chips();
         const auto start = std::chrono::steady_clock::now();
-        element.destroyElem();
+        element.DestroyElem();
         block.scene.RunFrame(kDt);
         block.scene.RunFrame(kDt);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -168,7 +169,7 @@ void BM_CarvingFrame(benchmark::State& state) {
     Log::SetStderrEnabled(false);
     Block block;
     const auto halfSecond = [&] {
-        block.Next().destroyElem();
+        block.Next().DestroyElem();
         for (int i = 0; i < 30; ++i) block.scene.RunFrame(kDt);
     };
     for (int i = 0; i < 40; ++i) halfSecond();  // every pool and list at its size
@@ -186,7 +187,7 @@ void BM_Shatter31Cuts(benchmark::State& state) {
     auto& renderer = object.Add<MeshRenderer>();
     renderer.mesh = SphereMesh(1, 100, 101);
     renderer.materials.push_back(std::make_shared<Material>());
-    RandomShutter& shutter = scene.CreateNode("shutter").Add<RandomShutter>();
+    RandomShatter& shutter = scene.CreateNode("shutter").Add<RandomShatter>();
     shutter.node().SetPosition({0, 3, 2});
     shutter.objectToShatter = &object;
     shutter.crossSectionMaterial = std::make_shared<Material>();

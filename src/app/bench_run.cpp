@@ -16,7 +16,7 @@
 #include "app/window.h"
 #include "game/custom_gameplay.h"
 #include "game/game_engine.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 #include "sculpting/single_element.h"
 
 namespace chiselry {
@@ -50,8 +50,8 @@ Spread SpreadOf(std::vector<double> ms) {
 // The elements left to carve, or -1 while nothing is being carved.
 int ElementsLeft() {
     const GameEngine* engine = GameEngine::instance.get();
-    if (!engine || engine->GetCurrentGameplay().gameplayType != GameplayType::SCULPTING) return -1;
-    const Ref<SculpModel> model = engine->GetSculptedModel();
+    if (!engine || engine->GetCurrentGameplay().gameplayType != GameplayType::Sculpting) return -1;
+    const Ref<SculptureModel> model = engine->GetSculptedModel();
     if (!model) return -1;
     static std::vector<SingleElement*> elements;
     elements.clear();
