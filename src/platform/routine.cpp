@@ -80,11 +80,6 @@ Routine::~Routine() {
     if (handle_) handle_.destroy();
 }
 
-void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
-    auto& p = h.promise();
-    p.scheduler->WaitUntil(p.slot, h, static_cast<double>(seconds));
-}
-
 RoutineWaker ParkedRoutine::Park(Routine::Handle h) {
     auto& p = h.promise();
     scheduler = p.scheduler;
@@ -95,10 +90,5 @@ RoutineWaker ParkedRoutine::Park(Routine::Handle h) {
 Component* ParkedRoutine::owner() const { return scheduler ? scheduler->OwnerOf(slot) : nullptr; }
 
 bool ParkedRoutine::WakeResult() const { return scheduler && scheduler->WakeResult(slot); }
-
-void NextFrame::await_suspend(Routine::Handle h) const noexcept {
-    auto& p = h.promise();
-    p.scheduler->WaitUntil(p.slot, h, 0.0);
-}
 
 }  // namespace chiselry
