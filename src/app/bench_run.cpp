@@ -126,8 +126,9 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
             return 1;
         }
         (void)context.PumpEvents(game->scene());
-        game->SetDrawEvery(1);
+        game->SetDrawEvery(0);
         game->Step(kDt);
+        game->DrawCurrentFrame();
         renderer.Finish();
         firstFrame = Ms(WallClock::now() - programStart);
         game->SetDrawEvery(0);
