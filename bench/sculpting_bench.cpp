@@ -21,7 +21,7 @@
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "sculpting/random_shatter.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sculpting/single_element.h"
 #include "sculpting/small_part.h"
 
@@ -97,8 +97,8 @@ struct Block {
         model = &root.Add<SculptureModel>();
         model->basePos = &root.AddChild("basePos");
         model->woodBlock = &model->basePos->AddChild("woodBlock");
-        model->parts = {ChipTemplate("chip0"), ChipTemplate("chip1")};
-        model->partsLarge = {ChipTemplate("chipLarge0"), ChipTemplate("chipLarge1")};
+        model->smallChips = {ChipTemplate("chip0"), ChipTemplate("chip1")};
+        model->largeChips = {ChipTemplate("chipLarge0"), ChipTemplate("chipLarge1")};
         section = &model->woodBlock->AddChild("trunk");
         root.SetActive(true);
         for (int i = 0; i < kWide * kHigh; ++i) AddElement(i);
@@ -131,6 +131,7 @@ struct Block {
     }
 
     std::vector<Ref<SingleElement>> ready;
+    std::vector<Ref<SmallPart>> thrown;  // every chip thrown, reserved so a strike allocates no list
 };
 
 // Frames run at 1/60 s and fixed steps at 1/50 s, so five frames in six take a step: the strike frame
@@ -140,6 +141,7 @@ void BM_StrikeFrame(benchmark::State& state) {
     Log::SetStderrEnabled(false);
     Block block;
     for (int64_t i = 0; i < state.range(0); ++i) block.scene.RunFrame(kDt);
+    block.thrown.reserve(static_cast<size_t>(state.max_iterations) * 9);
     int made = 0;
     std::vector<double> times;
     times.reserve(static_cast<size_t>(state.max_iterations));
@@ -148,7 +150,7 @@ void BM_StrikeFrame(benchmark::State& state) {
         for (int i = 0; i < 28; ++i) block.scene.RunFrame(kDt);  // the rest of the half second between strikes
         const int before = block.chips();
         const auto start = std::chrono::steady_clock::now();
-        element.DestroyElem();
+        element.Burst(block.thrown);
         block.scene.RunFrame(kDt);
         block.scene.RunFrame(kDt);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -168,8 +170,10 @@ BENCHMARK(BM_StrikeFrame)->DenseRange(0, 5)->Iterations(300)->UseManualTime()->U
 void BM_CarvingFrame(benchmark::State& state) {
     Log::SetStderrEnabled(false);
     Block block;
+    std::vector<Ref<SmallPart>> thrown;
     const auto halfSecond = [&] {
-        block.Next().DestroyElem();
+        thrown.clear();
+        block.Next().Burst(thrown);
         for (int i = 0; i < 30; ++i) block.scene.RunFrame(kDt);
     };
     for (int i = 0; i < 40; ++i) halfSecond();  // every pool and list at its size

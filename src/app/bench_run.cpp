@@ -14,9 +14,9 @@
 #include "app/gl_renderer.h"
 #include "platform/camera.h"  // gl_renderer.h holds a Ref<Camera>, which needs the whole class
 #include "app/window.h"
-#include "game/custom_gameplay.h"
+#include "level/custom_gameplay.h"
 #include "game/game_engine.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sculpting/single_element.h"
 
 namespace chiselry {
@@ -48,10 +48,10 @@ Spread SpreadOf(std::vector<double> ms) {
 }
 
 // The elements left to carve, or -1 while nothing is being carved.
-int ElementsLeft() {
-    const GameEngine* engine = GameEngine::instance.get();
-    if (!engine || engine->GetCurrentGameplay().gameplayType != GameplayType::Sculpting) return -1;
-    const Ref<SculptureModel> model = engine->GetSculptedModel();
+int ElementsLeft(const Game& game) {
+    const GameEngine* engine = game.workshop().engine.get();
+    if (!engine || engine->CurrentGameplay().gameplayType != GameplayType::Sculpting) return -1;
+    const Ref<SculptureModel> model = engine->SculptedModel();
     if (!model) return -1;
     static std::vector<SingleElement*> elements;
     elements.clear();
@@ -157,7 +157,7 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
     std::vector<double> logic, strikes, drawn;
     logic.reserve(kLogicFrames);
     drawn.reserve(kDrawnFrames);
-    int left = ElementsLeft();
+    int left = ElementsLeft(*game);
     bool afterStrike = false;
     for (int frame = 0; frame < kMaxFrames && drawn.size() < kDrawnFrames; ++frame) {
         if (!context.PumpEvents(scene)) break;
@@ -168,7 +168,7 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
         const bool goesOn = game->Step(kDt);
         if (draw) renderer.Finish();
         const double ms = Ms(WallClock::now() - t0);
-        const int nowLeft = ElementsLeft();
+        const int nowLeft = ElementsLeft(*game);
         const bool struck = sample && nowLeft >= 0 && nowLeft < left;
         if (sample) (draw ? drawn : logic).push_back(ms);
         if (sample && !draw && (struck || afterStrike)) strikes.push_back(ms);

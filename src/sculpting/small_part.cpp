@@ -9,17 +9,17 @@
 namespace chiselry {
 
 void SmallPart::Start() {
-    stime = scene().time();
-    lifeT = baseTime + scene().random().Value() * diffTime;
+    startTime_ = scene().time();
+    lifeSeconds_ = baseTime + scene().random().Value() * diffTime;
 }
 
 void SmallPart::Update() {
-    if (life && scene().time() - stime > lifeT) DestNow();
+    if (alive_ && scene().time() - startTime_ > lifeSeconds_) DestNow();
 }
 
 void SmallPart::DestNow() {
-    if (!life) return;
-    life = false;
+    if (!alive_) return;
+    alive_ = false;
     if (RigidBody* body = Get<RigidBody>()) scene().Destroy(*body);
     if (Collider* collider = Get<Collider>()) scene().Destroy(*collider);  // shrinking, it touches nothing
     scene().tweens().Scale(node(), Vec3(0), 0.3f);

@@ -4,7 +4,7 @@
 
 #include "game/game_engine.h"
 #include "gl_test_scene.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "temp_dir.h"
 
 namespace chiselry::apptest {
@@ -38,7 +38,7 @@ TEST(GameSessionTest, TheWorkshopFrameShowsThePieceWhereItStands) {
     Scene& scene = game->scene();
     const Camera* view = renderer.ViewCamera(scene);
     ASSERT_NE(view, nullptr);
-    const Ref<SculptureModel> model = GameEngine::instance->GetSculptedModel();
+    const Ref<SculptureModel> model = game->workshop().engine->SculptedModel();
     ASSERT_TRUE(model);
     const Vec2 centre = Vec2(view->WorldToScreenPoint(model->GetCenterPos()));
     ASSERT_GT(centre.x, 0);
@@ -70,8 +70,8 @@ TEST(GameSessionTest, TheBotPlaysOnIntoTheNextLevelAndStopsAfterTheLastSale) {
     for (int frames = 0; frames < 60 * 600 && game->Step(1 / 60.0f);) ++frames;
     EXPECT_EQ(game->end(), Game::End::LevelsPlayed);
     EXPECT_EQ(game->sales(), 2);
-    EXPECT_EQ(GameEngine::instance->currentModelIndex, 2);
-    EXPECT_EQ(GameEngine::instance->GetSculptedModel()->modelName, "Little Duck") << "the sold duck still stands";
+    EXPECT_EQ(game->workshop().engine->currentModelIndex, 2);
+    EXPECT_EQ(game->workshop().engine->SculptedModel()->settings.modelName, "Little Duck") << "the sold duck still stands";
 }
 
 // A bot that can do nothing (the touch surface is gone, so no drag reaches the chisel) is caught after a
