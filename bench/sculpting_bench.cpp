@@ -180,6 +180,15 @@ void BM_CarvingFrame(benchmark::State& state) {
     for (auto _ : state) halfSecond();
     state.SetItemsProcessed(state.iterations() * 30);
     state.counters["heap calls/frame"] = bench::HeapCallsPerCall(20, halfSecond) / 30;
+    // The frames between strikes alone: chips flying, settling, shrinking away and going.
+    double between = 0;
+    for (int i = 0; i < 20; ++i) {
+        thrown.clear();
+        block.Next().Burst(thrown);
+        block.scene.RunFrame(kDt);
+        between += bench::HeapCallsPerCall(29, [&] { block.scene.RunFrame(kDt); });
+    }
+    state.counters["heap calls/frame between strikes"] = between / 20;
 }
 BENCHMARK(BM_CarvingFrame)->Unit(benchmark::kMillisecond);
 
