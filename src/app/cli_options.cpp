@@ -32,7 +32,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--seed", seed, "Seed of the random source (default: a fresh one, printed)")->check(kSeed);
     cli.add_option("--data-dir", o.dataDir, "Folder of the player's data (default: the XDG data folder)");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG file");
-    cli.add_option("--draw-every", o.drawEvery, "Headless: draw the view on one frame in N (photos always)")
+    cli.add_option("--draw-every", o.drawEvery, "Headless: also draw the view on one frame in N (photos and the screenshot always)")
         ->check(kCount);
     cli.add_flag("--bench", o.bench, "Measure the frame time of headless carving, logic only and rendered");
     cli.add_option("--assets", o.assets, "The assets folder (default: $CHISELRY_ASSETS, then next to the program)")
