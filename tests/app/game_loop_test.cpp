@@ -113,15 +113,21 @@ int YellowPixels(const std::filesystem::path& path) {
     return yellow;
 }
 
-// A piece carved, sprayed and painted in one step: the bot sprays and paints it through the pointer, and
-// the photo shows its colour.
-TEST(GameLoopTest, TheBotCarvesSpraysAndPaintsAPieceToItsSale) {
+// A piece carved and sprayed (the duck), and one carved, sprayed and painted in one step (the chick): the
+// bot colours each through the pointer to its sale, and the photo shows the colour.
+struct ColouredPiece {
+    const char* folder;
+    int phases;  // art phases, the auction follows
+};
+class ColouredGameLoopTest : public ::testing::TestWithParam<ColouredPiece> {};
+
+TEST_P(ColouredGameLoopTest, TheBotColoursThePieceToItsSale) {
     TempDir dir;
     const std::filesystem::path shipped = CHISELRY_ASSETS_DIR;
     const std::filesystem::path assets = dir.path / "assets";
     std::filesystem::create_directories(assets / "models");
     std::filesystem::create_directory_symlink(shipped / "sounds", assets / "sounds");
-    std::filesystem::create_directory_symlink(shipped / "models" / "chick", assets / "models" / "chick");
+    std::filesystem::create_directory_symlink(shipped / "models" / GetParam().folder, assets / "models" / GetParam().folder);
     MemoryLogSink log;
     GameSettings settings;
     settings.autoplay = true;
@@ -135,17 +141,21 @@ TEST(GameLoopTest, TheBotCarvesSpraysAndPaintsAPieceToItsSale) {
     if (renderer.softwareRasteriser()) renderer.samples = 1;
     ASSERT_EQ(RunGame(settings, TestContext(), renderer), 0);
 
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"level_started", "1-1"}, {"level_complete", "1-1"}, {"level_started", "1-2"}, {"level_complete", "1-2"},
-        {"level_started", "1-3"}, {"level_complete", "1-3"}, {"level_started", "1-4"}, {"level_complete", "1-4"}};
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (int step = 1; step <= GetParam().phases + 1; ++step)
+        for (const char* event : {"level_started", "level_complete"}) expected.emplace_back(event, "1-" + std::to_string(step));
     EXPECT_EQ(AnalyticsEvents(settings.dataDir / "analytics.jsonl"), expected);
     auto logged = [&](const std::string& start) {
         return std::any_of(log.entries.begin(), log.entries.end(), [&](const auto& e) { return e.line.rfind(start, 0) == 0; });
     };
     EXPECT_TRUE(logged("Spraying finished! "));
-    EXPECT_TRUE(logged("Painting finished! "));
-    EXPECT_GT(YellowPixels(settings.dataDir / "photos" / "level-1-chick.png"), 2000) << "the spray shows in the photo";
+    EXPECT_EQ(logged("Painting finished! "), GetParam().phases == 3);
+    EXPECT_GT(YellowPixels(settings.dataDir / "photos" / (std::string("level-1-") + GetParam().folder + ".png")), 2000)
+        << "the spray shows in the photo";
 }
+
+INSTANTIATE_TEST_SUITE_P(Pieces, ColouredGameLoopTest, ::testing::Values(ColouredPiece{"duck", 2}, ColouredPiece{"chick", 3}),
+                         [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace
 }  // namespace chiselry::apptest
