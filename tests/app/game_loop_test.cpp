@@ -155,7 +155,7 @@ TEST_P(ColouredGameLoopTest, TheBotColoursThePieceToItsSale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, ColouredGameLoopTest, ::testing::Values(ColouredPiece{"duck", 2}, ColouredPiece{"chick", 3}),
-                         [](const auto& info) { return std::string(info.param.folder); });
+                         [](const auto& p) { return std::string(p.param.folder); });
 
 }  // namespace
 }  // namespace chiselry::apptest

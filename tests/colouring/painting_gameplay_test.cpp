@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Completions, PaintCompletionTest,
                                            CompletionCase{"ExactlyOne", {0.85f, 1.0f, 1.0f}, 1, 0},
                                            CompletionCase{"AboveOne", {0.85f, 1.25f}, 1, 1},
                                            CompletionCase{"StraightAboveOne", {1.25f}, 1, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PaintingGameplayTest, APartFullAndOneUntouchedReadExactlyOne) {
     ColouringScene::PaintAll(*step(0).paintedParts[0]);  // 2 at the default 50 %, its partner 0

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DragCase{"Small", {0.5f, 3.5f, kTouchDepth}, {1, 4}}, DragCase{"FarRight", {3, 3, kTouchDepth}, {3, 3}},
                       DragCase{"FarLeftUp", {-3, 4.4f, kTouchDepth}, {-3, 5.8f}}, DragCase{"FarDown", {0, 0, kTouchDepth}, {0, 1}},
                       DragCase{"FarUp", {0.2f, 4.5f, kTouchDepth}, {0.4f, 6}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SprayingGameplayTest, APressThatMissesSpraysAndKeepsTheLastTouch) {
     s.PointerAt({0, 3, kTouchDepth}, true);
@@ -130,12 +130,14 @@ TEST_P(SprayFactorTest, SignalsOnceInTheWindowAndConfirmsAtOne) {
     PaintBoth();
     for (float f : GetParam().factors) {
         SetFactor(f);
-        phase().GetCompletionFactor();
+        static_cast<void>(phase().GetCompletionFactor());  // the engine reads it for the bar
     }
     EXPECT_EQ(s.host.canFinish, GetParam().signals);
     EXPECT_EQ(s.host.done, GetParam().confirmed ? 1 : 0);
     EXPECT_EQ(s.host.confirms, GetParam().confirmed ? 1 : 0) << "at most one confirmation";
-    if (GetParam().confirmed) EXPECT_EQ(phase().GetCompletionFactor(), 1);
+    if (GetParam().confirmed) {
+        EXPECT_EQ(phase().GetCompletionFactor(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,13 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FactorCase{"ConfirmsAboveOne", {0.85f, 1.15f}, 1, true},
                       FactorCase{"JumpsOverTheWindow", {0.5f, 0.8f, 1.25f, 1.5f}, 0, true},
                       FactorCase{"JumpsFarOverTheWindow", {0.1f, 2.0f}, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SprayingGameplayTest, LogsTheFactorUntilTheSignalAndToTheEnd) {
     PaintBoth();
     for (float f : {0.5f, 0.6f, 0.9f, 0.95f}) {
         SetFactor(f);
-        phase().GetCompletionFactor();
+        static_cast<void>(phase().GetCompletionFactor());  // the engine reads it for the bar
     }
     EXPECT_EQ(LinesStartingWith(s.log, "Current val "), 3);
     EXPECT_EQ(LinesStartingWith(s.log, "SPRAY : "), 4);

@@ -58,7 +58,7 @@ TEST_P(ToolMoveTest, ControllableOnlyOnceArrived) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, ToolMoveTest, ::testing::Values(MoveCase{"ToDefault", false}, MoveCase{"ToNode", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace chiselry

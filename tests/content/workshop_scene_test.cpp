@@ -338,7 +338,7 @@ TEST_F(WorkshopSceneTest, PlaysModelsEndingWithEveryArtPhase) {
 TEST_F(WorkshopSceneTest, StaysClosedWithoutAModelToPlay) {
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / "chiselry-no-models";
     std::filesystem::create_directories(empty / "models");
-    Build({.assetsDir = empty});
+    Build({.assetsDir = empty, .models = {}});
     std::filesystem::remove_all(empty);
     EXPECT_FALSE(w.playable());
     EXPECT_FALSE(w.root->activeSelf());
