@@ -55,6 +55,7 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, GlRenderer* ren
     // The mixer plays in real time, so a run that does not wait for the wall clock keeps to the timing
     // device, which follows game time.
     if (!settings.headless) game->audio_ = OpenAudioDevice(&game->scene_.clock().time);
+    game->mixer_ = dynamic_cast<SdlMixerAudioDevice*>(game->audio_.get());
 
     Scene& scene = game->scene_;
     scene.SetAudioDevice(game->audio_.get());
@@ -95,6 +96,14 @@ void Game::ThinnedRenderer::RenderFrame(Scene& scene) {
 }
 
 void Game::ThinnedRenderer::RenderCamera(Camera& camera, Texture& target) { renderer->RenderCamera(camera, target); }
+
+void Game::SetAway(bool away) {
+    if (!mixer_) return;
+    if (away)
+        mixer_->Hold();
+    else
+        mixer_->Release();
+}
 
 std::filesystem::path Game::analyticsPath() const { return settings_.dataDir / JsonLinesAnalytics::kFileName; }
 

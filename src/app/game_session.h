@@ -21,6 +21,7 @@ namespace chiselry {
 
 class AudioDevice;
 class Camera;
+class SdlMixerAudioDevice;
 class GlRenderer;
 struct Texture;
 class SingleElement;
@@ -57,6 +58,9 @@ public:
     bool Step(float dt);
     // Ends the run (the window was closed).
     void Quit() { end_ = End::Quit; }
+    // While the player is away the loop steps no frames; this holds the sound too, and lets it go on
+    // where it was.
+    void SetAway(bool away);
     void SetDrawEvery(int frames) { settings_.drawEvery = frames; }
     // Draws the view now if the last frame was not drawn, so the last frame on screen is the current one.
     void DrawCurrentFrame();
@@ -93,6 +97,7 @@ private:
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<AudioDevice> audio_;
+    SdlMixerAudioDevice* mixer_ = nullptr;  // audio_, when it makes sound
     ThinnedRenderer renderer_;
     Scene scene_;
     Workshop workshop_;

@@ -109,15 +109,29 @@ glm::ivec2 GlContext::drawableSize() const {
     return {w, h};
 }
 
-void GlContext::FeedPointer(Scene& scene, bool down, int x, int y) const {
+void GlContext::FeedPointer(Scene& scene, bool down, int x, int y) {
     // SDL reports points from the top-left; the scene wants drawable pixels from the bottom-left.
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     const glm::ivec2 d = drawableSize();
     const float sx = static_cast<float>(d.x) / static_cast<float>(std::max(ww, 1));
     const float sy = static_cast<float>(d.y) / static_cast<float>(std::max(wh, 1));
-    const Vec2 pixels{(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(d.y) - (static_cast<float>(y) + 0.5f) * sy};
-    scene.input().SetPointer(down, pixels);
+    lastPointer_ = {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(d.y) - (static_cast<float>(y) + 0.5f) * sy};
+    scene.input().SetPointer(down, lastPointer_);
+}
+
+void GlContext::FeedFinger(Scene& scene, bool down, float x, float y) {
+    // Fingers come as fractions of the window.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    FeedPointer(scene, down, static_cast<int>(x * static_cast<float>(ww)), static_cast<int>(y * static_cast<float>(wh)));
+}
+
+// A drag that leaves with the focus would otherwise stay held for good.
+void GlContext::LetGo(Scene& scene) {
+    if (!pointerDown_ && !fingerDown_) return;
+    pointerDown_ = fingerDown_ = false;
+    scene.input().SetPointer(false, lastPointer_);
 }
 
 bool GlContext::PumpEvents(Scene& scene) {
@@ -134,22 +148,40 @@ bool GlContext::PumpEvents(Scene& scene) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) {
+                // SDL also reports each touch as a mouse event; the finger events below already count it.
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !fingerDown_) {
                     pointerDown_ = e.type == SDL_MOUSEBUTTONDOWN;
                     FeedPointer(scene, pointerDown_, e.button.x, e.button.y);
                 }
                 break;
             case SDL_MOUSEMOTION:
-                FeedPointer(scene, pointerDown_, e.motion.x, e.motion.y);
+                if (e.motion.which != SDL_TOUCH_MOUSEID && !fingerDown_) FeedPointer(scene, pointerDown_, e.motion.x, e.motion.y);
+                break;
+            case SDL_FINGERDOWN:
+                // One finger is the pointer; a second one down meanwhile is not a second pointer.
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || fingerDown_ || pointerDown_) break;
+                fingerDown_ = true;
+                finger_ = e.tfinger.fingerId;
+                FeedFinger(scene, true, e.tfinger.x, e.tfinger.y);
+                break;
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                if (!fingerDown_ || e.tfinger.fingerId != finger_ || e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+                fingerDown_ = e.type == SDL_FINGERMOTION;
+                FeedFinger(scene, fingerDown_, e.tfinger.x, e.tfinger.y);
                 break;
             case SDL_WINDOWEVENT:
-                // A drag that leaves with the focus would otherwise stay held for good.
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointerDown_) {
-                    pointerDown_ = false;
-                    int x = 0, y = 0;
-                    SDL_GetMouseState(&x, &y);
-                    FeedPointer(scene, false, x, y);
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST: unfocused_ = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused_ = false; break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+                    default: break;
                 }
+                if (away()) LetGo(scene);
                 break;
             default:
                 break;
@@ -159,6 +191,8 @@ bool GlContext::PumpEvents(Scene& scene) {
     if (d.x > 0 && d.y > 0) scene.screen() = {d.x, d.y};
     return keepRunning;
 }
+
+void GlContext::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
 
 void GlContext::Present() {
     SDL_GL_SwapWindow(window_);
