@@ -79,6 +79,7 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, GlRenderer* ren
         renderer->SetViewCamera(workshop.viewCamera.get());
     }
     if (settings.autoplay) game->bot_.emplace(scene, game->workshop_.ui);
+    if (workshop.ui.root) game->fit_.emplace(*workshop.ui.root);
     game->storedLevel_ = PlayerVals::instance->getValue(ValueType::LEVEL);
     return game;
 }
@@ -109,6 +110,7 @@ std::filesystem::path Game::analyticsPath() const { return settings_.dataDir / J
 
 bool Game::Step(float dt) {
     if (end_ != End::Running) return false;
+    if (fit_) fit_->Update();
     if (bot_) bot_->BeforeFrame();
     renderer_.drawNext = settings_.drawEvery > 0 && frames_ % static_cast<uint64_t>(settings_.drawEvery) == 0;
     scene_.RunFrame(dt);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/interface_fit.h"
 #include "app/photo_album.h"
 #include "content/workshop_scene.h"
 #include "platform/analytics.h"
@@ -102,6 +103,7 @@ private:
     Scene scene_;
     Workshop workshop_;
     std::optional<Autoplay> bot_;
+    std::optional<InterfaceFit> fit_;
     PhotoAlbum album_;
 
     End end_ = End::Running;

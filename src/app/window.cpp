@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "app/glx_drawable.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 
@@ -14,6 +15,9 @@ namespace chiselry {
 namespace {
 
 constexpr std::chrono::nanoseconds kFramePeriod{16'666'667};
+// How long a window manager has to carry out a full-screen request before the window covers the display
+// by itself.
+constexpr std::chrono::milliseconds kFullscreenGrace{400};
 
 // The video subsystem with the given driver (nullptr: SDL's own choice). An override so a stray
 // SDL_VIDEODRIVER in the environment cannot turn a headless run into a windowed one.
@@ -104,6 +108,8 @@ GlContext::~GlContext() {
 }
 
 glm::ivec2 GlContext::drawableSize() const {
+    if (!headless_)
+        if (const std::optional<glm::ivec2> real = CurrentGlxDrawableSize()) return *real;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return {w, h};
@@ -187,6 +193,7 @@ bool GlContext::PumpEvents(Scene& scene) {
                 break;
         }
     }
+    CheckFullscreen();
     const glm::ivec2 d = drawableSize();
     if (d.x > 0 && d.y > 0) scene.screen() = {d.x, d.y};
     return keepRunning;
@@ -205,8 +212,37 @@ void GlContext::Present() {
 
 void GlContext::ToggleFullscreen() {
     if (headless_) return;
+    if (coverWindow_) {  // back from the stand-in
+        coverWindow_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        return;
+    }
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        checkFullscreenAt_ = std::chrono::steady_clock::now() + kFullscreenGrace;
+    }
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void GlContext::CheckFullscreen() {
+    if (!checkFullscreenAt_ || std::chrono::steady_clock::now() < *checkFullscreenAt_) return;
+    checkFullscreenAt_.reset();
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) return;
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) return;
+    if (drawableSize() != glm::ivec2(windowed_.w, windowed_.h)) return;  // the window manager did it
+    // Nobody took the request (X without a window manager): a borderless window over the display stands
+    // in for full screen.
+    Log::Info("Full screen without a window manager: covering the display with the window");
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    coverWindow_ = true;
 }
 
 }  // namespace chiselry

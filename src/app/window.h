@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/math.h"
 
@@ -40,6 +41,8 @@ public:
     void WaitForEvent(int milliseconds);
     // Shows the frame just rendered and, in a window, holds the loop to 60 frames a second.
     void Present();
+    // Full screen through the window manager; where none carries it out (bare X), the window drops its
+    // border and covers the display instead.
     void ToggleFullscreen();
 
 private:
@@ -48,6 +51,7 @@ private:
     void FeedPointer(Scene& scene, bool down, int x, int y);
     void FeedFinger(Scene& scene, bool down, float x, float y);
     void LetGo(Scene& scene);
+    void CheckFullscreen();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
@@ -60,6 +64,11 @@ private:
     bool unfocused_ = false;
     bool vsync_ = false;  // swaps wait for a 60 Hz display, so no limiter is needed
     std::chrono::steady_clock::time_point nextFrame_{};
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;  // where the window was before full screen
+    std::optional<std::chrono::steady_clock::time_point> checkFullscreenAt_;
+    bool coverWindow_ = false;  // full screen is the borderless stand-in
 };
 
 // A window of the given size, or with `headless` (or when no display can be opened) an offscreen context of
