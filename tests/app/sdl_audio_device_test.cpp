@@ -150,6 +150,33 @@ TEST_F(SdlMixerAudioDeviceTest, APausedClipWaitsForResume) {
     EXPECT_FALSE(device->IsPlaying(voice));
 }
 
+TEST_F(SdlMixerAudioDeviceTest, HoldingKeepsEveryVoiceWhereItWasAndLetsOnlyTheSoundingOnesGoOn) {
+    const AudioClipRef clip = Clip("short", 0.3f);
+    const AudioVoice sounding = device->CreateVoice();
+    const AudioVoice paused = device->CreateVoice();
+    const AudioVoice later = device->CreateVoice();
+    device->Play(sounding, clip, false, 1, 1);
+    device->Play(paused, clip, false, 1, 1);
+    device->Pause(paused);
+
+    device->Hold();
+    // The game is not told anything changed: what sounded still plays, what the game paused stays paused.
+    EXPECT_TRUE(device->IsPlaying(sounding));
+    EXPECT_FALSE(device->IsPlaying(paused));
+    device->Play(later, clip, false, 1, 1);  // started while held: waits too
+    std::this_thread::sleep_for(600ms);      // twice the clip: nothing may run out meanwhile
+    EXPECT_TRUE(device->IsPlaying(sounding));
+    EXPECT_TRUE(device->IsPlaying(later));
+
+    device->Release();
+    EXPECT_TRUE(device->IsPlaying(sounding));
+    EXPECT_FALSE(device->IsPlaying(paused)) << "the game's own pause outlasts the hold";
+    EXPECT_TRUE(EndsWithin(sounding, 5s));
+    EXPECT_TRUE(EndsWithin(later, 5s));
+    device->Resume(paused);
+    EXPECT_TRUE(device->IsPlaying(paused));
+}
+
 TEST_F(SdlMixerAudioDeviceTest, AReleasedVoiceFallsSilentAndIsUsedAgain) {
     const AudioVoice voice = device->CreateVoice();
     device->Play(voice, Clip("long", 5.0f), true, 1, 1);
