@@ -1,7 +1,7 @@
 // The two heavy moments of sculpting. BM_StrikeFrame is the frame in which a strike reaches its element:
 // the element bursts into six to nine chips (instantiated, given rigid bodies and a push) and is removed,
 // in a block of 60 element mesh colliders with the chips of the previous strikes still flying, one strike
-// every 0.5 s of game time as in play. BM_Shatter31Cuts is one RandomShutter::Shatter of a closed
+// every 0.5 s of game time as in play. BM_Shatter31Cuts is one RandomShatter::Shatter of a closed
 // 20,000-triangle sphere: 31 cuts with their caps, up to 62 pieces with rigid bodies.
 #include <benchmark/benchmark.h>
 
@@ -16,8 +16,8 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene.h"
 #include "platform/template.h"
-#include "sculpting/random_shutter.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/random_shatter.h"
+#include "sculpting/sculpture_model.h"
 #include "sculpting/single_element.h"
 #include "sculpting/small_part.h"
 
@@ -82,7 +82,7 @@ TemplateRef ChipTemplate(const std::string& name) {
 struct Block {
     static constexpr int kWide = 6, kHigh = 10;
     Scene scene;
-    SculpModel* model = nullptr;
+    SculptureModel* model = nullptr;
     Node* section = nullptr;
     MeshRef elementMesh = ChunkMesh({0.4f, 0.35f, 0.3f}, 3);
     int next = 0;
@@ -90,7 +90,7 @@ struct Block {
     Block() {
         Node& root = scene.CreateNode("model");
         root.SetActive(false);  // the model wakes once its tree is complete, as an instantiated template does
-        model = &root.Add<SculpModel>();
+        model = &root.Add<SculptureModel>();
         model->basePos = &root.AddChild("basePos");
         model->woodBlock = &model->basePos->AddChild("woodBlock");
         model->parts = {ChipTemplate("chip0"), ChipTemplate("chip1")};
@@ -109,7 +109,7 @@ struct Block {
         element.SetLocalPosition({0.5f * static_cast<float>(cell % kWide) - 1.25f, 1 + 0.45f * static_cast<float>(cell / kWide), -0.6f});
         element.Add<MeshRenderer>().mesh = elementMesh;
         SingleElement& e = element.Add<SingleElement>();
-        e.init(*model);
+        e.Init(*model);
     }
     // The next element to strike; a struck one is replaced by a fresh element in its cell.
     SingleElement& Next() {
@@ -139,7 +139,7 @@ void BM_StrikeFrame(benchmark::State& state) {
         for (int i = 0; i < 29; ++i) block.scene.RunFrame(kDt);  // the rest of the half second between strikes
         const int before = block.chips();
         state.ResumeTiming();
-        element.destroyElem();
+        element.DestroyElem();
         block.scene.RunFrame(kDt);
         state.PauseTiming();
         made += block.chips() - before;
@@ -158,7 +158,7 @@ void BM_Shatter31Cuts(benchmark::State& state) {
     auto& renderer = object.Add<MeshRenderer>();
     renderer.mesh = SphereMesh(1, 100, 101);
     renderer.materials.push_back(std::make_shared<Material>());
-    RandomShutter& shutter = scene.CreateNode("shutter").Add<RandomShutter>();
+    RandomShatter& shutter = scene.CreateNode("shutter").Add<RandomShatter>();
     shutter.node().SetPosition({0, 3, 2});
     shutter.objectToShatter = &object;
     shutter.crossSectionMaterial = std::make_shared<Material>();

@@ -47,7 +47,7 @@ void BM_StoredIntSetValue(benchmark::State& state) {
     auto& coins = scene.CreateNode("player").Add<StoredInt>("coins");
     int32_t i = 0;
     for (auto _ : state) {
-        const bool stored = coins.setValue(++i);
+        const bool stored = coins.SetValue(++i);
         benchmark::DoNotOptimize(stored);
     }
 }

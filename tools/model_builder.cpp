@@ -70,7 +70,7 @@ public:
         t["gltf"] = s.file;
         for (auto it = d_.designerValues.begin(); it != d_.designerValues.end(); ++it) t[it.key()] = it.value();
         t["basePos"] = "turntable";
-        t["podstawka"] = s.PathOf(pedestal);
+        t["pedestal"] = s.PathOf(pedestal);
         t["woodBlock"] = s.PathOf(out_.woodBlockNode);
         t["animalModels"] = nlohmann::ordered_json::array({s.PathOf(out_.figureNode)});
         t["trunks"] = nlohmann::ordered_json::array();

@@ -8,7 +8,7 @@ namespace {
 // Passed to template.json unchanged; the loader checks them when the tool reads its output back.
 constexpr const char* kDesignerValues[] = {"modelName",   "baseLikes",     "auctionPrice",
                                            "lastArtGameplay", "sprayColor", "auctionTime",
-                                           "truckFinalRot", "finalRotDiff", "cameraScreenshotDistanceFactor"};
+                                           "photoSection", "finalRotDiff", "cameraScreenshotDistanceFactor"};
 
 Quat Rotation(JsonFields& f) { return EulerToQuat(f.Vector("rotation", Vec3(0))); }
 

@@ -5,7 +5,7 @@
 
 #include "auction/auction_gameplay.h"
 #include "auction/auction_screen.h"
-#include "auction/taped_bubble.h"
+#include "auction/price_bubble.h"
 #include "game/game_engine.h"
 #include "platform/button.h"
 #include "platform/camera.h"
@@ -15,7 +15,7 @@
 #include "platform/scene.h"
 #include "screens/gui_controller.h"
 #include "sculpting/chisel.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sculpting/single_element.h"
 #include "ui/ui_button.h"
@@ -57,7 +57,7 @@ Vec3 SurfacePoint(const SingleElement& element) {
     return {0, 0, 0};
 }
 
-bool CarvingLeft(const SculpModel& model) { return model.outlined || model.node().GetInChildren<SingleElement>(); }
+bool CarvingLeft(const SculptureModel& model) { return model.outlined || model.node().GetInChildren<SingleElement>(); }
 
 }  // namespace
 
@@ -79,13 +79,13 @@ void Autoplay::BeforeFrame() {
 
     const CustomGameplay& phase = engine->GetCurrentGameplay();
     switch (phase.gameplayType) {
-        case GameplayType::SCULPTING:
+        case GameplayType::Sculpting:
             if (phase.sculp && CarvingLeft(*phase.sculp)) return carve(*engine->cam);
             break;
-        case GameplayType::SPRAYING:
-        case GameplayType::PAINTING:
+        case GameplayType::Spraying:
+        case GameplayType::Painting:
             return sweep();
-        case GameplayType::AUCTION:
+        case GameplayType::Auction:
             if (tapBestBid()) return;
             break;
     }
@@ -158,7 +158,7 @@ bool Autoplay::Tappable(const Ref<UIButton>& button) {
     if (!button || !button->node().activeInHierarchy()) return false;
     for (const Node* n = &button->node(); n; n = n->parent())
         if (const UIElement* e = n->Get<UIElement>())
-            if (e->ElementState != UIElement::State::Idle && e->ElementState != UIElement::State::Unknown) return false;
+            if (e->elementState != UIElement::State::Idle && e->elementState != UIElement::State::Unknown) return false;
     return true;
 }
 
@@ -180,19 +180,19 @@ bool Autoplay::tapIfReady(const Ref<UIButton>& button) {
 
 bool Autoplay::tapBestBid() {
     if (!ui_.gui || !ui_.gui->auctionScreen) return false;
-    const std::vector<Ref<TapedBubble>>& bubbles = ui_.gui->auctionScreen->getCurrentBubbles();
-    const TapedBubble* best = nullptr;
+    const std::vector<Ref<PriceBubble>>& bubbles = ui_.gui->auctionScreen->GetCurrentBubbles();
+    const PriceBubble* best = nullptr;
     bool allUp = !bubbles.empty();
-    for (const Ref<TapedBubble>& bubble : bubbles) {
+    for (const Ref<PriceBubble>& bubble : bubbles) {
         if (!bubble) continue;
-        if (bubble->isTapped()) return false;  // sold already
+        if (bubble->IsTapped()) return false;  // sold already
         const bool up = bubble->isVisible() && bubble->node().activeInHierarchy() && bubble->node().localScale().x >= 0.99f;
         allUp = allUp && up;
         if (up && (!best || bubble->pr > best->pr)) best = bubble.get();
     }
     const GameEngine& engine = *GameEngine::instance;
     const auto* auction = dynamic_cast<const AuctionGameplay*>(engine.gameplays[3].get());
-    const bool lastCall = auction && auction->getAuctionTime() > 0 && auction->getAuctionTime() < kLastCallSeconds;
+    const bool lastCall = auction && auction->GetAuctionTime() > 0 && auction->GetAuctionTime() < kLastCallSeconds;
     doing_ = "waiting for the bids";
     if (!best || !(allUp || lastCall)) return true;
     if (finger_ == Finger::Pressing) {

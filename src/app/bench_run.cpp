@@ -14,7 +14,7 @@
 #include "app/window.h"
 #include "game/custom_gameplay.h"
 #include "game/game_engine.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 #include "sculpting/single_element.h"
 
 namespace chiselry {
@@ -40,8 +40,8 @@ void Report(const char* what, std::vector<double>& ms) {
 
 bool Carving() {
     const GameEngine* engine = GameEngine::instance.get();
-    if (!engine || engine->GetCurrentGameplay().gameplayType != GameplayType::SCULPTING) return false;
-    const Ref<SculpModel> model = engine->GetSculptedModel();
+    if (!engine || engine->GetCurrentGameplay().gameplayType != GameplayType::Sculpting) return false;
+    const Ref<SculptureModel> model = engine->GetSculptedModel();
     return model && model->node().GetInChildren<SingleElement>();
 }
 

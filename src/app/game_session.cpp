@@ -15,9 +15,9 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/store/sqlite_preference_store.h"
-#include "progress/player_vals.h"
+#include "progress/player_values.h"
 #include "screens/gui_controller.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 #include "sculpting/single_element.h"
 
 namespace chiselry {
@@ -80,7 +80,7 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, GlRenderer* ren
     }
     if (settings.autoplay) game->bot_.emplace(scene, game->workshop_.ui);
     if (workshop.ui.root) game->fit_.emplace(*workshop.ui.root);
-    game->storedLevel_ = PlayerVals::instance->getValue(ValueType::LEVEL);
+    game->storedLevel_ = PlayerValues::instance->GetValue(ValueType::Level);
     return game;
 }
 
@@ -121,24 +121,24 @@ bool Game::Step(float dt) {
 
 void Game::afterFrame() {
     const GameEngine* engine = GameEngine::instance.get();
-    const PlayerVals* vals = PlayerVals::instance.get();
+    const PlayerValues* vals = PlayerValues::instance.get();
     if (!engine || !vals) return;
     const double now = scene_.clock().time;
 
     if (const GUIController* gui = workshop_.ui.gui.get(); gui && gui->photoImage)
-        album_.Watch(*gui->photoImage, engine->currentModelIndex + 1, engine->GetCurrentModelPrefab().name());
+        album_.Watch(*gui->photoImage, engine->currentModelIndex + 1, engine->CurrentModelTemplate().name());
 
     // A sale stores the next level at once and pays the price 2 s later.
-    if (const int level = vals->getValue(ValueType::LEVEL); level != storedLevel_) {
+    if (const int level = vals->GetValue(ValueType::Level); level != storedLevel_) {
         storedLevel_ = level;
         ++sales_;
-        coinsAtSale_ = vals->getValue(ValueType::COINS);
+        coinsAtSale_ = vals->GetValue(ValueType::Coins);
         lastSale_ = now;
         std::printf("level %d sold\n", level);
         if (bot_ && settings_.levels > 0 && sales_ >= settings_.levels) bot_->StopBeforeNextLevel();
     }
     if (settings_.levels > 0 && sales_ >= settings_.levels &&
-        (vals->getValue(ValueType::COINS) != coinsAtSale_ || now - lastSale_ >= kPaymentWait))
+        (vals->GetValue(ValueType::Coins) != coinsAtSale_ || now - lastSale_ >= kPaymentWait))
         end_ = End::LevelsPlayed;
     if (settings_.frames > 0 && frames_ >= static_cast<uint64_t>(settings_.frames)) end_ = End::FramesRun;
     watchProgress();
@@ -153,7 +153,7 @@ void Game::watchProgress() {
     p.elementsLeft = elementsLeft();
     p.sales = sales_;
     p.photos = album_.saved().size();
-    p.bubbles = gui && gui->auctionScreen ? static_cast<int>(gui->auctionScreen->getCurrentBubbles().size()) : 0;
+    p.bubbles = gui && gui->auctionScreen ? static_cast<int>(gui->auctionScreen->GetCurrentBubbles().size()) : 0;
     p.auctionButton = Autoplay::Tappable(workshop_.ui.auctionButton);
     p.nextLevelButton = Autoplay::Tappable(workshop_.ui.nextLevelButton);
     p.nextButton = Autoplay::Tappable(workshop_.ui.nextButton);
@@ -176,7 +176,7 @@ void Game::watchProgress() {
 }
 
 int Game::elementsLeft() {
-    const Ref<SculpModel> model = GameEngine::instance->GetSculptedModel();
+    const Ref<SculptureModel> model = GameEngine::instance->GetSculptedModel();
     if (!model) return 0;
     elements_.clear();
     model->node().GetAllInChildren(elements_);
@@ -185,7 +185,7 @@ int Game::elementsLeft() {
 
 std::string Game::Status() {
     const GameEngine& engine = *GameEngine::instance;
-    const Ref<SculpModel> model = engine.GetSculptedModel();
+    const Ref<SculptureModel> model = engine.GetSculptedModel();
     char text[200];
     std::snprintf(text, sizeof text, "t=%.1fs level %d (%s), %s, %d elements left", scene_.clock().time,
                   engine.currentModelIndex + 1, model ? model->modelName.c_str() : "no model",

@@ -10,24 +10,6 @@ namespace {
 
 constexpr int kFloatsPerVertex = 10;  // position 3, normal 3, uv0 2, uv1 2
 
-// Area-weighted face normals, for meshes that come without normals.
-void FaceNormals(const Mesh& mesh, std::vector<Vec3>& out) {
-    out.assign(mesh.positions.size(), Vec3(0));
-    for (const auto& s : mesh.submeshes)
-        for (size_t i = 0; i + 2 < s.size(); i += 3) {
-            if (s[i] >= out.size() || s[i + 1] >= out.size() || s[i + 2] >= out.size()) continue;
-            const Vec3 a = mesh.positions[s[i]], b = mesh.positions[s[i + 1]], c = mesh.positions[s[i + 2]];
-            const Vec3 n = glm::cross(b - a, c - a);
-            out[s[i]] += n;
-            out[s[i + 1]] += n;
-            out[s[i + 2]] += n;
-        }
-    for (Vec3& n : out) {
-        const float len = glm::length(n);
-        n = len > 0 ? n / len : Vec3(0, 1, 0);
-    }
-}
-
 }  // namespace
 
 MeshCache::~MeshCache() {
@@ -72,7 +54,7 @@ void MeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
     std::vector<Vec3> computed;
     const std::vector<Vec3>* normals = &mesh.normals;
     if (mesh.normals.size() != n) {
-        FaceNormals(mesh, computed);
+        mesh.ComputeNormals(computed);  // meshes that come without normals
         normals = &computed;
     }
     gpu.bounds = mesh.bounds();

@@ -12,10 +12,10 @@ void AnimatedPerson::Awake() { animator = node().GetInChildren<Animator>(true); 
 
 void AnimatedPerson::PlayWave() {
     animator->SetBool("wave", true);
-    StartRoutine(scheduledResetWave(kWaveSeconds));
+    StartRoutine(ScheduledResetWave(kWaveSeconds));
 }
 
-Routine AnimatedPerson::scheduledResetWave(float time) {
+Routine AnimatedPerson::ScheduledResetWave(float time) {
     co_await WaitSeconds(time);
     if (animator) animator->SetBool("wave", false);
 }

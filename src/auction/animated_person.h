@@ -14,7 +14,7 @@ public:
     Ref<Animator> animator;  // found on the figure itself when it wakes; has the boolean "wave"
 
     void PlayWave();
-    [[nodiscard]] Routine scheduledResetWave(float time);
+    [[nodiscard]] Routine ScheduledResetWave(float time);
 
 protected:
     void Awake() override;

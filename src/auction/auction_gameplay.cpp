@@ -6,8 +6,8 @@
 #include "platform/scene.h"
 #include "screens/gui_controller.h"
 #include "screens/progress_bar.h"
-#include "sculpting/moved_camera.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/camera_mover.h"
+#include "sculpting/sculpture_model.h"
 
 namespace chiselry {
 namespace {
@@ -19,8 +19,8 @@ void AuctionGameplay::Activate() {
     workshopScene->SetActive(false);
     SetModel(GameEngine::instance->GetSculptedModel());
     sculp->PrepareForAuction();
-    movedCamera->setOn(*initialCamPos);
-    movedCamera->moveTo(*auctionCamPos, kCameraTravelSeconds, 0, Ease::Linear);
+    movedCamera->SetOn(*initialCamPos);
+    movedCamera->MoveTo(*auctionCamPos, kCameraTravelSeconds, 0, Ease::Linear);
     // A model with no auction time has no countdown: the bar stays full and the auction waits for a tap.
     auctionTime = startTime = sculp->GetAuctionTime();
     auctionScreen().auctionProgress->SetValue(1);
@@ -32,7 +32,7 @@ void AuctionGameplay::HandleInput() {
     AuctionScreen& screen = auctionScreen();
     if (auctionTime <= 0) {
         auctionTime = 0;
-        screen.tapRandomBubble();
+        screen.TapRandomBubble();
     }
     screen.auctionProgress->SetValue(auctionTime / startTime);
 }

@@ -9,12 +9,12 @@
 namespace chiselry {
 
 class AuctionScreen;
-class MovedCamera;
+class CameraMover;
 class Node;
 
 class AuctionGameplay final : public CustomGameplay {
 public:
-    Ref<MovedCamera> movedCamera;
+    Ref<CameraMover> movedCamera;
     Ref<Node> initialCamPos;  // the camera starts here when the auction begins...
     Ref<Node> auctionCamPos;  // ...and travels here
     Ref<Node> workshopScene;  // hidden during the auction
@@ -24,7 +24,7 @@ public:
     void Activate() override;
     void StopProgress() { auctionTime = 0; }
 
-    [[nodiscard]] float getAuctionTime() const { return auctionTime; }
+    [[nodiscard]] float GetAuctionTime() const { return auctionTime; }
 
 protected:
     float auctionTime = 0;  // seconds left; 0 once the countdown is over or stopped

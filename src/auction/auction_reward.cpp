@@ -6,6 +6,6 @@
 
 namespace chiselry {
 
-void AuctionReward::init(int val) { rewardLabel->text = std::to_string(val); }
+void AuctionReward::Init(int val) { rewardLabel->text = std::to_string(val); }
 
 }  // namespace chiselry

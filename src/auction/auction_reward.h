@@ -13,7 +13,7 @@ public:
     Ref<Text> rewardLabel;
 
     // The label shows val in decimal.
-    void init(int val);
+    void Init(int val);
 };
 
 }  // namespace chiselry

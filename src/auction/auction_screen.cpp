@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "auction/taped_bubble.h"
+#include "auction/price_bubble.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/scene.h"
@@ -21,16 +21,16 @@ int Spread(int coins) { return coins > 0 ? static_cast<int>(std::pow(static_cast
 
 }  // namespace
 
-Routine AuctionScreen::Show() {
+Routine AuctionScreen::ShowCanvasRoutine() {
     node().SetActive(true);
     shouldPopPrices = true;
     currentBubbles.clear();  // the last round's bubbles are out of play from here on
-    for (const Ref<TapedBubble>& bubble : bubbles)
+    for (const Ref<PriceBubble>& bubble : bubbles)
         if (bubble) bubble->node().SetActive(false);
-    co_await UICanvas::Show();
+    co_await UICanvas::ShowCanvasRoutine();
 }
 
-void AuctionScreen::initPrice(int co) {
+void AuctionScreen::InitPrice(int co) {
     shouldPopPrices = true;
     coins = co;
 }
@@ -38,14 +38,14 @@ void AuctionScreen::initPrice(int co) {
 void AuctionScreen::Update() {
     if (shouldPopPrices && node().activeInHierarchy()) {
         shouldPopPrices = false;
-        initPr();
+        InitPr();
     }
 }
 
-void AuctionScreen::initPr() {
+void AuctionScreen::InitPr() {
     const int spread = Spread(coins);
-    std::vector<Ref<TapedBubble>> pool;
-    for (const Ref<TapedBubble>& bubble : bubbles)
+    std::vector<Ref<PriceBubble>> pool;
+    for (const Ref<PriceBubble>& bubble : bubbles)
         if (bubble) pool.push_back(bubble);
     if (pool.size() < kBidders)
         Log::Error("AuctionScreen on " + node().path() + " has " + std::to_string(pool.size()) + " bubbles, fewer than " +
@@ -55,36 +55,36 @@ void AuctionScreen::initPr() {
     float t = baseBubbleTime;
     for (int i = 0; i < kBidders && !pool.empty(); ++i) {
         const auto index = static_cast<size_t>(random.Index(static_cast<int>(pool.size())));
-        const Ref<TapedBubble> bubble = pool[index];
+        const Ref<PriceBubble> bubble = pool[index];
         bubble->node().SetActive(true);
-        bubble->show(t, coins, spread);
+        bubble->Show(t, coins, spread);
         currentBubbles.push_back(bubble);
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(index));
         Log::Info("Scheduling pop");
-        StartRoutine(scheduledPlayPop(t, bubble));
+        StartRoutine(ScheduledPlayPop(t, bubble));
         t += kMinBubbleGap + random.Value();
     }
 }
 
-Routine AuctionScreen::scheduledPlayPop(float t, [[maybe_unused]] Ref<TapedBubble> nb) {
+Routine AuctionScreen::ScheduledPlayPop(float t, [[maybe_unused]] Ref<PriceBubble> nb) {
     co_await WaitSeconds(t);
     Log::Info("Playing pop");
-    if (SoundEngine* sound = SoundEngine::getInstance()) sound->playAddons(AddonsEffect::POP);
+    if (SoundEngine* sound = SoundEngine::GetInstance()) sound->PlayAddons(AddonsEffect::Pop);
 }
 
-void AuctionScreen::tapRandomBubble() {
+void AuctionScreen::TapRandomBubble() {
     // Before the round has begun there is nobody to sell to; the auction then waits for a tap.
     if (currentBubbles.empty()) {
         Log::Warning("Auction time is up before any bid; waiting for a tap");
         return;
     }
     const int index = scene().random().Index(static_cast<int>(currentBubbles.size()));
-    if (const Ref<TapedBubble>& bubble = currentBubbles[static_cast<size_t>(index)]) bubble->handleTapped();
+    if (const Ref<PriceBubble>& bubble = currentBubbles[static_cast<size_t>(index)]) bubble->HandleTapped();
 }
 
-void AuctionScreen::hideAuctionOffers() {
-    for (const Ref<TapedBubble>& bubble : currentBubbles)
-        if (bubble) bubble->hide();
+void AuctionScreen::HideAuctionOffers() {
+    for (const Ref<PriceBubble>& bubble : currentBubbles)
+        if (bubble) bubble->Hide();
 }
 
 void AuctionScreen::UpdateFactor(float v) { auctionProgress->SetValue(v); }

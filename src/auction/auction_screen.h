@@ -13,16 +13,16 @@
 namespace chiselry {
 
 class ProgressBar;
-class TapedBubble;
+class PriceBubble;
 
 class AuctionScreen final : public UICanvas {
 public:
     static constexpr int kBidders = 5;
 
-    std::vector<Ref<TapedBubble>> bubbles;  // every bubble of the hall; at least kBidders
+    std::vector<Ref<PriceBubble>> bubbles;  // every bubble of the hall; at least kBidders
 
 private:
-    std::vector<Ref<TapedBubble>> currentBubbles;  // this round's, in order of appearance
+    std::vector<Ref<PriceBubble>> currentBubbles;  // this round's, in order of appearance
 
 public:
     float baseBubbleTime = 2;  // seconds until the first bubble pops up
@@ -34,20 +34,20 @@ private:
 
 public:
     // Every bubble goes out of play until the bidding starts, then the canvas's own showing.
-    [[nodiscard]] Routine Show() override;
+    [[nodiscard]] Routine ShowCanvasRoutine() override;
     // The base price of the round; the bidding starts on the next frame the screen is active.
-    void initPrice(int co);
+    void InitPrice(int co);
     // One round: five different bubbles, the first due after baseBubbleTime and each next one 0.5 to 1.5
     // seconds after the one before, each with its pop sound.
-    void initPr();
-    [[nodiscard]] Routine scheduledPlayPop(float t, Ref<TapedBubble> nb);
+    void InitPr();
+    [[nodiscard]] Routine ScheduledPlayPop(float t, Ref<PriceBubble> nb);
     // The time is up: a random bubble of this round makes the sale.
-    void tapRandomBubble();
+    void TapRandomBubble();
     // Every bubble of this round that did not make the sale is withdrawn.
-    void hideAuctionOffers();
+    void HideAuctionOffers();
     void UpdateFactor(float v);
 
-    [[nodiscard]] const std::vector<Ref<TapedBubble>>& getCurrentBubbles() const { return currentBubbles; }
+    [[nodiscard]] const std::vector<Ref<PriceBubble>>& GetCurrentBubbles() const { return currentBubbles; }
 
 protected:
     void Update() override;

@@ -4,33 +4,33 @@
 
 namespace chiselry {
 
-void LikeObject::init(Vec2 pos, const Ref<RectTransform>& bot) {
+void LikeObject::Init(Vec2 pos, const Ref<RectTransform>& bot) {
     rt = Get<RectTransform>();
     rt->anchoredPosition = pos;
     bottom = bot;
     Random& random = scene().random();
     currSpeed = flySpeed + random.Value() * flyDiff;
-    roting = random.Value() < 0.5f;
+    swinging = random.Value() < 0.5f;
     // The first swing starts from upright, so it covers half the arc in half the time.
-    startSwingOrPulse(rotTime * 0.5f);
+    StartSwingOrPulse(swingSeconds * 0.5f);
 }
 
-void LikeObject::onRoted() {
-    inrot = !inrot;
-    startSwingOrPulse(rotTime);
+void LikeObject::OnSwingEnded() {
+    swingingOut = !swingingOut;
+    StartSwingOrPulse(swingSeconds);
 }
 
-void LikeObject::startSwingOrPulse(float swingTime) {
+void LikeObject::StartSwingOrPulse(float swingTime) {
     Tweens& tweens = scene().tweens();
-    if (roting) {
-        tw = tweens.RotateLocal(node(), Vec3(0, 0, inrot ? maxAngle : -maxAngle), swingTime);
+    if (swinging) {
+        tw = tweens.RotateLocal(node(), Vec3(0, 0, swingingOut ? maxAngle : -maxAngle), swingTime);
     } else {
-        const float s = inrot ? maxScale : minScale;
-        tw = tweens.Scale(node(), Vec3(s, s, s), rotTime);
+        const float s = swingingOut ? maxScale : minScale;
+        tw = tweens.Scale(node(), Vec3(s, s, s), swingSeconds);
     }
     Ref<LikeObject> self(this);
     tw.OnComplete([self] {
-        if (self) self->onRoted();
+        if (self) self->OnSwingEnded();
     });
 }
 

@@ -22,24 +22,24 @@ public:
     float flySpeed = 500;  // slowest fall, interface units per second
     float flyDiff = 300;   // random extra fall speed
     float currSpeed = 0;
-    bool roting = false;  // swings (true) or pulses (false)
-    bool inrot = true;    // which end of the swing or pulse it heads for
-    float rotTime = 0.4f;  // seconds per swing or pulse
+    bool swinging = false;  // swings (true) or pulses (false)
+    bool swingingOut = true;    // which end of the swing or pulse it heads for
+    float swingSeconds = 0.4f;  // seconds per swing or pulse
 
 private:
     Tween tw;
 
 public:
     // Starts the icon at anchored position pos; it goes once below bot's height.
-    void init(Vec2 pos, const Ref<RectTransform>& bot);
+    void Init(Vec2 pos, const Ref<RectTransform>& bot);
     // One swing or pulse has ended: the next one, towards the other end.
-    void onRoted();
+    void OnSwingEnded();
 
 protected:
     void Update() override;
 
 private:
-    void startSwingOrPulse(float swingTime);
+    void StartSwingOrPulse(float swingTime);
 };
 
 }  // namespace chiselry

@@ -7,10 +7,10 @@
 namespace chiselry {
 
 void LikesProducer::Update() {
-    if (producing) handleProducing();
+    if (producing) HandleProducing();
 }
 
-void LikesProducer::handleProducing() {
+void LikesProducer::HandleProducing() {
     Scene& s = scene();
     const float now = s.time();
     if (now - lastProduce <= nextTimeout) return;
@@ -36,10 +36,10 @@ void LikesProducer::handleProducing() {
         producing = false;
         return;
     }
-    like->init(start, botPos);
+    like->Init(start, botPos);
 }
 
-void LikesProducer::setNextTimeout() {
+void LikesProducer::SetNextTimeout() {
     lastProduce = scene().time();
     nextTimeout = baseTimeout + scene().random().Value() * timeoutDiff;
 }

@@ -32,12 +32,12 @@ protected:
 public:
     std::vector<TemplateRef> flowed;  // icon templates, each with a LikeObject; at least one
 
-    void setProducing(bool prods) { producing = prods; }
-    [[nodiscard]] bool isProducing() const { return producing; }
+    void SetProducing(bool prods) { producing = prods; }
+    [[nodiscard]] bool IsProducing() const { return producing; }
     // Makes an icon when the pause since the last one is over.
-    void handleProducing();
+    void HandleProducing();
     // Restarts the pause from now with a fresh random length.
-    void setNextTimeout();
+    void SetNextTimeout();
 
 protected:
     void Update() override;

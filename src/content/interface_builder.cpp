@@ -8,7 +8,7 @@
 #include "auction/auction_screen.h"
 #include "auction/like_object.h"
 #include "auction/likes_producer.h"
-#include "auction/taped_bubble.h"
+#include "auction/price_bubble.h"
 #include "game/gameplay_type.h"
 #include "content/ui_sprites.h"
 #include "platform/button.h"
@@ -171,18 +171,18 @@ template <class C = UICanvas>
 C& AddCanvas(Node& parent, const std::string& name, ShowCanvasMode mode, Vec2 size) {
     auto& canvas = AddRect(parent, name, {0, 0}, size).Add<C>();
     canvas.SetCanvasName(name);
-    canvas.ShowMode = mode;
+    canvas.showMode = mode;
     return canvas;
 }
 
 UIElement& Slides(UIElement& element, Vec2 hiddenOffset, float seconds) {
-    element.EnableAnimationsIn = element.EnableAnimationsOut = true;
-    for (AnimationsSet* set : {&element.AnimationsIn, &element.AnimationsOut}) {
-        set->BaseAnimationSlide.Enabled = true;
-        set->BaseAnimationSlide.Duration = seconds;
-        set->BaseAnimationSlide.HiddenElementOffset = hiddenOffset;
+    element.enableAnimationsIn = element.enableAnimationsOut = true;
+    for (AnimationsSet* set : {&element.animationsIn, &element.animationsOut}) {
+        set->slide.enabled = true;
+        set->slide.duration = seconds;
+        set->slide.hiddenElementOffset = hiddenOffset;
     }
-    element.AnimationsIn.BaseAnimationSlide.Easing = Ease::OutBack;
+    element.animationsIn.slide.easing = Ease::OutBack;
     return element;
 }
 
@@ -191,7 +191,7 @@ UIButton& AddButton(Node& parent, std::string name, std::string label, Vec2 pos,
     AddImage(node, kButton, true);
     node.Add<Button>();
     auto& button = node.Add<UIButton>();
-    button.OnClickAnimation = UIButton::OnClickAnimationType::Scale;
+    button.onClickAnimation = UIButton::OnClickAnimationType::Scale;
     AddLabel(node, "Label", std::move(label), {0, 0}, size, kFontLarge, kTextDark);
     return button;
 }
@@ -314,7 +314,7 @@ HintsCanvas& BuildHints(Node& root, Vec2 size) {
     AddPicture(picture, SharedUiSprites().finger, kFinger);
     finger.finger = &picture;
     hints.finger = &finger;
-    for (GameplayType art : {GameplayType::SCULPTING, GameplayType::SPRAYING, GameplayType::PAINTING})
+    for (GameplayType art : {GameplayType::Sculpting, GameplayType::Spraying, GameplayType::Painting})
         hints.gameplayHints[static_cast<size_t>(art)]->relatedScreens.emplace_back(&finger);
     return hints;
 }
@@ -346,12 +346,12 @@ Result BuildResult(Node& root, Vec2 size, GUIController& gui) {
     Node& panel = AddRect(win.node(), "Panel", {0, 0}, kResultPanelSize);
     AddImage(panel, kResultPanel);
     auto& pop = panel.Add<UIElement>();
-    pop.EnableAnimationsIn = pop.EnableAnimationsOut = true;
-    for (AnimationsSet* set : {&pop.AnimationsIn, &pop.AnimationsOut}) {
-        set->BaseAnimationScale.Enabled = true;
-        set->BaseAnimationScale.Duration = kResultScaleSeconds;
+    pop.enableAnimationsIn = pop.enableAnimationsOut = true;
+    for (AnimationsSet* set : {&pop.animationsIn, &pop.animationsOut}) {
+        set->scale.enabled = true;
+        set->scale.duration = kResultScaleSeconds;
     }
-    pop.AnimationsIn.BaseAnimationScale.Easing = Ease::OutBack;
+    pop.animationsIn.scale.easing = Ease::OutBack;
 
     const Vec2 line{kResultPanelSize.x - 60, kResultLineHeight};
     win.objectName = &AddLabel(panel, "Name", "", {0, kResultNameY}, {line.x, kResultNameHeight}, kFontTitle, kTextDark);
@@ -376,7 +376,7 @@ Result BuildResult(Node& root, Vec2 size, GUIController& gui) {
     win.coins = &AddLabel(sold, "Income", "", {0, kResultIncomeY}, line, kFontLarge, kCoinOnPanel);
     UIButton& next = AddButton(sold, "NextLevel", "NEXT LEVEL", {0, kResultButtonY}, kResultButtonSize);
     win.auctionObject = &sold;
-    sold.SetActive(false);  // show() picks the form
+    sold.SetActive(false);  // Show() picks the form
 
     gui.winScreen = &win;
     return {&win, &auction, &next};
@@ -400,10 +400,10 @@ AuctionScreen& BuildAuction(Node& root, Vec2 size) {
     for (size_t i = 0; i < kBubblePlaces.size(); ++i) {
         Node& node = AddRect(screen.node(), "Bubble" + std::to_string(i), kBubblePlaces[i], kBubbleSize);
         AddImage(node, kBubble, true);
-        auto& bubble = node.Add<TapedBubble>();
+        auto& bubble = node.Add<PriceBubble>();
         bubble.price = &AddLabel(node, "Price", "0", {0, 0}, kBubbleSize, kFontLarge, kTextDark);
-        node.Add<Button>().AddListener([b = Ref<TapedBubble>(&bubble)] {
-            if (b) b->handleTapped();
+        node.Add<Button>().AddListener([b = Ref<PriceBubble>(&bubble)] {
+            if (b) b->HandleTapped();
         });
         screen.bubbles.emplace_back(&bubble);
     }
@@ -415,11 +415,11 @@ UICanvas& BuildFade(Node& root, Vec2 size) {
     Node& cover = AddRect(fade.node(), "Cover", {0, 0}, size);
     AddImage(cover, kFade, true);
     auto& element = cover.Add<UIElement>();
-    element.EnableAnimationsIn = element.EnableAnimationsOut = true;
-    element.AnimationsIn.BaseAnimationFade.Enabled = true;
-    element.AnimationsIn.BaseAnimationFade.Duration = kFadeInSeconds;
-    element.AnimationsOut.BaseAnimationFade.Enabled = true;
-    element.AnimationsOut.BaseAnimationFade.Duration = kFadeOutSeconds;
+    element.enableAnimationsIn = element.enableAnimationsOut = true;
+    element.animationsIn.fade.enabled = true;
+    element.animationsIn.fade.duration = kFadeInSeconds;
+    element.animationsOut.fade.enabled = true;
+    element.animationsOut.fade.duration = kFadeOutSeconds;
     return fade;
 }
 
@@ -434,7 +434,7 @@ GameInterface BuildGameInterface(Scene& scene, Node* parent) {
     auto& canvasRect = root.Add<RectTransform>();
     canvasRect.size = size;
     auto& gui = root.Add<GUIController>();
-    gui.CanvasRect = &canvasRect;
+    gui.canvasRect = &canvasRect;
 
     // Back to front.
     GameInterface parts;

@@ -12,7 +12,7 @@ class Scene;
 class UIButton;
 class WinScreen;
 
-// The pieces the game wires up. The buttons' OnClick lists are left empty for the caller to bind.
+// The pieces the game wires up. The buttons' onClick lists are left empty for the caller to bind.
 struct GameInterface {
     Ref<Node> root;
     Ref<GUIController> gui;

@@ -30,7 +30,7 @@ public:
         d_.finalRotDiff = f_.Number("finalRotDiff", -360, 360, d_.finalRotDiff);
 
         d_.basePos = NodeField(f_, "basePos");
-        d_.podstawka = NodeField(f_, "podstawka");
+        d_.pedestal = NodeField(f_, "pedestal");
         d_.woodBlock = NodeField(f_, "woodBlock");
         for (const JsonFields::Entry& e : f_.List("animalModels", "a list of the figure's node paths"))
             d_.animalModels.push_back(NodePath(e));
@@ -39,7 +39,7 @@ public:
             d_.trunks.push_back({NodeField(t, "node"), NodeField(t, "destRot"), NodeField(t, "destChiselPos")});
             t.Finish();
         }
-        d_.truckFinalRot = f_.Int("truckFinalRot", -1, static_cast<int64_t>(d_.trunks.size()) - 1, d_.truckFinalRot);
+        d_.photoSection = f_.Int("photoSection", -1, static_cast<int64_t>(d_.trunks.size()) - 1, d_.photoSection);
         if (const auto path = f_.OptionalString("cameraScreenFocusPoint", "a node path or null"))
             d_.cameraScreenFocusPoint = Resolve(*path, "cameraScreenFocusPoint");
         if (const auto name = f_.OptionalString("shatMat", "the name of a material in the glTF file")) {
@@ -79,9 +79,9 @@ private:
     GameplayType ReadArtPhase() {
         constexpr std::string_view kExpected = "SCULPTING, SPRAYING or PAINTING";
         const std::string name = f_.String("lastArtGameplay", kExpected);
-        if (name == "SCULPTING") return GameplayType::SCULPTING;
-        if (name == "SPRAYING") return GameplayType::SPRAYING;
-        if (name == "PAINTING") return GameplayType::PAINTING;
+        if (name == "SCULPTING") return GameplayType::Sculpting;
+        if (name == "SPRAYING") return GameplayType::Spraying;
+        if (name == "PAINTING") return GameplayType::Painting;
         if (name == "AUCTION")
             Refuse("lastArtGameplay", "expected SCULPTING, SPRAYING or PAINTING, got \"AUCTION\": the auction is no art phase");
         JsonFields::Refuse(file_, "lastArtGameplay", kExpected, name);
@@ -133,8 +133,8 @@ private:
             if (d_.scene.IsAtOrBeneath(d_.woodBlock, n))
                 Refuse(field, "expected a node apart from the block, got " + Quoted(n) + ", which carries woodBlock");
         }
-        if (d_.scene.IsAtOrBeneath(base, d_.podstawka))
-            Refuse("podstawka", "expected a node that does not carry basePos (it is hidden for the auction), got " + Quoted(d_.podstawka));
+        if (d_.scene.IsAtOrBeneath(base, d_.pedestal))
+            Refuse("pedestal", "expected a node that does not carry basePos (it is hidden for the auction), got " + Quoted(d_.pedestal));
         for (size_t i = 0; i < d_.trunks.size(); ++i) {
             const std::string field = "trunks[" + std::to_string(i) + "]";
             const ModelData::Section& t = d_.trunks[i];

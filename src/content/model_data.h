@@ -22,9 +22,9 @@ struct ModelData {
     std::string modelName;
     int32_t baseLikes = 30;
     int32_t auctionPrice = 300;
-    GameplayType lastArtGameplay = GameplayType::SCULPTING;
+    GameplayType lastArtGameplay = GameplayType::Sculpting;
     Color sprayColor;
-    int32_t truckFinalRot = -1;
+    int32_t photoSection = -1;
     float auctionTime = 15;
     float cameraScreenshotDistanceFactor = 1;
     float finalRotDiff = 0;
@@ -32,7 +32,7 @@ struct ModelData {
 
     // Node indices into scene.nodes; -1 for none.
     int basePos = -1;
-    int podstawka = -1;
+    int pedestal = -1;
     int woodBlock = -1;
     int cameraScreenFocusPoint = -1;
     std::vector<int> animalModels;

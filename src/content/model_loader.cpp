@@ -9,14 +9,14 @@
 #include "platform/node.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
-#include "sculpting/sculp_model.h"
-#include "sculpting/sculpted_trunk.h"
+#include "sculpting/sculpture_model.h"
+#include "sculpting/block_section.h"
 
 namespace chiselry {
 namespace {
 
 void Build(const ModelData& d, Node& root) {
-    SculpModel& sculp = root.Add<SculpModel>();
+    SculptureModel& sculp = root.Add<SculptureModel>();
     const GltfScene& s = d.scene;
     std::vector<Node*> nodes(s.nodes.size(), nullptr);
     for (size_t i = 0; i < s.nodes.size(); ++i) {
@@ -44,11 +44,11 @@ void Build(const ModelData& d, Node& root) {
     sculp.lastArtGameplay = d.lastArtGameplay;
     sculp.sprayColor = d.sprayColor;
     sculp.basePos = at(d.basePos);
-    sculp.podstawka = at(d.podstawka);
+    sculp.pedestal = at(d.pedestal);
     sculp.woodBlock = at(d.woodBlock);
     for (int f : d.animalModels) sculp.animalModels.emplace_back(at(f));
     for (const ModelData::Section& t : d.trunks) {
-        SculpedTrunk& trunk = at(t.node)->Add<SculpedTrunk>();
+        BlockSection& trunk = at(t.node)->Add<BlockSection>();
         trunk.destRot = at(t.destRot);
         trunk.destChiselPos = at(t.destChiselPos);
         sculp.trunks.emplace_back(&trunk);
@@ -56,7 +56,7 @@ void Build(const ModelData& d, Node& root) {
     sculp.shatMat = d.shatMat;
     sculp.parts = d.parts;
     sculp.partsLarge = d.partsLarge;
-    sculp.truckFinalRot = d.truckFinalRot;
+    sculp.photoSection = d.photoSection;
     sculp.auctionTime = d.auctionTime;
     sculp.cameraScreenshotDistanceFactor = d.cameraScreenshotDistanceFactor;
     sculp.cameraScreenFocusPoint = at(d.cameraScreenFocusPoint);

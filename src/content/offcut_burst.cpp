@@ -5,7 +5,7 @@
 #include "platform/node.h"
 #include "platform/particle_system.h"
 #include "platform/scene.h"
-#include "sculpting/random_shutter.h"
+#include "sculpting/random_shatter.h"
 
 namespace chiselry {
 
@@ -26,7 +26,7 @@ void OffcutBurst::restock() {
     if (stock_) scene().Destroy(*stock_);
     Node& stock = node().AddChild("Stock");
     Node& piece = offcut->Instantiate(scene(), stock.position(), stock.rotation(), &stock);
-    auto& shutter = AddPlace(stock, "Gather", gatherPoint).Add<RandomShutter>();
+    auto& shutter = AddPlace(stock, "Gather", gatherPoint).Add<RandomShatter>();
     shutter.objectToShatter = &piece;
     shutter.crossSectionMaterial = crossSection;
     stock_ = &stock;

@@ -12,7 +12,7 @@
 namespace chiselry {
 
 class ParticleSystem;
-class RandomShutter;
+class RandomShatter;
 
 class OffcutBurst final : public Component {
 public:
@@ -22,7 +22,7 @@ public:
     Vec3 gatherPoint{0, 1, 0};   // local: the later pieces fly toward it
 
     // The current offcut's shatter; none before the component first wakes.
-    [[nodiscard]] const Ref<RandomShutter>& shutter() const { return shutter_; }
+    [[nodiscard]] const Ref<RandomShatter>& shutter() const { return shutter_; }
 
 protected:
     void OnEnable() override;
@@ -32,7 +32,7 @@ private:
     void restock();
 
     Ref<Node> stock_;  // the offcut, the shatter and every piece it makes
-    Ref<RandomShutter> shutter_;
+    Ref<RandomShatter> shutter_;
     bool cuePlaying_ = false;
 };
 

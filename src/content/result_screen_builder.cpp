@@ -54,13 +54,13 @@ Text& Label(Node& parent, const char* name, Vec2 at, Vec2 size, float fontSize, 
 
 // The panel grows in from nothing and shrinks away.
 void PopInAndOut(UIElement& element) {
-    element.EnableAnimationsIn = element.EnableAnimationsOut = true;
-    element.AnimationsIn.BaseAnimationScale.Enabled = true;
-    element.AnimationsIn.BaseAnimationScale.Duration = 0.35f;
-    element.AnimationsIn.BaseAnimationScale.Easing = Ease::OutBack;
-    element.AnimationsOut.BaseAnimationScale.Enabled = true;
-    element.AnimationsOut.BaseAnimationScale.Duration = 0.25f;
-    element.AnimationsOut.BaseAnimationScale.Easing = Ease::InQuad;
+    element.enableAnimationsIn = element.enableAnimationsOut = true;
+    element.animationsIn.scale.enabled = true;
+    element.animationsIn.scale.duration = 0.35f;
+    element.animationsIn.scale.easing = Ease::OutBack;
+    element.animationsOut.scale.enabled = true;
+    element.animationsOut.scale.duration = 0.25f;
+    element.animationsOut.scale.easing = Ease::InQuad;
 }
 
 UIButton& MakeButton(Node& parent, const char* name, Vec2 at, const char* caption) {
@@ -68,8 +68,8 @@ UIButton& MakeButton(Node& parent, const char* name, Vec2 at, const char* captio
     n.Add<Image>().color = kButton;
     n.Add<Button>();
     UIButton& button = n.Add<UIButton>();
-    button.OnClickAnimation = UIButton::OnClickAnimationType::Scale;
-    button.OnClickAnimationScale.Duration = 0.2f;
+    button.onClickAnimation = UIButton::OnClickAnimationType::Scale;
+    button.onClickAnimationScale.duration = 0.2f;
     Label(n, "Caption", {0, 0}, {600, 150}, 64, caption);
     return button;
 }
@@ -79,7 +79,7 @@ Screen& MakeCanvas(Node& parent, const char* name) {
     Node& n = Rect(parent, name, {0, 0}, {1080, 1920});
     Screen& screen = n.Add<Screen>();
     screen.SetCanvasName(name);
-    screen.ShowMode = ShowCanvasMode::SingleSync;
+    screen.showMode = ShowCanvasMode::SingleSync;
     Box(n, "Shade", {0, 0}, kCover, kShade);
     return screen;
 }

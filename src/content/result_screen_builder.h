@@ -14,9 +14,9 @@ class WinScreen;
 
 struct ResultScreenParts {
     Ref<WinScreen> screen;
-    // Their OnClick lists are left for the caller. Each sits in the part of the screen it belongs to, one
+    // Their onClick lists are left for the caller. Each sits in the part of the screen it belongs to, one
     // of which is inactive when the canvas first collects its elements, so they don't animate in with it and
-    // get their MasterCanvas only from the caller (needed for a click sound).
+    // get their masterCanvas only from the caller (needed for a click sound).
     Ref<UIButton> auctionButton;    // created form: starts the auction
     Ref<UIButton> nextLevelButton;  // sale form: plays the next level
 };

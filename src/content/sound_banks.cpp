@@ -30,25 +30,25 @@ constexpr bool InEnumerationOrder(std::span<const ClipFile> files) {
     return true;
 }
 
-constexpr ClipFile kMusic[] = {{static_cast<int>(MusicType::DEFAULT), "default"}, {static_cast<int>(MusicType::LEVEL1), "level1"}};
+constexpr ClipFile kMusic[] = {{static_cast<int>(MusicType::Default), "default"}, {static_cast<int>(MusicType::Level1), "level1"}};
 // Strikes take the variants in turn (shuffled), so any number of them works.
 constexpr ClipFile kHits[] = {{0, "hit_1"}, {1, "hit_2"}, {2, "hit_3"}, {3, "hit_4"}};
-constexpr ClipFile kLooped[] = {{static_cast<int>(GameplayLooped::SPRAY), "spray"},
-                                {static_cast<int>(GameplayLooped::CROWD_AUCTION), "crowd_auction"},
-                                {static_cast<int>(GameplayLooped::COIN), "coin"}};
-constexpr ClipFile kAddons[] = {{static_cast<int>(AddonsEffect::WHOOSH), "whoosh"},
-                                {static_cast<int>(AddonsEffect::APPLAUSE), "applause"},
-                                {static_cast<int>(AddonsEffect::POP), "pop"}};
-constexpr ClipFile kUi[] = {{static_cast<int>(UIClipType::CLICK), "click"}, {static_cast<int>(UIClipType::FANFARE), "fanfare"}};
+constexpr ClipFile kLooped[] = {{static_cast<int>(GameplayLooped::Spray), "spray"},
+                                {static_cast<int>(GameplayLooped::CrowdAuction), "crowd_auction"},
+                                {static_cast<int>(GameplayLooped::Coin), "coin"}};
+constexpr ClipFile kAddons[] = {{static_cast<int>(AddonsEffect::Whoosh), "whoosh"},
+                                {static_cast<int>(AddonsEffect::Applause), "applause"},
+                                {static_cast<int>(AddonsEffect::Pop), "pop"}};
+constexpr ClipFile kUi[] = {{static_cast<int>(UIClipType::Click), "click"}, {static_cast<int>(UIClipType::Fanfare), "fanfare"}};
 static_assert(InEnumerationOrder(kMusic) && InEnumerationOrder(kHits) && InEnumerationOrder(kLooped) &&
               InEnumerationOrder(kAddons) && InEnumerationOrder(kUi));
 
 constexpr Category kCategories[] = {
-    {ClipType::MUSIC, "music", kMusic, true},
-    {ClipType::GAMEPLAY_EFFECT, "gameplay_effect", kHits, false},
-    {ClipType::GAMEPLAY_LOOPED, "gameplay_looped", kLooped, true},
-    {ClipType::ADDONS, "addons", kAddons, false},
-    {ClipType::UI_EFFECT, "ui", kUi, false},
+    {ClipType::Music, "music", kMusic, true},
+    {ClipType::GameplayEffect, "gameplay_effect", kHits, false},
+    {ClipType::GameplayLooped, "gameplay_looped", kLooped, true},
+    {ClipType::Addons, "addons", kAddons, false},
+    {ClipType::UiEffect, "ui", kUi, false},
 };
 constexpr bool InClipTypeOrder() {
     for (size_t i = 0; i < std::size(kCategories); ++i)

@@ -10,13 +10,13 @@ namespace chiselry {
 void WireEngineToInterface(GameEngine& engine, GameInterface& ui) {
     // The buttons may outlive the engine when a scene is taken down.
     const Ref<GameEngine> e = &engine;
-    ui.nextButton->OnClick.AddListener([e] {
+    ui.nextButton->onClick.AddListener([e] {
         if (e) e->ConfirmDone();
     });
-    ui.auctionButton->OnClick.AddListener([e] {
+    ui.auctionButton->onClick.AddListener([e] {
         if (e) e->ShowAuction();
     });
-    ui.nextLevelButton->OnClick.AddListener([e] {
+    ui.nextLevelButton->onClick.AddListener([e] {
         if (e) e->PlayNextLevel();
     });
 }

@@ -6,7 +6,7 @@
 #include "auction/animated_person.h"
 #include "auction/auction_gameplay.h"
 #include "auction/auction_screen.h"
-#include "auction/taped_bubble.h"
+#include "auction/price_bubble.h"
 #include "content/auction_hall.h"
 #include "content/chisel_prop.h"
 #include "content/model_loader.h"
@@ -24,10 +24,10 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene.h"
-#include "progress/player_vals.h"
+#include "progress/player_values.h"
 #include "screens/gui_controller.h"
 #include "sculpting/chisel.h"
-#include "sculpting/moved_camera.h"
+#include "sculpting/camera_mover.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sound/build_sound_engine.h"
 
@@ -91,13 +91,13 @@ void TakePlayable(const std::vector<ModelTemplateRef>& models, GameEngine& engin
                 playable = false;
                 break;
             }
-        if (playable) engine.modelPrefabs.push_back(model);
+        if (playable) engine.modelTemplates.push_back(model);
     }
 }
 
 }  // namespace
 
-bool Workshop::playable() const { return engine && !engine->modelPrefabs.empty(); }
+bool Workshop::playable() const { return engine && !engine->modelTemplates.empty(); }
 
 Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
     Workshop w;
@@ -105,14 +105,14 @@ Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
     root.SetActive(false);
     w.root = &root;
 
-    AddPlayerVals(root.AddChild("PlayerVals"));
+    AddPlayerVals(root.AddChild("PlayerValues"));
     BuildSoundEngine(root, StandardSoundBanks(options.assetsDir));
     w.ui = BuildGameInterface(scene, &root);
     auto& engine = root.AddChild("GameEngine").Add<GameEngine>();
     w.engine = &engine;
 
     Node& view = AddPlace(root, "ViewCamera", kStartCam, kStartCamEuler);
-    auto& mover = view.Add<MovedCamera>();
+    auto& mover = view.Add<CameraMover>();
     w.viewCamera = &AddCamera(view);
     Node& photo = root.AddChild("PhotoCamera");
     photo.SetPosition(kPhotoCam);
@@ -133,13 +133,13 @@ Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
     sculptingNode.SetActive(false);
     auto& sculpting = sculptingNode.Add<SculptingGameplay>();
     w.sculpting = &sculpting;
-    sculpting.gameplayType = GameplayType::SCULPTING;
+    sculpting.gameplayType = GameplayType::Sculpting;
     sculpting.newModelPos = &AddPlace(sculptingNode, "NewModelPos", Vec3(0));
     sculpting.workshopScene = &workshop;
     sculpting.startCamPos = &AddPlace(viewpoints, "StartCamPos", kStartCam, kStartCamEuler);
     sculpting.sculptingCamPos = &AddPlace(viewpoints, "SculptingCamPos", kSculptingCam, kSculptingCamEuler);
     sculpting.chiselStartPos = &AddPlace(viewpoints, "ChiselStartPos", kChiselStart, Vec3(0));
-    sculpting.chieselSculptPos = &AddPlace(viewpoints, "ChiselSculptPos", kChiselSculpt, Vec3(0));
+    sculpting.chiselSculptPos = &AddPlace(viewpoints, "ChiselSculptPos", kChiselSculpt, Vec3(0));
     Chisel& chisel = BuildChisel(sculptingNode);
     chisel.node().SetPosition(kChiselStart);
     sculpting.chisel = &chisel;
@@ -150,22 +150,22 @@ Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
     auto& auction = auctionNode.Add<AuctionGameplay>();
     w.auction = &auction;
     const AuctionHall hall = BuildAuctionHall(auctionNode);
-    auction.gameplayType = GameplayType::AUCTION;
+    auction.gameplayType = GameplayType::Auction;
     auction.newModelPos = hall.newModelPos;
     auction.movedCamera = &mover;
     auction.initialCamPos = hall.initialCamPos;
     auction.auctionCamPos = hall.auctionCamPos;
     auction.workshopScene = &workshop;
     w.bidders = hall.bidders;
-    const std::vector<Ref<TapedBubble>>& bubbles = w.ui.gui->auctionScreen->bubbles;
+    const std::vector<Ref<PriceBubble>>& bubbles = w.ui.gui->auctionScreen->bubbles;
     for (size_t i = 0; i < bubbles.size(); ++i) bubbles[i]->person = hall.bidders[i % hall.bidders.size()];
 
     engine.guiController = w.ui.gui;
     engine.currentModelIndex = options.currentModelIndex;
     // No spraying or painting phase yet: gameplays 1 and 2 stay empty, and the models that would need
     // them are left out below.
-    engine.gameplays[static_cast<size_t>(GameplayType::SCULPTING)] = &sculpting;
-    engine.gameplays[static_cast<size_t>(GameplayType::AUCTION)] = &auction;
+    engine.gameplays[static_cast<size_t>(GameplayType::Sculpting)] = &sculpting;
+    engine.gameplays[static_cast<size_t>(GameplayType::Auction)] = &auction;
     engine.renderCam = w.photoCamera;
     engine.movedCamera = &mover;
     engine.cam = w.viewCamera;

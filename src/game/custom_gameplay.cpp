@@ -4,7 +4,7 @@
 #include "platform/node.h"
 #include "platform/scene.h"
 #include "sculpting/model_template.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 
 namespace chiselry {
 
@@ -15,28 +15,28 @@ void CustomGameplay::Activate() {
 
 void CustomGameplay::Deactivate() { node().SetActive(false); }
 
-void CustomGameplay::OnFinished(const Ref<SculpModel>& model) {
+void CustomGameplay::OnFinished(const Ref<SculptureModel>& model) {
     workFinished = true;
     GameEngine::instance->OnCurrentGameplayDone(model, *this);
 }
 
-void CustomGameplay::OnPlayerCanFinish(const Ref<SculpModel>& model) { GameEngine::instance->OnPlayerCanFinish(model, *this); }
+void CustomGameplay::OnPlayerCanFinish(const Ref<SculptureModel>& model) { GameEngine::instance->OnPlayerCanFinish(model, *this); }
 
-void CustomGameplay::SetModel(const Ref<SculpModel>& mod) {
-    placeModel(mod->node());
+void CustomGameplay::SetModel(const Ref<SculptureModel>& mod) {
+    PlaceModel(mod->node());
     sculp = mod;
 }
 
 void CustomGameplay::SpawnNewModel(const ModelTemplate& pref) {
     if (sculp) scene().Destroy(sculp->node());
-    SculpModel& model = pref.Instantiate(scene(), newModelPos->position(), newModelPos->rotation());
+    SculptureModel& model = pref.Instantiate(scene(), newModelPos->position(), newModelPos->rotation());
     sculp = &model;
-    placeModel(model.node());
+    PlaceModel(model.node());
 }
 
-void CustomGameplay::InitModel() { SpawnNewModel(GameEngine::instance->GetCurrentModelPrefab()); }
+void CustomGameplay::InitModel() { SpawnNewModel(GameEngine::instance->CurrentModelTemplate()); }
 
-void CustomGameplay::placeModel(Node& model) {
+void CustomGameplay::PlaceModel(Node& model) {
     model.SetParent(&node(), true);
     model.SetPosition(newModelPos->position());
     model.SetRotation(newModelPos->rotation());

@@ -18,15 +18,15 @@
 namespace chiselry {
 
 class Node;
-class SculpModel;
+class SculptureModel;
 struct ModelTemplate;
 
 class CustomGameplay : public Component {
 public:
     Ref<Node> newModelPos;  // the held model's world position and rotation, and its local scale
-    Ref<SculpModel> sculp;  // the model this phase works on; none until it gets one
-    GameplayType gameplayType = GameplayType::SCULPTING;  // equal to its index in the engine's gameplays
-    bool hasCompletitionBar = false;  // the engine shows and fills the completion bar while this is current
+    Ref<SculptureModel> sculp;  // the model this phase works on; none until it gets one
+    GameplayType gameplayType = GameplayType::Sculpting;  // equal to its index in the engine's gameplays
+    bool hasCompletionBar = false;  // the engine shows and fills the completion bar while this is current
     float deactivateTimeout = 1;      // seconds
 
     // Called every frame while the phase is current, also after its work is finished.
@@ -34,17 +34,17 @@ public:
     virtual void Activate();
     virtual void Deactivate();
     // Once per activation, when the work is complete; re-enters the engine.
-    virtual void OnFinished(const Ref<SculpModel>& model);
+    virtual void OnFinished(const Ref<SculptureModel>& model);
     // Once per activation, when the player may move on.
-    virtual void OnPlayerCanFinish(const Ref<SculpModel>& model);
+    virtual void OnPlayerCanFinish(const Ref<SculptureModel>& model);
     // A phase of several steps overrides these three.
     virtual void ConfirmCurrentStep() {}
     virtual void PlayNextStep() {}
     [[nodiscard]] virtual bool HasMoreSteps() { return false; }
     // 0 at the start of the work, 1 when it is complete.
-    [[nodiscard]] virtual float GetCompletitionFactor() { return 0; }
+    [[nodiscard]] virtual float GetCompletionFactor() { return 0; }
     // Takes over an existing model and puts it in this phase's place.
-    virtual void SetModel(const Ref<SculpModel>& mod);
+    virtual void SetModel(const Ref<SculptureModel>& mod);
     // Replaces the held model, destroying it even if another phase has taken it since, by a new instance.
     virtual void SpawnNewModel(const ModelTemplate& pref);
 
@@ -56,7 +56,7 @@ protected:
     int32_t touchMask = 256;  // layer 8: the touch surface the pointer rays hit
 
     // The place of a model under this phase: world position and rotation of newModelPos, its local scale.
-    void placeModel(Node& model);
+    void PlaceModel(Node& model);
 };
 
 }  // namespace chiselry

@@ -16,14 +16,14 @@
 #include "platform/particle_system.h"
 #include "platform/scene.h"
 #include "platform/texture.h"
-#include "progress/player_vals.h"
+#include "progress/player_values.h"
 #include "progress/value_text.h"
 #include "screens/gui_controller.h"
 #include "screens/hints_canvas.h"
 #include "screens/in_game_screen.h"
 #include "screens/tools_bar.h"
-#include "sculpting/moved_camera.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/camera_mover.h"
+#include "sculpting/sculpture_model.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sound/sound_engine.h"
 
@@ -52,14 +52,14 @@ void GameEngine::OnDestroy() {
 void GameEngine::Start() {
     // A stored level below zero can only be a damaged store; play from the first level rather than
     // index the templates with it.
-    if (currentModelIndex == -1) currentModelIndex = std::max(0, PlayerVals::instance->getValue(ValueType::LEVEL));
-    SwitchGameplay(GameplayType::SCULPTING, true);
-    SoundEngine::instance->playMusic(MusicType::DEFAULT);
+    if (currentModelIndex == -1) currentModelIndex = std::max(0, PlayerValues::instance->GetValue(ValueType::Level));
+    SwitchGameplay(GameplayType::Sculpting, true);
+    SoundEngine::instance->PlayMusic(MusicType::Default);
     screenCamDelta = renderCam->node().position() - GetCurrentGameplay().sculp->node().position();
-    guiController->UpdateTotalLikes(PlayerVals::instance->getValue(ValueType::LIKES));
-    guiController->UpdateCoins(PlayerVals::instance->getValue(ValueType::COINS));
-    guiController->UpdateDiamonds(PlayerVals::instance->getValue(ValueType::DIAMONDS));
-    setCamFov();
+    guiController->UpdateTotalLikes(PlayerValues::instance->GetValue(ValueType::Likes));
+    guiController->UpdateCoins(PlayerValues::instance->GetValue(ValueType::Coins));
+    guiController->UpdateDiamonds(PlayerValues::instance->GetValue(ValueType::Diamonds));
+    SetCamFov();
     currentStep = 1;
 }
 
@@ -76,14 +76,14 @@ void GameEngine::SwitchGameplay(GameplayType type, bool immediate) {
     next.Activate();
     guiController->SetCompleteFactor(0);
     guiController->hintsCanvas->ShowGameplayHint(type);
-    if (type == GameplayType::SCULPTING) {
-        guiController->ShowInGameScreen(static_cast<int>(GetCurrentModelPrefab().lastArtGameplay), currentModelIndex + 1);
+    if (type == GameplayType::Sculpting) {
+        guiController->ShowInGameScreen(static_cast<int>(CurrentModelTemplate().lastArtGameplay), currentModelIndex + 1);
         currentStep = 1;
     }
-    const int32_t coins = PlayerVals::instance->getValue(ValueType::COINS);
+    const int32_t coins = PlayerValues::instance->GetValue(ValueType::Coins);
     Log::Info("Reporting lev started " + std::to_string(currentStep) + " " + ToString(type));
-    if (Analytics* analytics = scene().analytics()) analytics->LevelStarted(getLevelString(), coins);
-    if (next.hasCompletitionBar) guiController->inGameScreen->progressScreen->show();
+    if (Analytics* analytics = scene().analytics()) analytics->LevelStarted(GetLevelString(), coins);
+    if (next.hasCompletionBar) guiController->inGameScreen->progressScreen->Show();
 }
 
 Routine GameEngine::ScheduledSwitchGameplay(float t, GameplayType ty) {
@@ -91,14 +91,14 @@ Routine GameEngine::ScheduledSwitchGameplay(float t, GameplayType ty) {
     SwitchGameplay(ty, true);
 }
 
-void GameEngine::OnPlayerCanFinish([[maybe_unused]] const Ref<SculpModel>& mod, [[maybe_unused]] CustomGameplay& gameplay) {
-    guiController->inGameScreen->nextScreen->show();
+void GameEngine::OnPlayerCanFinish([[maybe_unused]] const Ref<SculptureModel>& mod, [[maybe_unused]] CustomGameplay& gameplay) {
+    guiController->inGameScreen->nextScreen->Show();
 }
 
-void GameEngine::OnCurrentGameplayDone(const Ref<SculpModel>& sc, CustomGameplay& gameplay) {
-    const int32_t coins = PlayerVals::instance->getValue(ValueType::COINS);
-    Log::Info("Reporting lev completed in done " + getLevelString() + " " + ToString(currentGameplay));
-    if (Analytics* analytics = scene().analytics()) analytics->LevelComplete(getLevelString(), coins);
+void GameEngine::OnCurrentGameplayDone(const Ref<SculptureModel>& sc, CustomGameplay& gameplay) {
+    const int32_t coins = PlayerValues::instance->GetValue(ValueType::Coins);
+    Log::Info("Reporting lev completed in done " + GetLevelString() + " " + ToString(currentGameplay));
+    if (Analytics* analytics = scene().analytics()) analytics->LevelComplete(GetLevelString(), coins);
     if (gameplay.gameplayType == sc->lastArtGameplay) {
         // The finished phase stays current until the auction starts.
         ShowModelDone(sc);
@@ -110,7 +110,7 @@ void GameEngine::OnCurrentGameplayDone(const Ref<SculpModel>& sc, CustomGameplay
 }
 
 void GameEngine::ConfirmDone() {
-    guiController->inGameScreen->nextScreen->hide();
+    guiController->inGameScreen->nextScreen->Hide();
     CustomGameplay& current = GetCurrentGameplay();
     current.ConfirmCurrentStep();
     if (current.HasMoreSteps())
@@ -123,26 +123,26 @@ void GameEngine::HandleInput() {
     GetCurrentGameplay().HandleInput();
     // Looked up again: the phase may have switched phases meanwhile.
     CustomGameplay& current = GetCurrentGameplay();
-    if (current.hasCompletitionBar) guiController->SetCompleteFactor(current.GetCompletitionFactor());
+    if (current.hasCompletionBar) guiController->SetCompleteFactor(current.GetCompletionFactor());
 }
 
-void GameEngine::ShowModelDone(const Ref<SculpModel>& sc) {
+void GameEngine::ShowModelDone(const Ref<SculptureModel>& sc) {
     modelDone = true;
     sc->SetRotating();
     // This draw only sets how long the likes stream; the result screen draws the likes it shows.
-    const float likes = static_cast<float>(std::max(0, sc->getLikes()));
+    const float likes = static_cast<float>(std::max(0, sc->GetLikes()));
     guiController->ShowLikes(std::clamp(std::sqrt(likes) / 100.0f, 0.0f, 1.0f));
     StartRoutine(ScheduledMakePhoto(kPhotoDelaySeconds, sc));
-    if (SoundEngine* sound = SoundEngine::getInstance()) sound->playUIClip(UIClipType::FANFARE);
+    if (SoundEngine* sound = SoundEngine::GetInstance()) sound->PlayUIClip(UIClipType::Fanfare);
     if (confetti) confetti->Play();
 }
 
-Routine GameEngine::ScheduledMakePhoto(float t, Ref<SculpModel> sc) {
+Routine GameEngine::ScheduledMakePhoto(float t, Ref<SculptureModel> sc) {
     co_await WaitSeconds(t);
     StartRoutine(ScheduledScreenShot(kPhotoPoseSeconds, sc));
 }
 
-Routine GameEngine::ScheduledScreenShot(float time, Ref<SculpModel> sculp) {
+Routine GameEngine::ScheduledScreenShot(float time, Ref<SculptureModel> sculp) {
     if (!sculp) co_return;  // the next level has replaced it
     sculp->SetForPhoto();
     co_await WaitSeconds(time);
@@ -154,7 +154,7 @@ Routine GameEngine::ScheduledScreenShot(float time, Ref<SculpModel> sculp) {
 void GameEngine::SnapScreenshot() {
     Node& camNode = renderCam->node();
     camNode.SetActive(true);
-    const SculpModel& m = *GetCurrentGameplay().sculp;
+    const SculptureModel& m = *GetCurrentGameplay().sculp;
     camNode.SetPosition(m.node().position() + screenCamDelta * m.cameraScreenshotDistanceFactor);
     camNode.LookAt(m.GetCenterPos(), kUp);
     // The renderer draws into a render target of the photo's size and reads the pixels back into this
@@ -170,29 +170,29 @@ void GameEngine::SnapScreenshot() {
     camNode.SetActive(false);
 }
 
-Routine GameEngine::ScheduledShowPhoto(float time, Ref<SculpModel> sculp) {
+Routine GameEngine::ScheduledShowPhoto(float time, Ref<SculptureModel> sculp) {
     co_await WaitSeconds(time);
     if (!sculp) co_return;
-    const int likes = sculp->getLikes();
+    const int likes = sculp->GetLikes();
     guiController->ShowWin(likes, sculp->modelName);
-    StartRoutine(scheduledIncreaseLikes(likes, kLikesPaidSeconds));
+    StartRoutine(ScheduledIncreaseLikes(likes, kLikesPaidSeconds));
 }
 
-Routine GameEngine::scheduledIncreaseLikes(int l, float time) {
+Routine GameEngine::ScheduledIncreaseLikes(int l, float time) {
     co_await WaitSeconds(time);
-    PlayerVals::instance->increaseValue(ValueType::LIKES, l);
-    guiController->UpdateTotalLikes(PlayerVals::instance->getValue(ValueType::LIKES));
+    PlayerValues::instance->IncreaseValue(ValueType::Likes, l);
+    guiController->UpdateTotalLikes(PlayerValues::instance->GetValue(ValueType::Likes));
 }
 
 void GameEngine::ShowAuction() {
     if (!modelDone) return;
     modelDone = false;
     Log::Info("Show auction " + FloatToText(scene().time()));
-    SwitchGameplay(GameplayType::AUCTION, false);
+    SwitchGameplay(GameplayType::Auction, false);
     guiController->ShowAuctionScreen(GetSculptedModel()->auctionPrice);
-    if (SoundEngine* sound = SoundEngine::getInstance()) {
-        sound->playUIClip(UIClipType::CLICK);
-        sound->playEffectLooped(GameplayLooped::CROWD_AUCTION);  // through the whole auction
+    if (SoundEngine* sound = SoundEngine::GetInstance()) {
+        sound->PlayUIClip(UIClipType::Click);
+        sound->PlayEffectLooped(GameplayLooped::CrowdAuction);  // through the whole auction
     }
 }
 
@@ -202,77 +202,77 @@ void GameEngine::OnAuctionSold(int val) {
     auction->StopProgress();
     guiController->HideAuctionOffers(val, auction->sculp->modelName);
     Log::Info("Sold for: " + std::to_string(val));
-    SoundEngine* sound = SoundEngine::getInstance();
+    SoundEngine* sound = SoundEngine::GetInstance();
     if (sound) {
-        sound->playUIClip(UIClipType::FANFARE);
-        sound->stopClip(ClipType::GAMEPLAY_LOOPED);  // the crowd falls silent
-        sound->playAddons(AddonsEffect::APPLAUSE);
+        sound->PlayUIClip(UIClipType::Fanfare);
+        sound->StopClip(ClipType::GameplayLooped);  // the crowd falls silent
+        sound->PlayAddons(AddonsEffect::Applause);
     }
     if (coinsParts) coinsParts->Play();
     if (confettiAuction) confettiAuction->Play();
-    if (sound) sound->playEffectLooped(GameplayLooped::COIN);
-    StartRoutine(scheduledStopLooped(kCoinLoopSeconds));
-    StartRoutine(scheduledStopCoins(kCoinParticlesSeconds));
-    StartRoutine(scheduledIncreaseCoins(kCoinsPaidSeconds, val));
+    if (sound) sound->PlayEffectLooped(GameplayLooped::Coin);
+    StartRoutine(ScheduledStopLooped(kCoinLoopSeconds));
+    StartRoutine(ScheduledStopCoins(kCoinParticlesSeconds));
+    StartRoutine(ScheduledIncreaseCoins(kCoinsPaidSeconds, val));
 
     // The event reports the coins before this sale is paid.
-    const int32_t coins = PlayerVals::instance->getValue(ValueType::COINS);
-    Log::Info("Reporting lev completed " + getLevelString() + " " + ToString(currentGameplay));
-    if (Analytics* analytics = scene().analytics()) analytics->LevelComplete(getLevelString(), coins);
+    const int32_t coins = PlayerValues::instance->GetValue(ValueType::Coins);
+    Log::Info("Reporting lev completed " + GetLevelString() + " " + ToString(currentGameplay));
+    if (Analytics* analytics = scene().analytics()) analytics->LevelComplete(GetLevelString(), coins);
     ++currentModelIndex;
-    PlayerVals::instance->setValue(ValueType::LEVEL, currentModelIndex, false);
+    PlayerValues::instance->SetValue(ValueType::Level, currentModelIndex, false);
 }
 
-Routine GameEngine::scheduledIncreaseCoins(float t, int val) {
+Routine GameEngine::ScheduledIncreaseCoins(float t, int val) {
     co_await WaitSeconds(t);
-    PlayerVals::instance->increaseTotalCoins(val);
-    guiController->UpdateCoins(PlayerVals::instance->getValue(ValueType::COINS));
+    PlayerValues::instance->IncreaseTotalCoins(val);
+    guiController->UpdateCoins(PlayerValues::instance->GetValue(ValueType::Coins));
 }
 
-Routine GameEngine::scheduledStopLooped(float t) {
+Routine GameEngine::ScheduledStopLooped(float t) {
     co_await WaitSeconds(t);
-    if (SoundEngine* sound = SoundEngine::getInstance()) sound->stopClip(ClipType::GAMEPLAY_LOOPED);
+    if (SoundEngine* sound = SoundEngine::GetInstance()) sound->StopClip(ClipType::GameplayLooped);
 }
 
-Routine GameEngine::scheduledStopCoins(float time) {
+Routine GameEngine::ScheduledStopCoins(float time) {
     co_await WaitSeconds(time);
     if (coinsParts) coinsParts->Stop();
 }
 
 void GameEngine::PlayNextLevel() {
-    if (currentGameplay != GameplayType::AUCTION) return;
+    if (currentGameplay != GameplayType::Auction) return;
     guiController->inGameScreen->SetLevelDisplay(currentModelIndex + 1);
-    SwitchGameplay(GameplayType::SCULPTING, true);
-    SoundEngine::instance->playUIClip(UIClipType::CLICK);
+    SwitchGameplay(GameplayType::Sculpting, true);
+    SoundEngine::instance->PlayUIClip(UIClipType::Click);
 }
 
 void GameEngine::HideTutorials() { guiController->hintsCanvas->HideGameplayHint(); }
 
 void GameEngine::MoveCameraToStartPos() {
-    auto* sculpting = dynamic_cast<SculptingGameplay*>(&gameplay(GameplayType::SCULPTING));
+    auto* sculpting = dynamic_cast<SculptingGameplay*>(&gameplay(GameplayType::Sculpting));
     CHISELRY_ASSERT(sculpting != nullptr, "GameEngine: gameplays[0] must be the sculpting phase");
-    movedCamera->moveTo(*sculpting->startCamPos, 1, 0, Ease::Linear);
+    movedCamera->MoveTo(*sculpting->startCamPos, 1, 0, Ease::Linear);
 }
 
-void GameEngine::setCamFov() {
+void GameEngine::SetCamFov() {
     const Screen& screen = scene().screen();
     const float proportion = static_cast<float>(screen.height) / static_cast<float>(screen.width);
     cam->fieldOfView = 60.0f * std::pow(proportion / 1.3333334f, 0.4f);
 }
 
-std::string GameEngine::getLevelString() const {
+std::string GameEngine::GetLevelString() const {
     return std::to_string(currentModelIndex + 1) + "-" + std::to_string(currentStep);
 }
 
 CustomGameplay& GameEngine::GetCurrentGameplay() const { return gameplay(currentGameplay); }
 
-Ref<SculpModel> GameEngine::GetSculptedModel() const { return gameplay(GameplayType::SCULPTING).sculp; }
+Ref<SculptureModel> GameEngine::GetSculptedModel() const { return gameplay(GameplayType::Sculpting).sculp; }
 
-const ModelTemplate& GameEngine::GetCurrentModelPrefab() const {
-    CHISELRY_ASSERT(!modelPrefabs.empty(), "GameEngine: no model templates in modelPrefabs");
+const ModelTemplate& GameEngine::CurrentModelTemplate() const {
+    CHISELRY_ASSERT(!modelTemplates.empty(), "GameEngine: no model templates in modelTemplates");
     CHISELRY_ASSERT(currentModelIndex >= 0, "GameEngine: no level chosen before start of play");
-    const ModelTemplateRef& pref = modelPrefabs[static_cast<size_t>(currentModelIndex) % modelPrefabs.size()];
-    CHISELRY_ASSERT(pref != nullptr, "GameEngine: an empty entry in modelPrefabs");
+    const ModelTemplateRef& pref = modelTemplates[static_cast<size_t>(currentModelIndex) % modelTemplates.size()];
+    CHISELRY_ASSERT(pref != nullptr, "GameEngine: an empty entry in modelTemplates");
     return *pref;
 }
 

@@ -4,10 +4,10 @@ namespace chiselry {
 
 const char* ToString(GameplayType type) {
     switch (type) {
-        case GameplayType::SCULPTING: return "SCULPTING";
-        case GameplayType::SPRAYING: return "SPRAYING";
-        case GameplayType::PAINTING: return "PAINTING";
-        case GameplayType::AUCTION: return "AUCTION";
+        case GameplayType::Sculpting: return "SCULPTING";
+        case GameplayType::Spraying: return "SPRAYING";
+        case GameplayType::Painting: return "PAINTING";
+        case GameplayType::Auction: return "AUCTION";
     }
     return "UNKNOWN";
 }

@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/tween.h"
 
 namespace chiselry {
 
@@ -35,6 +36,7 @@ void Component::RunActivation() {
 
 void Component::RunDeactivation() {
     scene().routines().StopAll(*this);
+    if (ownsTweens_) scene().tweens().KillOwnedBy(*this);
     if (enabledActive_) {
         enabledActive_ = false;
         OnDisable();

@@ -26,7 +26,7 @@ public:
     template <class T>
     [[nodiscard]] T* Get() const;  // a sibling component of this node
 
-    // Enabled and on an active node.
+    // enabled and on an active node.
     [[nodiscard]] bool isActiveAndEnabled() const;
     [[nodiscard]] bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -50,6 +50,7 @@ private:
     friend class Node;
     friend class Scene;
     friend class RoutineScheduler;
+    friend class Tween;
     void RunActivation();    // Awake (first time) + OnEnable, when active and enabled
     void RunDeactivation();  // OnDisable when it was enabled-active; stops routines
 
@@ -59,6 +60,7 @@ private:
     bool started_ = false;
     bool enabledActive_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyRequested_ = false;
+    bool ownsTweens_ = false;  // some tween dies with this component
     uint32_t routineCount_ = 0;
 };
 

@@ -22,22 +22,12 @@ float OutBounce(float t) {
 
 }  // namespace
 
-float Evaluate(Ease ease, float t) {
-    // Exact ends for every curve, so a finished tween sits exactly on its target.
-    if (t <= 0) return 0;
-    if (t >= 1) return 1;
+float EvaluateCurve(Ease ease, float t) {
     const float u = 1 - t;  // time left
     switch (ease) {
-        case Ease::Linear: return t;
         case Ease::InSine: return 1 - std::cos(t * kPi / 2);
         case Ease::OutSine: return std::sin(t * kPi / 2);
         case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - u * u;
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * u * u;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - u * u * u;
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - 4 * u * u * u;
         case Ease::InQuart: return t * t * t * t;
         case Ease::OutQuart: return 1 - u * u * u * u;
         case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - 8 * u * u * u * u;
@@ -64,8 +54,8 @@ float Evaluate(Ease ease, float t) {
         case Ease::InBounce: return 1 - OutBounce(u);
         case Ease::OutBounce: return OutBounce(t);
         case Ease::InOutBounce: return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+        default: return Evaluate(ease, t);  // the inline ones
     }
-    return t;
 }
 
 }  // namespace chiselry

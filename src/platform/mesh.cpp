@@ -19,20 +19,25 @@ size_t Mesh::triangleCount() const {
     return n;
 }
 
-void Mesh::RecalculateNormals() {
-    normals.assign(positions.size(), Vec3(0));
+void Mesh::ComputeNormals(std::vector<Vec3>& out) const {
+    out.assign(positions.size(), Vec3(0));
     for (const auto& s : submeshes)
         for (size_t i = 0; i + 2 < s.size(); i += 3) {
+            if (s[i] >= out.size() || s[i + 1] >= out.size() || s[i + 2] >= out.size()) continue;
             const Vec3 a = positions[s[i]], b = positions[s[i + 1]], c = positions[s[i + 2]];
             const Vec3 n = glm::cross(b - a, c - a);  // area-weighted
-            normals[s[i]] += n;
-            normals[s[i + 1]] += n;
-            normals[s[i + 2]] += n;
+            out[s[i]] += n;
+            out[s[i + 1]] += n;
+            out[s[i + 2]] += n;
         }
-    for (Vec3& n : normals) {
+    for (Vec3& n : out) {
         const float len = glm::length(n);
         n = len > 0 ? n / len : Vec3(0, 1, 0);
     }
+}
+
+void Mesh::RecalculateNormals() {
+    ComputeNormals(normals);
     MarkDirty();
 }
 

@@ -40,6 +40,9 @@ struct Mesh {
     [[nodiscard]] Bounds bounds() const;
     [[nodiscard]] size_t triangleCount() const;
     void RecalculateNormals();
+    // Area-weighted vertex normals of the triangles into `out`; triangles indexing past the vertices are
+    // passed over.
+    void ComputeNormals(std::vector<Vec3>& out) const;
     void MarkDirty() { ++version; }
 };
 using MeshRef = std::shared_ptr<Mesh>;

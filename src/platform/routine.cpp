@@ -85,6 +85,17 @@ void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
     p.scheduler->WaitUntil(p.slot, h, static_cast<double>(seconds));
 }
 
+RoutineWaker ParkedRoutine::Park(Routine::Handle h) {
+    auto& p = h.promise();
+    scheduler = p.scheduler;
+    slot = p.slot;
+    return scheduler->Park(slot, h);
+}
+
+Component* ParkedRoutine::owner() const { return scheduler ? scheduler->OwnerOf(slot) : nullptr; }
+
+bool ParkedRoutine::WakeResult() const { return scheduler && scheduler->WakeResult(slot); }
+
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.scheduler->WaitUntil(p.slot, h, 0.0);

@@ -5,6 +5,8 @@
 //       co_await WaitSeconds(0.5f);   // resumes on the first frame whose game time has passed the wait
 //       co_await NextFrame();         // resumes on the next frame
 //       co_await Swing();             // a nested routine: same owner, starts at once, and this one goes
+//       co_await tweens.Move(node, to, 0.3f);  // resumes when the tween ends (true) or dies (false)
+//       co_await button.onClick;      // resumes at the next click (any Event); a Signal likewise
 //   }                                 // on in the same frame the nested one ends
 //   StartRoutine(Open());             // runs the first step now; the routine belongs to this component
 //
@@ -18,6 +20,7 @@
 
 namespace chiselry {
 
+class Component;
 class RoutineScheduler;
 
 // Frames come from a free-list pool, so starting routines in steady play does not touch the heap.
@@ -97,6 +100,26 @@ struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
+};
+
+// Wakes one parked routine (see RoutineScheduler::Park); once the routine has gone on or stopped, waking is
+// harmless.
+struct RoutineWaker {
+    RoutineScheduler* scheduler = nullptr;
+    uint32_t slot = 0;
+    uint32_t generation = 0;
+    explicit operator bool() const { return scheduler != nullptr; }
+    void Wake(bool result) const;
+};
+
+// The common part of awaiters that park a routine until an outside event wakes it: ParkRoutine in
+// await_suspend, WakeResult in await_resume.
+struct ParkedRoutine {
+    RoutineScheduler* scheduler = nullptr;
+    uint32_t slot = 0;
+    RoutineWaker Park(Routine::Handle h);
+    [[nodiscard]] Component* owner() const;
+    [[nodiscard]] bool WakeResult() const;
 };
 
 // Names one started routine, for StopRoutine; stale handles are harmless.

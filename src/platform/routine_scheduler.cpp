@@ -93,6 +93,20 @@ void RoutineScheduler::StopAll(const Component& owner) {
         if (slots_[i].inUse && slots_[i].owner == &owner && !slots_[i].stopRequested) RequestStop(i);
 }
 
+void RoutineScheduler::Wake(uint32_t slot, uint32_t generation, bool result) {
+    if (slot >= slots_.size()) return;
+    Slot& s = slots_[slot];
+    if (!s.inUse || s.generation != generation || !s.parked || s.stopRequested) return;
+    CHISELRY_ASSERT(!s.running, "RoutineScheduler: a routine woken while it runs");
+    s.parked = false;
+    s.wakeResult = result;
+    Resume(slot);
+}
+
+void RoutineWaker::Wake(bool result) const {
+    if (scheduler) scheduler->Wake(slot, generation, result);
+}
+
 void RoutineScheduler::ResumeDue() {
     due_.swap(waiting_);
     waiting_.clear();

@@ -33,6 +33,19 @@ public:
 
     [[nodiscard]] int running() const { return liveCount_; }
 
+    // Used by the awaiters of outside events (a tween's end, a click, a signal): the running step parks
+    // the routine, and the event wakes it through the returned waker, which is harmless once stale.
+    [[nodiscard]] RoutineWaker Park(uint32_t slot, std::coroutine_handle<> leaf) {
+        Slot& s = slots_[slot];
+        s.leaf = leaf;
+        s.parked = true;
+        return {this, slot, s.generation};
+    }
+    // Resumes a parked routine at once; `result` is what its co_await returns.
+    void Wake(uint32_t slot, uint32_t generation, bool result);
+    [[nodiscard]] bool WakeResult(uint32_t slot) const { return slots_[slot].wakeResult; }
+    [[nodiscard]] Component* OwnerOf(uint32_t slot) const { return slots_[slot].owner; }
+
     // Used by the wait awaiters: notes where and how long the routine waits; the step that is running
     // queues it when it returns (this stays small, as it runs on every wait).
     void WaitUntil(uint32_t slot, std::coroutine_handle<> leaf, double wait) {
@@ -55,6 +68,8 @@ private:
         bool running = false;
         bool stopRequested = false;
         bool waitPending = false;  // the running step has reached a wait
+        bool parked = false;       // waits for an outside event
+        bool wakeResult = false;
     };
     struct Waiting {
         uint32_t slot;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "platform/assert.h"
+#include "platform/component.h"
 #include "platform/image.h"
 #include "platform/node.h"
 #include "platform/rect_transform.h"
@@ -41,7 +43,8 @@ struct Tweens::Slot {
     void* target = nullptr;  // Node, RectTransform, Image or Text, by kind; none for Int and Float
     Vec4 from{0};
     Vec4 to{0};
-    ObjectId key;  // what KillAll matches
+    ObjectId key;    // what KillAll matches
+    ObjectId owner;  // the component the tween dies with, if any
     uint32_t extras = kNoExtras;
 };
 
@@ -49,6 +52,7 @@ struct Tweens::Slot {
 // speed: each segment is sampled kPathResolution times and progress maps to distance along the samples.
 struct Tweens::Extras {
     std::function<void()> onComplete;
+    RoutineWaker waiter;  // the routine awaiting the end
     std::function<int()> getInt;
     std::function<void(int)> setInt;
     std::function<float()> getFloat;
@@ -62,6 +66,7 @@ struct Tweens::Extras {
 
     void Clear() {
         onComplete = nullptr;
+        waiter = {};
         getInt = nullptr;
         setInt = nullptr;
         getFloat = nullptr;
@@ -141,22 +146,6 @@ Vec3 PathPoint(const std::vector<Vec3>& control, const std::vector<float>& knots
     return SplinePoint(control, knots, seg, u);
 }
 
-// The cheap curves, inlined for the per-frame loop; the same formulas as Evaluate, which takes the rest.
-// Only called strictly inside (0, 1), where Evaluate's end clamps don't apply.
-inline float EaseInside(Ease ease, float t) {
-    const float u = 1 - t;
-    switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - u * u;
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * u * u;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - u * u * u;
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - 4 * u * u * u;
-        default: return Evaluate(ease, t);
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- handles
@@ -185,6 +174,25 @@ Tween& Tween::SetLate(bool late) {
 Tween& Tween::OnComplete(std::function<void()> callback) {
     if (owner_ && owner_->Find(*this)) owner_->ExtrasOf(index_).onComplete = std::move(callback);
     return *this;
+}
+
+Tween& Tween::SetOwner(Component& owner) {
+    if (auto* s = owner_ ? owner_->Find(*this) : nullptr) {
+        s->owner = owner.id();
+        owner.ownsTweens_ = true;
+    }
+    return *this;
+}
+
+void Tween::Awaiter::await_suspend(Routine::Handle h) {
+    const RoutineWaker waker = Park(h);
+    tween->ParkOn(waker, owner());
+}
+
+void Tween::ParkOn(RoutineWaker waker, Component* routineOwner) {
+    Tweens::Slot* s = owner_->Find(*this);
+    if (s->owner.generation == 0 && routineOwner) SetOwner(*routineOwner);
+    owner_->ExtrasOf(index_).waiter = waker;
 }
 
 void Tween::Kill(bool complete) {
@@ -367,6 +375,17 @@ int Tweens::KillAll(const Object& target, bool complete) {
     return killed;
 }
 
+void Tweens::KillOwnedBy(const Component& owner) {
+    const ObjectId id = owner.id();
+    const size_t count = order_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Entry e = order_[i];
+        const Slot& s = slots_[e.index];
+        if (s.generation != e.generation || s.owner != id) continue;
+        if (s.state == State::Waiting || s.state == State::Running) Free(e.index);
+    }
+}
+
 void Tweens::KillEverything() {
     for (const Entry e : order_) {
         const Slot& s = slots_[e.index];
@@ -459,8 +478,9 @@ void Tweens::Update(float dt, TweenPhase phase) {
         const Entry e = order_[i];
         Slot& s = slots_[e.index];
         if (s.generation != e.generation || s.late != late) continue;
-        if (s.alive.generation != 0 && !ObjectRegistry::Alive(s.alive)) {
-            Free(e.index);  // the target is gone: no value, no callback
+        if ((s.alive.generation != 0 && !ObjectRegistry::Alive(s.alive)) ||
+            (s.owner.generation != 0 && !ObjectRegistry::Alive(s.owner))) {
+            Free(e.index);  // the target or the owner is gone: no value, no callback
             continue;
         }
         s.elapsed += dt;
@@ -474,7 +494,7 @@ void Tweens::Update(float dt, TweenPhase phase) {
             Apply(e.index, 0);
             continue;
         }
-        const float eased = EaseInside(s.ease, t);
+        const float eased = Evaluate(s.ease, t);
         auto* node = static_cast<Node*>(s.target);
         switch (s.kind) {
             case Kind::MoveLocal: node->SetLocalPosition(glm::mix(Vec3(s.from), Vec3(s.to), eased)); break;
@@ -563,9 +583,14 @@ void Tweens::Finish(uint32_t index) {
     s.state = State::Completing;  // no longer active: kills and KillAll pass it by
     --active_;
     std::function<void()> done;
-    if (s.extras != kNoExtras) done = std::move(extras_[s.extras].onComplete);
+    RoutineWaker waiter;
+    if (s.extras != kNoExtras) {
+        done = std::move(extras_[s.extras].onComplete);
+        waiter = std::exchange(extras_[s.extras].waiter, {});
+    }
     if (done) done();
     Free(index);
+    waiter.Wake(true);
 }
 
 void Tweens::Free(uint32_t index) {
@@ -574,13 +599,16 @@ void Tweens::Free(uint32_t index) {
     s.state = State::Free;
     s.generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
     s.target = nullptr;
+    RoutineWaker waiter;
     if (s.extras != kNoExtras) {
+        waiter = std::exchange(extras_[s.extras].waiter, {});
         extras_[s.extras].Clear();
         freeExtras_.push_back(s.extras);
         s.extras = kNoExtras;
     }
     freeSlots_.push_back(index);
     freedSinceUpdate_ = true;
+    waiter.Wake(false);  // killed, or its target died
 }
 
 }  // namespace chiselry

@@ -15,6 +15,7 @@
 #include "platform/easing.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/routine.h"
 
 namespace chiselry {
 
@@ -22,6 +23,7 @@ class Node;
 class Image;
 class Text;
 class RectTransform;
+class Component;
 class Tweens;
 
 enum class TweenPhase : uint8_t { Normal, Late };
@@ -34,12 +36,27 @@ public:
     Tween& SetLoops(int loops);  // plays in all; -1: without end. Each loop restarts from the start value.
     Tween& SetLate(bool late = true);  // advance in the late phase of the frame
     Tween& OnComplete(std::function<void()> callback);
+    // The tween dies (without completing) when `owner` is destroyed or its node deactivated, as the
+    // owner's routines do. A routine awaiting a tween owns it unless it has an owner already.
+    Tween& SetOwner(Component& owner);
     // Stops it; with complete, it jumps to its end value and its completion callback runs.
     void Kill(bool complete = false);
     [[nodiscard]] bool active() const;
 
+    // `co_await tween` resumes the routine in the frame the tween ends: true when it reached its end value,
+    // false when it was killed or its target died (also when it had ended before the await).
+    struct Awaiter : ParkedRoutine {
+        Tween* tween;
+        bool await_ready() const noexcept { return !tween->active(); }
+        void await_suspend(Routine::Handle h);
+        bool await_resume() const noexcept { return WakeResult(); }
+    };
+    Awaiter operator co_await() & noexcept { return Awaiter{{}, this}; }
+    Awaiter operator co_await() && noexcept { return Awaiter{{}, this}; }
+
 private:
     friend class Tweens;
+    void ParkOn(RoutineWaker waker, Component* routineOwner);
     Tween(Tweens* owner, uint32_t index, uint32_t generation) : owner_(owner), index_(index), generation_(generation) {}
     Tweens* owner_ = nullptr;
     uint32_t index_ = 0;
@@ -80,6 +97,8 @@ public:
     // Kills every tween whose target is `target` (a node, image, text or owner object; a RectTransform
     // stands for its node). Returns how many it killed.
     int KillAll(const Object& target, bool complete = false);
+    // Kills, without completing, every tween owned by `owner` (see Tween::SetOwner).
+    void KillOwnedBy(const Component& owner);
     void KillEverything();
 
     // Advances the tweens of one phase, in the order they were made. Tweens made during the call wait for

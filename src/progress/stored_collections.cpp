@@ -31,7 +31,7 @@ void ReportNothingToSave(const std::string& key) {
 
 }  // namespace
 
-void StoredIntList::save() {
+void StoredIntList::Save() {
     if (!data) {
         ReportNothingToSave(storeKey);
         return;
@@ -45,7 +45,7 @@ void StoredIntList::save() {
     store().Save();
 }
 
-void StoredIntList::load(std::optional<int32_t>) {
+void StoredIntList::Load(std::optional<int32_t>) {
     const std::string text = store().GetString(storeKey);
     data = std::make_shared<IntList>();
     if (text.empty()) return;
@@ -60,16 +60,16 @@ void StoredIntList::load(std::optional<int32_t>) {
     WarnSkipped(storeKey, skipped);
 }
 
-bool StoredIntList::setValue(StoredObject obj) {
+bool StoredIntList::SetValue(StoredObject obj) {
     auto* list = std::get_if<std::shared_ptr<IntList>>(&obj);
-    if (!list || !*list) return refuse("a list of 32-bit integers");
+    if (!list || !*list) return Refuse("a list of 32-bit integers");
     data = std::move(*list);
-    save();
+    Save();
     return true;
 }
 
 template <typename V>
-void StoredDictionary<V>::save() {
+void StoredDictionary<V>::Save() {
     if (!data) {
         ReportNothingToSave(storeKey);
         return;
@@ -86,7 +86,7 @@ void StoredDictionary<V>::save() {
 }
 
 template <typename V>
-void StoredDictionary<V>::load(std::optional<int32_t>) {
+void StoredDictionary<V>::Load(std::optional<int32_t>) {
     const std::string text = store().GetString(storeKey);
     data = std::make_shared<Map>();
     if (text.empty()) return;
@@ -108,11 +108,11 @@ void StoredDictionary<V>::load(std::optional<int32_t>) {
 }
 
 template <typename V>
-bool StoredDictionary<V>::setValue(StoredObject obj) {
+bool StoredDictionary<V>::SetValue(StoredObject obj) {
     auto* map = std::get_if<std::shared_ptr<Map>>(&obj);
-    if (!map || !*map) return refuse(std::is_same_v<V, float> ? "a map of 32-bit integers to floats" : "a map of 32-bit integers");
+    if (!map || !*map) return Refuse(std::is_same_v<V, float> ? "a map of 32-bit integers to floats" : "a map of 32-bit integers");
     data = std::move(*map);
-    save();
+    Save();
     return true;
 }
 

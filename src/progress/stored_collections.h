@@ -8,7 +8,7 @@
 //
 // Loading reads what it can: a piece that is not a number, or a map piece without a value, is skipped
 // with a warning naming the key; a map key that occurs twice keeps its first place and takes the last
-// value. Text written by save() never has these.
+// value. Text written by Save() never has these.
 
 #include <memory>
 #include <string>
@@ -21,10 +21,10 @@ class StoredIntList final : public StoredValue {
 public:
     using StoredValue::StoredValue;
 
-    void save() override;
-    void load(std::optional<int32_t> val = std::nullopt) override;  // val is ignored
-    [[nodiscard]] StoredObject getValue() const override { return data; }
-    [[nodiscard]] bool setValue(StoredObject obj) override;
+    void Save() override;
+    void Load(std::optional<int32_t> val = std::nullopt) override;  // val is ignored
+    [[nodiscard]] StoredObject GetValue() const override { return data; }
+    [[nodiscard]] bool SetValue(StoredObject obj) override;
 
 protected:
     std::string sep = "|";
@@ -37,10 +37,10 @@ public:
     using Map = OrderedMap<int32_t, V>;
     using StoredValue::StoredValue;
 
-    void save() override;
-    void load(std::optional<int32_t> val = std::nullopt) override;  // val is ignored
-    [[nodiscard]] StoredObject getValue() const override { return data; }
-    [[nodiscard]] bool setValue(StoredObject obj) override;
+    void Save() override;
+    void Load(std::optional<int32_t> val = std::nullopt) override;  // val is ignored
+    [[nodiscard]] StoredObject GetValue() const override { return data; }
+    [[nodiscard]] bool SetValue(StoredObject obj) override;
 
 protected:
     std::string sep = "|";

@@ -20,27 +20,27 @@ class StoredNumber : public StoredValue {
 public:
     using StoredValue::StoredValue;
 
-    void save() override {
+    void Save() override {
         if constexpr (std::is_same_v<T, int32_t>) store().SetInt(storeKey, value);
         if constexpr (std::is_same_v<T, float>) store().SetFloat(storeKey, value);
         if constexpr (std::is_same_v<T, int64_t>) store().SetLong(storeKey, value);
     }
 
     // The default is `val` converted to T (a float, or widened with its sign), else 0.
-    void load(std::optional<int32_t> val = std::nullopt) override {
+    void Load(std::optional<int32_t> val = std::nullopt) override {
         const T fallback = static_cast<T>(val.value_or(0));
         if constexpr (std::is_same_v<T, int32_t>) value = store().GetInt(storeKey, fallback);
         if constexpr (std::is_same_v<T, float>) value = store().GetFloat(storeKey, fallback);
         if constexpr (std::is_same_v<T, int64_t>) value = store().GetLong(storeKey, fallback);
     }
 
-    [[nodiscard]] StoredObject getValue() const override { return value.get(); }
+    [[nodiscard]] StoredObject GetValue() const override { return value.get(); }
 
-    [[nodiscard]] bool setValue(StoredObject obj) override {
+    [[nodiscard]] bool SetValue(StoredObject obj) override {
         const T* number = std::get_if<T>(&obj);
-        if (!number) return refuse(kTypeName);
+        if (!number) return Refuse(kTypeName);
         value = *number;
-        save();
+        Save();
         return true;
     }
 

@@ -7,7 +7,7 @@ namespace chiselry {
 
 PreferenceStore& StoredValue::store() const { return scene().preferences(); }
 
-bool StoredValue::refuse(std::string_view expected) const {
+bool StoredValue::Refuse(std::string_view expected) const {
     Log::Error("Stored value " + storeKey + " refused a value that is not " + std::string(expected));
     return false;
 }

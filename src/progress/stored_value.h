@@ -32,19 +32,19 @@ public:
     std::string storeKey;  // this value's key in the store; every stored value has its own
 
     // Writes the held value to the store under storeKey.
-    virtual void save() = 0;
+    virtual void Save() = 0;
     // Reads the value from the store; `val` is the default of the scalar kinds (0 when not given).
-    virtual void load(std::optional<int32_t> val = std::nullopt) = 0;
-    [[nodiscard]] virtual StoredObject getValue() const = 0;
+    virtual void Load(std::optional<int32_t> val = std::nullopt) = 0;
+    [[nodiscard]] virtual StoredObject GetValue() const = 0;
     // Replaces the held value and saves it. A value of another type (or no collection) is a
     // programming error: refused and logged, nothing changes in memory or in the store.
-    [[nodiscard]] virtual bool setValue(StoredObject obj) = 0;
+    [[nodiscard]] virtual bool SetValue(StoredObject obj) = 0;
     virtual void clear() {}
 
 protected:
     [[nodiscard]] PreferenceStore& store() const;
-    // Logs a refused setValue; always false, for `return refuse(...)`.
-    bool refuse(std::string_view expected) const;
+    // Logs a refused setValue; always false, for `return Refuse(...)`.
+    bool Refuse(std::string_view expected) const;
 };
 
 }  // namespace chiselry

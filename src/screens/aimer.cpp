@@ -8,19 +8,19 @@ namespace chiselry {
 
 void Aimer::Start() { rt = Get<RectTransform>(); }
 
-void Aimer::setPosition(Vec2 pos) {
+void Aimer::SetPosition(Vec2 pos) {
     if (rt) rt->anchoredPosition = pos;
 }
 
-void Aimer::start() {
+void Aimer::StartFill() {
     started = true;
     currentValue = 0;
     loadedIm->fillAmount = 0;
 }
 
-void Aimer::stop() { currentValue = 0; }
+void Aimer::StopFill() { currentValue = 0; }
 
-bool Aimer::loadAimer() {
+bool Aimer::LoadAimer() {
     currentValue += loadSpeed * scene().deltaTime();
     if (currentValue < 1) {
         loadedIm->fillAmount = currentValue;

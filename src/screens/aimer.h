@@ -18,12 +18,12 @@ public:
     Ref<Image> loadedIm;
 
     // Anchored position relative to the interface's centre; ignored before the aimer has started.
-    void setPosition(Vec2 pos);
-    void start();
+    void SetPosition(Vec2 pos);
+    void StartFill();
     // Resets the value only: the picture keeps the old fill until the next loadAimer.
-    void stop();
-    // One frame of filling. True on the one call that completes a fill begun with start().
-    [[nodiscard]] bool loadAimer();
+    void StopFill();
+    // One frame of filling. True on the one call that completes a fill begun with StartFill().
+    [[nodiscard]] bool LoadAimer();
 
     [[nodiscard]] float CurrentValue() const { return currentValue; }
     [[nodiscard]] bool Started() const { return started; }

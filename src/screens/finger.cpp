@@ -7,11 +7,11 @@
 
 namespace chiselry {
 
-void Finger::Awake() { takePoints(); }
+void Finger::Awake() { TakePoints(); }
 
 // Interface nodes are placed by their anchored position, so a path node's anchored position is its place
 // on the path; other nodes give their local position.
-void Finger::takePoints() {
+void Finger::TakePoints() {
     points.clear();
     points.reserve(pathPoses.size());
     for (const Ref<Node>& pose : pathPoses) {
@@ -24,7 +24,7 @@ void Finger::takePoints() {
 
 void Finger::StartFinger() {
     // The hints may start the finger before its canvas was ever shown.
-    if (!pointsTaken) takePoints();
+    if (!pointsTaken) TakePoints();
     if (points.empty()) {
         Log::Error("Finger " + node().name() + " has no path nodes");
         return;
@@ -32,24 +32,24 @@ void Finger::StartFinger() {
     // A second pass running beside the first could never be stopped.
     Stop();
     finger->SetLocalPosition(points.front());
-    startPass();
+    StartPass();
 }
 
-void Finger::onDone() { startPass(); }
+void Finger::OnDone() { StartPass(); }
 
 void Finger::Stop() { tw.Kill(false); }
 
-void Finger::LateUpdate() { followPath(); }
+void Finger::LateUpdate() { FollowPath(); }
 
-void Finger::startPass() {
+void Finger::StartPass() {
     const Ref<Finger> self = this;
     tw = scene().tweens().MovePathLocal(*finger, points, fingerTime).SetEase(Ease::Linear).OnComplete([self] {
-        if (self) self->onDone();
+        if (self) self->OnDone();
     });
 }
 
 // The path moves the picture's local position; its rectangle follows, as the interface draws by it.
-void Finger::followPath() {
+void Finger::FollowPath() {
     if (!finger) return;
     if (auto* rect = finger->Get<RectTransform>()) rect->anchoredPosition = Vec2(finger->localPosition());
 }

@@ -23,7 +23,7 @@ public:
 
     // From the first point, then along the path without end.
     void StartFinger();
-    void onDone();
+    void OnDone();
     void Stop();
 
     [[nodiscard]] const std::vector<Vec3>& Points() const { return points; }
@@ -37,9 +37,9 @@ protected:
     std::vector<Vec3> points;
 
 private:
-    void takePoints();
-    void startPass();
-    void followPath();
+    void TakePoints();
+    void StartPass();
+    void FollowPath();
 
     bool pointsTaken = false;
 };

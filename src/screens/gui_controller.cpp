@@ -37,52 +37,52 @@ void GUIController::SetPhoto(SpriteRef sp) { photoImage->sprite = std::move(sp);
 void GUIController::SetCompleteFactor(float f) { inGameScreen->fillBar->fillAmount = f; }
 
 void GUIController::ShowInGameScreen(int lastArtGameplay, int currentLevel) {
-    inGameScreen->show();
+    inGameScreen->Show();
     SetCompleteFactor(0);
     inGameScreen->SetGameplayIndicator(lastArtGameplay);
     inGameScreen->SetLevelDisplay(currentLevel);
 }
 
 void GUIController::ShowFade() {
-    fadeScreen->show();
+    fadeScreen->Show();
     StartRoutine(ScheduledHide(fadeScreen, kFadeHoldSeconds));
 }
 
 Routine GUIController::ScheduledHide(Ref<UICanvas> scr, float t) {
     co_await WaitSeconds(t);
-    if (scr) scr->hide();
+    if (scr) scr->Hide();
 }
 
 void GUIController::ShowAuctionScreen(int basePrice) {
-    auctionScreen->show();
-    auctionScreen->initPrice(basePrice);
+    auctionScreen->Show();
+    auctionScreen->InitPrice(basePrice);
 }
 
-Routine GUIController::scheduledInitPrice(float t, int bp) {
+Routine GUIController::ScheduledInitPrice(float t, int bp) {
     co_await WaitSeconds(t);
-    if (auctionScreen) auctionScreen->initPrice(bp);
+    if (auctionScreen) auctionScreen->InitPrice(bp);
 }
 
 void GUIController::HideAuctionOffers(int price, std::string modName) {
-    auctionScreen->hideAuctionOffers();
+    auctionScreen->HideAuctionOffers();
     hintsCanvas->HideGameplayHint();
-    StartRoutine(scheduledShowWin(price, std::move(modName), kSoldResultSeconds));
+    StartRoutine(ScheduledShowWin(price, std::move(modName), kSoldResultSeconds));
 }
 
-Routine GUIController::scheduledShowWin(int price, std::string modName, float time) {
+Routine GUIController::ScheduledShowWin(int price, std::string modName, float time) {
     co_await WaitSeconds(time);
-    if (winScreen) winScreen->show(price, std::move(modName), true);
+    if (winScreen) winScreen->Show(price, std::move(modName), true);
 }
 
 void GUIController::ShowLikes(float fact) {
-    likesProducer->setProducing(true);
+    likesProducer->SetProducing(true);
     // Each call stops the stream at its own time; a later call does not push an earlier stop back.
     StartRoutine(ScheduledStopLikes(kLikesPerFactorSeconds * fact + kLikesBaseSeconds));
 }
 
 Routine GUIController::ScheduledStopLikes(float time) {
     co_await WaitSeconds(time);
-    if (likesProducer) likesProducer->setProducing(false);
+    if (likesProducer) likesProducer->SetProducing(false);
 }
 
 void GUIController::UpdateCoins(int c) { coins->text = std::to_string(c); }
@@ -93,7 +93,7 @@ void GUIController::InitForLevel(int lev, int smiles) {
 }
 
 void GUIController::ShowWin(int likes, std::string name) {
-    winScreen->show(likes, std::move(name), false);
+    winScreen->Show(likes, std::move(name), false);
     hintsCanvas->HideGameplayHint();
 }
 
@@ -108,19 +108,19 @@ void GUIController::UpdateTotalLikes(int likes) {
 }
 
 void GUIController::HideWindows() {
-    winScreen->hide();
+    winScreen->Hide();
     hintsCanvas->HideGameplayHint();
 }
 
-bool GUIController::LoadAimer() { return aimer->loadAimer(); }
+bool GUIController::LoadAimer() { return aimer->LoadAimer(); }
 
 void GUIController::HideAimer() { scene().tweens().Scale(aimer->node(), Vec3(0), kAimerScaleSeconds); }
 
 void GUIController::ShowAimer() { scene().tweens().Scale(aimer->node(), normalScale, kAimerScaleSeconds); }
 
 void GUIController::PositionAimer(Vec2 pos) {
-    const Vec2 size = CanvasRect->size;
-    aimer->setPosition({size.x * pos.x - size.x * 0.5f, size.y * pos.y - size.y * 0.5f});
+    const Vec2 size = canvasRect->size;
+    aimer->SetPosition({size.x * pos.x - size.x * 0.5f, size.y * pos.y - size.y * 0.5f});
 }
 
 }  // namespace chiselry

@@ -35,7 +35,7 @@ public:
     Ref<Text> diamonds;
     Ref<Text> likesSide;
     Ref<Aimer> aimer;
-    Ref<RectTransform> CanvasRect;  // the whole interface; its size turns screen fractions into positions
+    Ref<RectTransform> canvasRect;  // the whole interface; its size turns screen fractions into positions
     Ref<LikesProducer> likesProducer;
     Ref<Image> photoImage;
     Ref<UICanvas> fadeScreen;
@@ -48,10 +48,10 @@ public:
     [[nodiscard]] Routine ScheduledHide(Ref<UICanvas> scr, float t);
     // The auction screen, and its bidding from basePrice.
     void ShowAuctionScreen(int basePrice);
-    [[nodiscard]] Routine scheduledInitPrice(float t, int bp);
+    [[nodiscard]] Routine ScheduledInitPrice(float t, int bp);
     // The piece is sold: the other offers go, and the result screen shows the sale a second later.
     void HideAuctionOffers(int price, std::string modName);
-    [[nodiscard]] Routine scheduledShowWin(int price, std::string modName, float time);
+    [[nodiscard]] Routine ScheduledShowWin(int price, std::string modName, float time);
     // Likes stream for 2 * fact + 1.5 seconds.
     void ShowLikes(float fact);
     [[nodiscard]] Routine ScheduledStopLikes(float time);

@@ -19,14 +19,14 @@ void HintsCanvas::ShowGameplayHint(GameplayType type) {
     HideGameplayHint();
     shownType = type;
     if (UICanvas* hint = HintOf(gameplayHints, type))
-        hint->show();
+        hint->Show();
     else
         Log::Error(std::string("No gameplay hint for ") + ToString(type));
     finger->StartFinger();
 }
 
 void HintsCanvas::HideGameplayHint() {
-    if (UICanvas* hint = HintOf(gameplayHints, shownType); hint && hint->visible) hint->hide();
+    if (UICanvas* hint = HintOf(gameplayHints, shownType); hint && hint->visible) hint->Hide();
     if (finger) finger->Stop();
 }
 

@@ -23,7 +23,7 @@ public:
     [[nodiscard]] GameplayType ShownType() const { return shownType; }
 
 private:
-    GameplayType shownType = GameplayType::SCULPTING;
+    GameplayType shownType = GameplayType::Sculpting;
 };
 
 }  // namespace chiselry

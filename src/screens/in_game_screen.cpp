@@ -11,36 +11,36 @@ namespace chiselry {
 
 void InGameScreen::SetCompletionValue(float val) { fillBar->fillAmount = val; }
 
-void InGameScreen::ShowNextButton() { nextScreen->show(); }
+void InGameScreen::ShowNextButton() { nextScreen->Show(); }
 
-void InGameScreen::HideNext() { nextScreen->hide(); }
+void InGameScreen::HideNext() { nextScreen->Hide(); }
 
-void InGameScreen::ShowBar() { progressScreen->show(); }
+void InGameScreen::ShowBar() { progressScreen->Show(); }
 
-Routine InGameScreen::Hide() {
-    progressScreen->hide();
-    nextScreen->hide();
-    co_await UICanvas::Hide();
+Routine InGameScreen::HideCanvasRoutine() {
+    progressScreen->Hide();
+    nextScreen->Hide();
+    co_await UICanvas::HideCanvasRoutine();
 }
 
 void InGameScreen::SetGameplayIndicator(int lastArtGameplay) {
-    gameplayIndicator->show();
+    gameplayIndicator->Show();
     toolsBar->availableTools = lastArtGameplay + 1;
-    if (lastArtGameplay == static_cast<int>(GameplayType::SCULPTING))
+    if (lastArtGameplay == static_cast<int>(GameplayType::Sculpting))
         toolsBar->HideBars();  // a level of one phase shows no tool bar
     else
-        toolsBar->SwitchBars(lastArtGameplay == static_cast<int>(GameplayType::SPRAYING));
+        toolsBar->SwitchBars(lastArtGameplay == static_cast<int>(GameplayType::Spraying));
 }
 
 void InGameScreen::SelectNextGameplay() { toolsBar->HighlightNextTool(); }
 
 void InGameScreen::HideInGameScreen() {
     toolsBar->HideBars();
-    gameplayIndicator->hide();
+    gameplayIndicator->Hide();
 }
 
 void InGameScreen::SetLevelDisplay(int currentLevel) {
-    levelPanel->show();
+    levelPanel->Show();
     levelText->text = "LEVEL " + std::to_string(currentLevel);
 }
 

@@ -26,7 +26,7 @@ public:
     void HideNext();
     void ShowBar();
     // The bar and next panels go with the screen, whoever showed them.
-    [[nodiscard]] Routine Hide() override;
+    [[nodiscard]] Routine HideCanvasRoutine() override;
     void SetGameplayIndicator(int lastArtGameplay);
     void SelectNextGameplay();
     // Closes the indicator only; the screen, its bar and level panel stay.

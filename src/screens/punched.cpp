@@ -10,17 +10,17 @@ constexpr int kVibrato = 3;
 constexpr float kElasticity = 1;
 }  // namespace
 
-void Punched::punch(float sc, float time) {
+void Punched::Punch(float sc, float time) {
     if (punching) return;
     baseScale = node().localScale();
     punching = true;
     Ref<Punched> self(this);
     scene().tweens().PunchScale(node(), baseScale * sc, time, kVibrato, kElasticity).OnComplete([self] {
-        if (self) self->punched();
+        if (self) self->OnPunchEnded();
     });
 }
 
-void Punched::punched() {
+void Punched::OnPunchEnded() {
     node().SetLocalScale(baseScale);
     punching = false;
 }

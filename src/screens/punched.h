@@ -10,11 +10,11 @@ namespace chiselry {
 class Punched : public Component {
 public:
     // Punches the scale by sc times the scale it has now, for `time` seconds.
-    void punch(float sc, float time);
+    void Punch(float sc, float time);
     // The pop is over: back to the scale it had before.
-    void punched();
+    void OnPunchEnded();
 
-    [[nodiscard]] bool isPunching() const { return punching; }
+    [[nodiscard]] bool IsPunching() const { return punching; }
 
 protected:
     bool punching = false;

@@ -2,7 +2,7 @@
 
 namespace chiselry {
 
-void RankRow::init(int pl, const std::string& name, int smil) {
+void RankRow::Init(int pl, const std::string& name, int smil) {
     place->text = std::to_string(pl);
     nameLab->text = name;
     smiles->text = std::to_string(smil);

@@ -25,8 +25,8 @@ public:
     Ref<Text> nameLab;
     Ref<Text> smiles;
 
-    void init(int pl, const std::string& name, int smil);
-    [[nodiscard]] bool isYou() const { return you; }
+    void Init(int pl, const std::string& name, int smil);
+    [[nodiscard]] bool IsYou() const { return you; }
 
 protected:
     bool you = false;

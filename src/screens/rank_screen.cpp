@@ -2,9 +2,9 @@
 
 namespace chiselry {
 
-void RankScreen::init(const std::vector<EnemyData>& en, const std::string& n) {
+void RankScreen::Init(const std::vector<EnemyData>& en, const std::string& n) {
     leqName->text = n;
-    rankTable->init(en);
+    rankTable->Init(en);
 }
 
 }  // namespace chiselry

@@ -17,7 +17,7 @@ public:
     Ref<RankTable> rankTable;
     Ref<Text> leqName;  // the league's title
 
-    void init(const std::vector<EnemyData>& en, const std::string& n);
+    void Init(const std::vector<EnemyData>& en, const std::string& n);
 };
 
 }  // namespace chiselry

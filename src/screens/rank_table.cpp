@@ -17,7 +17,7 @@ constexpr float kSlotTolerance = 0.1f;
 bool SameSlot(Vec2 a, Vec2 b) { return glm::distance(a, b) < kSlotTolerance; }
 }  // namespace
 
-void RankTable::init(const std::vector<EnemyData>& dat) {
+void RankTable::Init(const std::vector<EnemyData>& dat) {
     Log::Info("Showing number: " + std::to_string(dat.size()));
     const Vec2 first = firstPos->anchoredPosition;
     const Vec2 step = nextPos->anchoredPosition - first;
@@ -28,7 +28,7 @@ void RankTable::init(const std::vector<EnemyData>& dat) {
     for (size_t i = 0; i < rows.size(); ++i) {
         RankRow* old = rows[i].get();
         if (!old) continue;
-        if (old->isYou()) {
+        if (old->IsYou()) {
             hadYou = true;
             youIndex = static_cast<int>(i);
         }
@@ -53,11 +53,11 @@ void RankTable::init(const std::vector<EnemyData>& dat) {
         CHISELRY_ASSERT(built && builtRect, "RankTable: the row template must make a RankRow and a RectTransform");
         RankRow& row = *built;
         RectTransform& rect = *builtRect;
-        row.init(place, entry.enemyName, entry.enemyLikes);
+        row.Init(place, entry.enemyName, entry.enemyLikes);
         targets.push_back(pos);
         if (pending) {
             // Until the player's row has shown it climbed, the other rows wait for the second pass.
-            if (row.isYou()) {
+            if (row.IsYou()) {
                 if (oldYou.y < pos.y) {
                     rect.anchoredPosition = oldYou;
                     freeSlot = oldYou;
@@ -84,7 +84,7 @@ void RankTable::init(const std::vector<EnemyData>& dat) {
     if (SameSlot(p, freeSlot)) p += step;
     for (size_t i = 0; i < rows.size(); ++i) {
         RectTransform& rect = *rows[i]->Get<RectTransform>();
-        if (!rows[i]->isYou()) {
+        if (!rows[i]->IsYou()) {
             rect.anchoredPosition = p;
             p += step;
             if (SameSlot(p, freeSlot)) p += step;

@@ -28,8 +28,8 @@ protected:
     float sc = 1.2f;           // scale of every row
 
 public:
-    void init(const std::vector<EnemyData>& dat);
-    [[nodiscard]] const std::vector<Ref<RankRow>>& getRows() const { return rows; }
+    void Init(const std::vector<EnemyData>& dat);
+    [[nodiscard]] const std::vector<Ref<RankRow>>& GetRows() const { return rows; }
 };
 
 }  // namespace chiselry

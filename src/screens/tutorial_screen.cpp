@@ -6,19 +6,19 @@
 
 namespace chiselry {
 
-Routine TutorialScreen::Show() {
+Routine TutorialScreen::ShowCanvasRoutine() {
     const Ref<TutorialScreen> self = this;
     scene().tweens().Scale(toShift->node(), inScale, 0.2f).SetEase(Ease::Linear).OnComplete([self] {
-        if (self) self->scaleUp();
+        if (self) self->ScaleUp();
     });
-    co_await UICanvas::Show();
+    co_await UICanvas::ShowCanvasRoutine();
 }
 
-void TutorialScreen::scaleUp() {
+void TutorialScreen::ScaleUp() {
     if (!visible || !toShift) return;
     const Ref<TutorialScreen> self = this;
     scene().tweens().Scale(toShift->node(), scUp ? Vec3(1) : inScale, 0.2f).SetEase(Ease::Linear).OnComplete([self] {
-        if (self) self->scaleUp();
+        if (self) self->ScaleUp();
     });
     scUp = !scUp;
 }

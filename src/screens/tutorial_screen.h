@@ -14,9 +14,9 @@ public:
     Ref<RectTransform> toShift;  // the part that pulses
     Vec3 inScale{0.8f, 0.8f, 0.8f};
 
-    [[nodiscard]] Routine Show() override;
+    [[nodiscard]] Routine ShowCanvasRoutine() override;
     // One pulse step; the chain ends at the first step that finds the screen hidden.
-    void scaleUp();
+    void ScaleUp();
 
 private:
     bool scUp = true;  // kept between shows

@@ -14,7 +14,7 @@ constexpr float kSoundGap = 0.2f;
 constexpr int kCountingClip = 2;
 }  // namespace
 
-void WinScreen::show(int lik, std::string name, bool auction) {
+void WinScreen::Show(int lik, std::string name, bool auction) {
     doneObject->SetActive(!auction);
     auctionObject->SetActive(auction);
     if (auction) {
@@ -28,23 +28,23 @@ void WinScreen::show(int lik, std::string name, bool auction) {
         countTween.Kill();
         countTween = scene()
                          .tweens()
-                         .Int([this] { return currentLikes; }, [this](int l) { setLikes(l); }, lik, kCountDuration, this)
+                         .Int([this] { return currentLikes; }, [this](int l) { SetLikes(l); }, lik, kCountDuration, this)
                          .SetEase(Ease::OutQuad)
                          .SetDelay(kCountDelay);
     }
-    show();
+    Show();
 }
 
-void WinScreen::setLikes(int l) {
+void WinScreen::SetLikes(int l) {
     currentLikes = l;
     likes->text = std::to_string(l);
     if (!likeObjs.empty())
         if (Punched* icon = likeObjs[static_cast<size_t>(scene().random().Index(static_cast<int>(likeObjs.size())))].get())
-            icon->punch(kPopScale, kPopTime);
+            icon->Punch(kPopScale, kPopTime);
     const float now = scene().time();
     if (now - lastPlayTime > kSoundGap) {
         lastPlayTime = now;
-        if (SoundEngine* sound = SoundEngine::getInstance()) sound->playClip(ClipType::ADDONS, kCountingClip);
+        if (SoundEngine* sound = SoundEngine::GetInstance()) sound->PlayClip(ClipType::Addons, kCountingClip);
     }
 }
 

@@ -34,15 +34,15 @@ protected:
     float lastPlayTime = 0;  // game time of the last counting sound
 
 public:
-    using UICanvas::show;
+    using UICanvas::Show;
     // Fills the screen for a created model (auction false, lik = its likes) or a sold piece (auction true,
     // lik = the price), then shows it.
-    void show(int lik, std::string name, bool auction);
+    void Show(int lik, std::string name, bool auction);
     // One step of the count: shows l, pops a random icon and, at most every 0.2 s, plays the counting sound.
-    void setLikes(int l);
+    void SetLikes(int l);
 
-    [[nodiscard]] int getCurrentLikes() const { return currentLikes; }
-    [[nodiscard]] int getDestLikes() const { return destLikes; }
+    [[nodiscard]] int GetCurrentLikes() const { return currentLikes; }
+    [[nodiscard]] int GetDestLikes() const { return destLikes; }
 
 private:
     Tween countTween;  // a new created-model showing replaces a count still running

@@ -42,7 +42,7 @@ void Chisel::HitElement(const Ref<SingleElement>& el) {
     lerping = false;
     hitting = true;
     tw.Kill();
-    SoundEngine::instance->playAddons(AddonsEffect::WHOOSH);
+    SoundEngine::instance->PlayAddons(AddonsEffect::Whoosh);
     // A tween dies with its node; the guards cover a chisel component removed on its own.
     tw = scene().tweens().Move(node(), el->node().position(), kLungeSeconds).SetEase(Ease::InQuad).OnComplete([self = Ref<Chisel>(this)] {
         if (self) self->Hitted();
@@ -51,13 +51,13 @@ void Chisel::HitElement(const Ref<SingleElement>& el) {
 
 void Chisel::Hitted() {
     if (elem) {
-        elem->destroyElem();
+        elem->DestroyElem();
         elem = nullptr;
     }
     tw = scene().tweens().Move(node(), prevPos, kSpringBackSeconds).SetEase(Ease::OutQuad).OnComplete([self = Ref<Chisel>(this)] {
         if (self) self->HitDone();
     });
-    SoundEngine::instance->playEffectClip();
+    SoundEngine::instance->PlayEffectClip();
 }
 
 void Chisel::HitDone() {

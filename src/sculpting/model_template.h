@@ -10,21 +10,21 @@
 #include "platform/assert.h"
 #include "platform/node.h"
 #include "platform/template.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 
 namespace chiselry {
 
 struct ModelTemplate {
-    Template recipe;  // builds a root carrying the SculpModel
-    GameplayType lastArtGameplay = GameplayType::SCULPTING;
+    Template recipe;  // builds a root carrying the SculptureModel
+    GameplayType lastArtGameplay = GameplayType::Sculpting;
 
     [[nodiscard]] const std::string& name() const { return recipe.name(); }
 
     // A fresh model at a world pose, as a scene root.
-    SculpModel& Instantiate(Scene& scene, Vec3 position, Quat rotation) const {
+    SculptureModel& Instantiate(Scene& scene, Vec3 position, Quat rotation) const {
         Node& root = recipe.Instantiate(scene, position, rotation);
-        SculpModel* model = root.Get<SculpModel>();
-        CHISELRY_ASSERT(model != nullptr, "a model template builds a root without a SculpModel");
+        SculptureModel* model = root.Get<SculptureModel>();
+        CHISELRY_ASSERT(model != nullptr, "a model template builds a root without a SculptureModel");
         model->lastArtGameplay = lastArtGameplay;
         return *model;
     }

@@ -9,8 +9,8 @@
 #include "platform/scene.h"
 #include "screens/gui_controller.h"
 #include "sculpting/chisel.h"
-#include "sculpting/moved_camera.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/camera_mover.h"
+#include "sculpting/sculpture_model.h"
 #include "sculpting/single_element.h"
 
 namespace chiselry {
@@ -34,19 +34,19 @@ void SculptingGameplay::Activate() {
     workshopScene->SetActive(true);
     InitModel();
     sculp->PrepareForSculpting(*this);
-    sculp->selectNext();
-    MovedCamera& camera = *GameEngine::instance->movedCamera;
-    camera.setOn(*startCamPos);
-    chisel->SetDefaultPosition(*chieselSculptPos);
+    sculp->SelectNext();
+    CameraMover& camera = *GameEngine::instance->movedCamera;
+    camera.SetOn(*startCamPos);
+    chisel->SetDefaultPosition(*chiselSculptPos);
     chisel->ResetRotation();
     chisel->node().SetPosition(chiselStartPos->position());
-    camera.moveTo(*sculptingCamPos, kCameraSeconds, 0, Ease::Linear);
+    camera.MoveTo(*sculptingCamPos, kCameraSeconds, 0, Ease::Linear);
 }
 
 void SculptingGameplay::SpawnNewModel(const ModelTemplate& pref) {
     CustomGameplay::SpawnNewModel(pref);
     Gui().HideAimer();
-    StartRoutine(ScheduledMoveChiesel(kFirstRestDelay));
+    StartRoutine(ScheduledMoveChisel(kFirstRestDelay));
 }
 
 void SculptingGameplay::HandleInput() {
@@ -57,13 +57,13 @@ void SculptingGameplay::HandleInput() {
         const Ray ray = ViewCamera().ScreenPointToRay(pointer.position);
         if (pointer.pressed)
             if (auto hit = scene().physics().Raycast(ray, kRayLength, static_cast<uint32_t>(touchMask))) touchPos = hit->point;
-        dragChisel(ray);
-        if (!chisel->IsHitting()) strikeIfAimed();
+        DragChisel(ray);
+        if (!chisel->IsHitting()) StrikeIfAimed();
     }
     PositionAim();
 }
 
-void SculptingGameplay::dragChisel(const Ray& pointerRay) {
+void SculptingGameplay::DragChisel(const Ray& pointerRay) {
     const auto hit = scene().physics().Raycast(pointerRay, kRayLength, static_cast<uint32_t>(touchMask));
     if (!hit) return;
     if (!chisel->IsHitting()) {
@@ -74,7 +74,7 @@ void SculptingGameplay::dragChisel(const Ray& pointerRay) {
     touchPos = hit->point;
 }
 
-void SculptingGameplay::strikeIfAimed() {
+void SculptingGameplay::StrikeIfAimed() {
     // Along the line of sight through the aim point: elements in front of or behind the focused one
     // neither block nor trigger a strike.
     const Vec3 from = ViewCamera().node().position();
@@ -91,7 +91,7 @@ void SculptingGameplay::strikeIfAimed() {
     }
 }
 
-void SculptingGameplay::OnFinished(const Ref<SculpModel>& model) {
+void SculptingGameplay::OnFinished(const Ref<SculptureModel>& model) {
     CustomGameplay::OnFinished(model);
     chisel->GoAway();
 }
@@ -103,23 +103,23 @@ void SculptingGameplay::SetNextFocused(const Ref<SingleElement>& foc) {
     Gui().ShowAimer();
 }
 
-void SculptingGameplay::SelectNextElem() { sculp->selectNext(); }
+void SculptingGameplay::SelectNextElem() { sculp->SelectNext(); }
 
-void SculptingGameplay::MoveChiesel(const Node& d, float t, bool hideAimer) {
+void SculptingGameplay::MoveChisel(const Node& d, float t, bool hideAimer) {
     chisel->MoveTo(d, t);
     if (hideAimer) Gui().HideAimer();
 }
 
-Routine SculptingGameplay::ScheduledMoveChiesel(float t) {
+Routine SculptingGameplay::ScheduledMoveChisel(float t) {
     co_await WaitSeconds(t);
     // The rest of the section current now, not when the wait began.
-    MoveChiesel(sculp->getDestChieselPos(), kFirstRestSeconds, false);
+    MoveChisel(sculp->ChiselRestOfCurrentSection(), kFirstRestSeconds, false);
     Gui().ShowAimer();
 }
 
 Routine SculptingGameplay::ScheduledFocusNext(float time) {
     co_await WaitSeconds(time);
-    sculp->selectNext();
+    sculp->SelectNext();
 }
 
 void SculptingGameplay::PositionAim() {

@@ -27,7 +27,7 @@ public:
     Ref<Node> startCamPos;    // camera pose at the start of the phase (and after painting)
     Ref<Node> sculptingCamPos;
     Ref<Node> chiselStartPos;
-    Ref<Node> chieselSculptPos;  // the chisel's resting pose while carving
+    Ref<Node> chiselSculptPos;  // the chisel's resting pose while carving
 
     static inline Ref<SculptingGameplay> instance;
 
@@ -36,15 +36,15 @@ public:
     void SpawnNewModel(const ModelTemplate& pref) override;
     void HandleInput() override;
     // The base first (the engine moves on inside it), then the chisel flies away.
-    void OnFinished(const Ref<SculpModel>& model) override;
+    void OnFinished(const Ref<SculptureModel>& model) override;
 
     // The model focused `foc` (none: nothing to strike until the next focus).
     void SetNextFocused(const Ref<SingleElement>& foc);
     // A strike is over: the model chooses what comes next.
     void SelectNextElem();
-    void MoveChiesel(const Node& d, float t, bool hideAimer);
+    void MoveChisel(const Node& d, float t, bool hideAimer);
     // After t seconds, to the rest of the section current then, over 0.5 s; the aimer shows.
-    [[nodiscard]] Routine ScheduledMoveChiesel(float t);
+    [[nodiscard]] Routine ScheduledMoveChisel(float t);
     [[nodiscard]] Routine ScheduledFocusNext(float time);
     // Puts the on-screen aimer over the chisel's aim point.
     void PositionAim();
@@ -56,8 +56,8 @@ protected:
     Vec3 touchPos{0, 0, 0};      // where the pointer ray last hit the touch surface
 
 private:
-    void dragChisel(const Ray& pointerRay);
-    void strikeIfAimed();
+    void DragChisel(const Ray& pointerRay);
+    void StrikeIfAimed();
 
     Ref<SingleElement> focusedElem;
     std::vector<RaycastHit> aimHits_;  // reused every frame

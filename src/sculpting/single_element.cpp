@@ -6,7 +6,7 @@
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 #include "sculpting/small_part.h"
 
 namespace chiselry {
@@ -15,7 +15,7 @@ constexpr Vec3 kBack{0, 0, -1};  // towards the viewer
 constexpr float kChipForce = 300;
 }  // namespace
 
-void SingleElement::init(SculpModel& mod) {
+void SingleElement::Init(SculptureModel& mod) {
     Outline& o = node().Add<Outline>();
     o.color = {0, 1, 0, 1};
     o.width = 5;
@@ -26,9 +26,9 @@ void SingleElement::init(SculpModel& mod) {
     sculp = &mod;
 }
 
-void SingleElement::showOutline(bool fl) { outline->SetEnabled(fl); }
+void SingleElement::ShowOutline(bool fl) { outline->SetEnabled(fl); }
 
-void SingleElement::destroyElem() {
+void SingleElement::DestroyElem() {
     Random& random = scene().random();
     const int count = static_cast<int>(random.Value() * 4) + 6;
     const int large = count / 2;
@@ -37,7 +37,7 @@ void SingleElement::destroyElem() {
     // Every draw is its own statement: the order of the draws is part of the burst.
     for (int i = 0; i < count; ++i) {
         const bool isLarge = i < large;
-        const TemplateRef& pref = isLarge ? sculp->getRandomPartLargePref() : sculp->getRandomPartPref();
+        const TemplateRef& pref = isLarge ? sculp->RandomLargeChipTemplate() : sculp->RandomChipTemplate();
         Vec3 position = box.min;
         position.x += size.x * random.Value();
         position.y += size.y * random.Value();
@@ -53,7 +53,7 @@ void SingleElement::destroyElem() {
             body->AddForce((kBack * 3.0f + kUp * 2.0f + spread) * kChipForce);
         else
             Log::Error("Chip template '" + pref->name() + "' has no RigidBody; the chip does not fly");
-        sculp->addSmall(&chip.Add<SmallPart>());
+        sculp->AddSmall(&chip.Add<SmallPart>());
     }
     scene().Destroy(node());
 }

@@ -10,7 +10,7 @@ namespace chiselry {
 
 class MeshCollider;
 class Outline;
-class SculpModel;
+class SculptureModel;
 
 class SingleElement final : public Component {
 public:
@@ -18,15 +18,15 @@ public:
     Ref<MeshCollider> coll;
 
     // Outline (off), mesh collider, carvable layer.
-    void init(SculpModel& mod);
-    void showOutline(bool fl);
+    void Init(SculptureModel& mod);
+    void ShowOutline(bool fl);
     // Six to nine chips fly off, large ones first, and the element is destroyed at the end of the frame.
-    void destroyElem();
+    void DestroyElem();
 
     static constexpr int kLayer = 10;
 
 protected:
-    Ref<SculpModel> sculp;
+    Ref<SculptureModel> sculp;
 
 private:
     Ref<Outline> outline;

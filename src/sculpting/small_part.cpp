@@ -13,10 +13,10 @@ void SmallPart::Start() {
 }
 
 void SmallPart::Update() {
-    if (life && scene().time() - stime > lifeT) destNow();
+    if (life && scene().time() - stime > lifeT) DestNow();
 }
 
-void SmallPart::destNow() {
+void SmallPart::DestNow() {
     if (!life) return;
     life = false;
     if (RigidBody* body = Get<RigidBody>()) scene().Destroy(*body);

@@ -13,7 +13,7 @@ public:
     float diffTime = 3;  // at most this much more, at random
 
     // Stops the chip where it is, shrinks it over 0.3 s and destroys it 0.4 s from now; once only.
-    void destNow();
+    void DestNow();
 
 protected:
     float stime = 0;  // clock time of its first frame

@@ -14,7 +14,7 @@ class Node;
 class SoundEngine;
 
 struct SoundBankSetup {
-    ClipType type = ClipType::MUSIC;
+    ClipType type = ClipType::Music;
     std::vector<AudioClipRef> clips;
     bool loop = false;  // the source's looping; the GAMEPLAY_LOOPED bank's source loops
     bool randomClips = true;

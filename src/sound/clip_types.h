@@ -6,16 +6,16 @@
 
 namespace chiselry {
 
-enum class ClipType : int32_t { MUSIC = 0, GAMEPLAY_EFFECT = 1, GAMEPLAY_LOOPED = 2, ADDONS = 3, UI_EFFECT = 4 };
+enum class ClipType : int32_t { Music = 0, GameplayEffect = 1, GameplayLooped = 2, Addons = 3, UiEffect = 4 };
 inline constexpr int kClipTypeCount = 5;
 
-enum class MusicType : int32_t { DEFAULT = 0, LEVEL1 = 1 };
-enum class UIClipType : int32_t { CLICK = 0, FANFARE = 1 };
-enum class GameplayEffect : int32_t { HIT = 0 };
-enum class GameplayLooped : int32_t { SPRAY = 0, CROWD_AUCTION = 1, COIN = 2 };
-enum class AddonsEffect : int32_t { WHOOSH = 0, APPLAUSE = 1, POP = 2 };
+enum class MusicType : int32_t { Default = 0, Level1 = 1 };
+enum class UIClipType : int32_t { Click = 0, Fanfare = 1 };
+enum class GameplayEffect : int32_t { Hit = 0 };
+enum class GameplayLooped : int32_t { Spray = 0, CrowdAuction = 1, Coin = 2 };
+enum class AddonsEffect : int32_t { Whoosh = 0, Applause = 1, Pop = 2 };
 
-// The enumeration's name, as log lines print it.
+// The value's name as log lines print it (MUSIC, GAMEPLAY_EFFECT, ...).
 [[nodiscard]] const char* ToString(ClipType type);
 
 }  // namespace chiselry

@@ -7,15 +7,15 @@
 
 namespace chiselry {
 
-void SoundBank::init() {
+void SoundBank::Init() {
     if (randomClips)
-        reinitRandom();
+        ReinitRandom();
     else
         clipsArr = clips;
     currentClipIndex = 0;
 }
 
-void SoundBank::reinitRandom() {
+void SoundBank::ReinitRandom() {
     std::vector<AudioClipRef> left = clips;
     clipsArr.clear();
     while (!left.empty()) {
@@ -25,37 +25,37 @@ void SoundBank::reinitRandom() {
     }
 }
 
-void SoundBank::reinit() {
-    if (randomClips) reinitRandom();
+void SoundBank::Reinit() {
+    if (randomClips) ReinitRandom();
     currentClipIndex = 0;
 }
 
-void SoundBank::play() {
+void SoundBank::Play() {
     const int count = static_cast<int>(clipsArr.size());
     if (currentClipIndex < 0 || currentClipIndex >= count) {
         Log::Error(std::string("Sound bank ") + ToString(type) + " has no clip at play position " + std::to_string(currentClipIndex) +
                    " (" + std::to_string(count) + " in its play order)");
         return;
     }
-    playClip(clipsArr[static_cast<size_t>(currentClipIndex)]);
+    PlayClip(clipsArr[static_cast<size_t>(currentClipIndex)]);
     ++currentClipIndex;
     if (currentClipIndex > count - 1) {
-        if (randomClips) reinitRandom();
+        if (randomClips) ReinitRandom();
         currentClipIndex = 0;
     }
 }
 
-void SoundBank::play(int index) {
+void SoundBank::Play(int index) {
     if (index < 0 || index >= static_cast<int>(clips.size())) {
         Log::Error(std::string("Sound bank ") + ToString(type) + " has no clip " + std::to_string(index) + " (it has " +
                    std::to_string(clips.size()) + ")");
         return;
     }
     currentClipIndex = index;
-    playClip(clips[static_cast<size_t>(index)]);
+    PlayClip(clips[static_cast<size_t>(index)]);
 }
 
-void SoundBank::playClip(const AudioClipRef& clip) {
+void SoundBank::PlayClip(const AudioClipRef& clip) {
     audSource->clip = clip;
     audSource->Play();
     paused_ = false;
@@ -63,14 +63,14 @@ void SoundBank::playClip(const AudioClipRef& clip) {
 
 bool SoundBank::isPlaying() const { return audSource->isPlaying(); }
 
-void SoundBank::setPitch(float f) { audSource->SetPitch(f); }
+void SoundBank::SetPitch(float f) { audSource->SetPitch(f); }
 
-void SoundBank::stop() {
+void SoundBank::Stop() {
     audSource->Stop();
     paused_ = false;
 }
 
-void SoundBank::pause() {
+void SoundBank::Pause() {
     paused_ = paused_ || audSource->isPlaying();
     audSource->Pause();
 }

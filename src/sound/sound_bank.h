@@ -20,28 +20,28 @@ public:
     std::vector<AudioClipRef> clipsArr;  // play order of sequential playback: every clip of `clips` once
     int32_t currentClipIndex = 0;        // position in clipsArr of the next sequential clip
     bool randomClips = true;
-    ClipType type = ClipType::MUSIC;
+    ClipType type = ClipType::Music;
 
     // Builds the play order and starts at its first position. The engine calls it when it registers the bank.
-    void init();
+    void Init();
     // A fresh shuffle of `clips` as the play order.
-    void reinitRandom();
-    void reinit();
+    void ReinitRandom();
+    void Reinit();
 
     // The next clip in turn.
-    void play();
+    void Play();
     // Clip `index` of `clips`; sequential playback goes on from play-order position `index`.
-    void play(int index);
+    void Play(int index);
 
     [[nodiscard]] bool isPlaying() const;
-    void setPitch(float f);
-    void stop();
-    void pause();
+    void SetPitch(float f);
+    void Stop();
+    void Pause();
     // Starts the source again; a paused source continues where it was.
     void resume();
 
 private:
-    void playClip(const AudioClipRef& clip);
+    void PlayClip(const AudioClipRef& clip);
     bool paused_ = false;  // paused through this bank and not started or stopped since
 };
 

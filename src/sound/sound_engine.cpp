@@ -12,7 +12,7 @@ void SoundEngine::Awake() {
     soundBanksDict.clear();
     for (const Ref<SoundBank>& bank : soundBanks) {
         CHISELRY_ASSERT(bank, "SoundEngine: a sound bank reference is empty");
-        bank->init();
+        bank->Init();
         if (soundBanksDict.contains(bank->type)) {
             Log::Error(std::string("Sound bank for ") + ToString(bank->type) +
                        " is set up twice; that bank and the banks after it are not registered");
@@ -35,57 +35,57 @@ SoundBank* SoundEngine::getBank(ClipType type) {
     return it->second.get();
 }
 
-void SoundEngine::setMusic(bool flag) {
+void SoundEngine::SetMusic(bool flag) {
     playingMusic = flag;
     if (!flag) {
-        stopMusic();
+        StopMusic();
         return;
     }
-    if (SoundBank* music = getBank(ClipType::MUSIC)) music->resume();
+    if (SoundBank* music = getBank(ClipType::Music)) music->resume();
 }
 
-void SoundEngine::stopMusic() {
-    if (SoundBank* music = getBank(ClipType::MUSIC)) music->stop();
+void SoundEngine::StopMusic() {
+    if (SoundBank* music = getBank(ClipType::Music)) music->Stop();
 }
 
-void SoundEngine::pauseMusic() {
-    if (SoundBank* music = getBank(ClipType::MUSIC)) music->pause();
+void SoundEngine::PauseMusic() {
+    if (SoundBank* music = getBank(ClipType::Music)) music->Pause();
 }
 
-void SoundEngine::resumeMusic() {
+void SoundEngine::ResumeMusic() {
     if (!playingMusic) return;
-    if (SoundBank* music = getBank(ClipType::MUSIC)) music->resume();
+    if (SoundBank* music = getBank(ClipType::Music)) music->resume();
 }
 
-bool SoundEngine::hasMusicPlaying() {
-    SoundBank* music = getBank(ClipType::MUSIC);
+bool SoundEngine::HasMusicPlaying() {
+    SoundBank* music = getBank(ClipType::Music);
     return music && music->isPlaying();
 }
 
-void SoundEngine::playMusic(MusicType type) {
+void SoundEngine::PlayMusic(MusicType type) {
     if (!playingMusic) return;
-    SoundBank* music = getBank(ClipType::MUSIC);
+    SoundBank* music = getBank(ClipType::Music);
     if (!music) return;
-    music->setPitch(1);
-    music->play(static_cast<int>(type));
+    music->SetPitch(1);
+    music->Play(static_cast<int>(type));
 }
 
-void SoundEngine::playClip(ClipType type, int ind) {
+void SoundEngine::PlayClip(ClipType type, int ind) {
     if (!playingSound) return;
     SoundBank* bank = getBank(type);
     if (!bank) return;
     if (ind == -1)
-        bank->play();
+        bank->Play();
     else
-        bank->play(ind);
+        bank->Play(ind);
 }
 
-void SoundEngine::playUIClip(UIClipType clip) {
-    if (playingSound) playClip(ClipType::UI_EFFECT, static_cast<int>(clip));
+void SoundEngine::PlayUIClip(UIClipType clip) {
+    if (playingSound) PlayClip(ClipType::UiEffect, static_cast<int>(clip));
 }
 
-void SoundEngine::stopClip(ClipType type) {
-    if (SoundBank* bank = getBank(type)) bank->stop();
+void SoundEngine::StopClip(ClipType type) {
+    if (SoundBank* bank = getBank(type)) bank->Stop();
 }
 
 }  // namespace chiselry

@@ -23,34 +23,34 @@ public:
 
     // The engine created last.
     static inline Ref<SoundEngine> instance;
-    [[nodiscard]] static SoundEngine* getInstance() { return instance.get(); }
+    [[nodiscard]] static SoundEngine* GetInstance() { return instance.get(); }
 
-    [[nodiscard]] bool isPlayingMusic() const { return playingMusic; }
-    [[nodiscard]] bool getMusic() const { return playingMusic; }
-    [[nodiscard]] bool isPlayingSound() const { return playingSound; }
-    [[nodiscard]] bool getSound() const { return playingSound; }
-    [[nodiscard]] bool shouldPlaySound() const { return playingSound; }
+    [[nodiscard]] bool IsPlayingMusic() const { return playingMusic; }
+    [[nodiscard]] bool GetMusic() const { return playingMusic; }
+    [[nodiscard]] bool IsPlayingSound() const { return playingSound; }
+    [[nodiscard]] bool GetSound() const { return playingSound; }
+    [[nodiscard]] bool ShouldPlaySound() const { return playingSound; }
 
     // On: the music source starts again with the clip it already has. Off: the music stops.
-    void setMusic(bool flag);
+    void SetMusic(bool flag);
     // Sounds already playing carry on either way.
-    void setSound(bool flag) { playingSound = flag; }
+    void SetSound(bool flag) { playingSound = flag; }
 
-    void stopMusic();
-    void pauseMusic();
-    void resumeMusic();
-    [[nodiscard]] bool hasMusicPlaying();
-    [[nodiscard]] bool isMusicStopped() { return !hasMusicPlaying(); }
-    void playMusic(MusicType type);
+    void StopMusic();
+    void PauseMusic();
+    void ResumeMusic();
+    [[nodiscard]] bool HasMusicPlaying();
+    [[nodiscard]] bool IsMusicStopped() { return !HasMusicPlaying(); }
+    void PlayMusic(MusicType type);
 
     // ind -1: the bank's next clip in turn; otherwise that clip.
-    void playClip(ClipType type, int ind);
-    void playUIClip(UIClipType clip);
-    void playEffectLooped(GameplayLooped ef) { playClip(ClipType::GAMEPLAY_LOOPED, static_cast<int>(ef)); }
-    void playEffectClip() { playClip(ClipType::GAMEPLAY_EFFECT, -1); }
-    void playAddons(AddonsEffect ad) { playClip(ClipType::ADDONS, static_cast<int>(ad)); }
+    void PlayClip(ClipType type, int ind);
+    void PlayUIClip(UIClipType clip);
+    void PlayEffectLooped(GameplayLooped ef) { PlayClip(ClipType::GameplayLooped, static_cast<int>(ef)); }
+    void PlayEffectClip() { PlayClip(ClipType::GameplayEffect, -1); }
+    void PlayAddons(AddonsEffect ad) { PlayClip(ClipType::Addons, static_cast<int>(ad)); }
     // Stops that category's source whatever the switches say.
-    void stopClip(ClipType type);
+    void StopClip(ClipType type);
 
     // The bank registered for the category; nullptr (and an error in the log) when there is none.
     [[nodiscard]] SoundBank* getBank(ClipType type);

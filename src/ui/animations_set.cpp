@@ -16,39 +16,39 @@ float AnimationsSet::Animate(RectTransform& rect, Vec2 initialAnchoredPosition, 
     Tweens& tweens = node.scene().tweens();
     float total = 0;
 
-    if (const AnimationInOutSlide& slide = BaseAnimationSlide; slide.Enabled) {
-        total += slide.Duration + slide.Delay;
-        const Vec2 hidden = initialAnchoredPosition + slide.HiddenElementOffset;
+    if (slide.enabled) {
+        total += slide.duration + slide.delay;
+        const Vec2 hidden = initialAnchoredPosition + slide.hiddenElementOffset;
         // Going out starts from wherever the element is, so an interrupted slide does not jump.
         if (animateIn) rect.anchoredPosition = hidden;
-        tweens.AnchorPos(rect, animateIn ? initialAnchoredPosition : hidden, slide.Duration)
-            .SetEase(slide.Easing)
-            .SetDelay(slide.Delay)
+        tweens.AnchorPos(rect, animateIn ? initialAnchoredPosition : hidden, slide.duration)
+            .SetEase(slide.easing)
+            .SetDelay(slide.delay)
             .SetLate();
     }
 
-    if (const AnimationInOutScale& scale = BaseAnimationScale; scale.Enabled) {
-        total += scale.Duration + scale.Delay;
-        node.SetLocalScale(animateIn ? scale.HiddenScale : initialScale);
-        tweens.Scale(node, animateIn ? initialScale : scale.HiddenScale, scale.Duration).SetEase(scale.Easing).SetDelay(scale.Delay);
+    if (scale.enabled) {
+        total += scale.duration + scale.delay;
+        node.SetLocalScale(animateIn ? scale.hiddenScale : initialScale);
+        tweens.Scale(node, animateIn ? initialScale : scale.hiddenScale, scale.duration).SetEase(scale.easing).SetDelay(scale.delay);
     }
 
-    if (const AnimationInOutFade& fade = BaseAnimationFade; fade.Enabled) {
-        total += fade.Duration + fade.Delay;
+    if (fade.enabled) {
+        total += fade.duration + fade.delay;
         std::vector<Image*> images;
         std::vector<Text*> texts;
         GetAllInActiveSubtree(node, images);
         GetAllInActiveSubtree(node, texts);
         // Texts come back with the images: fading them out but never in would leave labels invisible after
         // the next in-animation.
-        const float to = animateIn ? fade.DestAlpha : 0.0f;
+        const float to = animateIn ? fade.destAlpha : 0.0f;
         for (Image* image : images) {
             if (animateIn) image->color.a = 0;
-            tweens.Fade(*image, to, fade.Duration).SetEase(fade.Easing).SetDelay(fade.Delay);
+            tweens.Fade(*image, to, fade.duration).SetEase(fade.easing).SetDelay(fade.delay);
         }
         for (Text* text : texts) {
             if (animateIn) text->color.a = 0;
-            tweens.Fade(*text, to, fade.Duration).SetEase(fade.Easing).SetDelay(fade.Delay);
+            tweens.Fade(*text, to, fade.duration).SetEase(fade.easing).SetDelay(fade.delay);
         }
     }
 

@@ -10,37 +10,37 @@
 namespace chiselry {
 
 void UIButton::OnEnable() {
-    init();
-    if (_button) return;  // hooked once in the button's life
-    _button = Get<Button>();
-    CHISELRY_ASSERT(_button, "a UIButton needs a Button on its node");
+    Init();
+    if (button_) return;  // hooked once in the button's life
+    button_ = Get<Button>();
+    CHISELRY_ASSERT(button_, "a UIButton needs a Button on its node");
     // The engine's button may outlive this component.
-    _button->AddListener([self = Ref<UIButton>(this)] {
+    button_->AddListener([self = Ref<UIButton>(this)] {
         if (self) self->HandleButtonClick();
     });
 }
 
 void UIButton::HandleButtonClick() {
-    if (OnClickAudioClip) {
+    if (onClickAudioClip) {
         // Without a master canvas the click still goes through, only silently.
-        if (MasterCanvas)
-            MasterCanvas->PlayAudioClip(OnClickAudioClip);
+        if (masterCanvas)
+            masterCanvas->PlayAudioClip(onClickAudioClip);
         else
             Log::Error("Master Canvas is not specified! Cannot play the click sound of " + node().path());
     }
-    if (OnClickAnimation == OnClickAnimationType::None) {
-        OnClick.Invoke();
+    if (onClickAnimation == OnClickAnimationType::None) {
+        onClick.Invoke();
         return;
     }
 
     StopIdleAnimation();
-    const Vec3 rest = InitialScale;  // the press always comes back to the rest scale
-    const float half = OnClickAnimationScale.Duration * 0.5f;
-    const Ease ease = OnClickAnimationScale.Easing;
+    const Vec3 rest = initialScale;  // the press always comes back to the rest scale
+    const float half = onClickAnimationScale.duration * 0.5f;
+    const Ease ease = onClickAnimationScale.easing;
     Tweens& tweens = scene().tweens();
     // A second click cuts the first press short, so only the last press reaches its listeners.
     tweens.KillAll(Rect().node());
-    tweens.Scale(Rect().node(), rest * OnClickAnimationScale.ScaleMultiplier, half)
+    tweens.Scale(Rect().node(), rest * onClickAnimationScale.scaleMultiplier, half)
         .SetEase(ease)
         .OnComplete([self = Ref<UIButton>(this), rest, half, ease] {
             if (!self) return;
@@ -52,7 +52,7 @@ void UIButton::HandleButtonClick() {
 
 void UIButton::OnClickBehaviour() {
     StartIdleAnimation();
-    OnClick.Invoke();
+    onClick.Invoke();
 }
 
 }  // namespace chiselry

@@ -1,6 +1,6 @@
 #pragma once
 // A UI element that reacts to clicks of the engine's button on its node: an optional click sound through
-// the master canvas, an optional press animation, then its own OnClick. With the press animation the
+// the master canvas, an optional press animation, then its own onClick. With the press animation the
 // listeners run only once the press has finished.
 
 #include "platform/audio.h"
@@ -16,17 +16,17 @@ class UIButton : public UIElement {
 public:
     enum class OnClickAnimationType : uint8_t { None = 0, Scale = 1 };
     struct BaseOnClickAnimation {
-        float Duration = 0.3f;
-        Ease Easing = Ease::InOutQuad;
+        float duration = 0.3f;
+        Ease easing = Ease::InOutQuad;
     };
     struct OnClickAnimationScaleInfo : BaseOnClickAnimation {
-        float ScaleMultiplier = 0.8f;
+        float scaleMultiplier = 0.8f;
     };
 
-    Event OnClick;
-    AudioClipRef OnClickAudioClip;  // may be empty
-    OnClickAnimationType OnClickAnimation = OnClickAnimationType::None;
-    OnClickAnimationScaleInfo OnClickAnimationScale;
+    Event onClick;
+    AudioClipRef onClickAudioClip;  // may be empty
+    OnClickAnimationType onClickAnimation = OnClickAnimationType::None;
+    OnClickAnimationScaleInfo onClickAnimationScale;
 
     void HandleButtonClick();
     // The button is Idle again (its idle animation restarts), then the listeners run.
@@ -36,7 +36,7 @@ protected:
     void OnEnable() override;
 
 private:
-    Ref<Button> _button;
+    Ref<Button> button_;
 };
 
 }  // namespace chiselry

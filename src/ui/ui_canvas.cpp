@@ -10,89 +10,89 @@
 namespace chiselry {
 
 void UICanvas::ValidateUIElements(const Ref<UIMasterCanvas>& masterCanvas) {
-    if (_elements) return;
+    if (elements_) return;
     Log::Info("Validating elemes");
     // Runs from the activation hook, before the descendants are marked active: walk the own flags.
     std::vector<UIElement*> found;
     GetAllInActiveSubtree(node(), found);
-    _elements.emplace(found.begin(), found.end());
+    elements_.emplace(found.begin(), found.end());
     if (!masterCanvas) {
         Log::Error("Master Canvas is not specified!");
         return;
     }
-    for (UIElement* element : found) element->MasterCanvas = masterCanvas;
+    for (UIElement* element : found) element->masterCanvas = masterCanvas;
 }
 
-void UICanvas::show() {
-    if (!MasterCanvas) {
-        Log::Error("Master Canvas is not specified! Cannot show canvas: " + _canvasName);
+void UICanvas::Show() {
+    if (!masterCanvas) {
+        Log::Error("Master Canvas is not specified! Cannot show canvas: " + canvasName_);
         return;
     }
-    MasterCanvas->Show(*this);
+    masterCanvas->Show(*this);
 }
 
-void UICanvas::hide() {
-    if (!MasterCanvas) {
-        Log::Error("Master Canvas is not specified! Cannot hide canvas: " + _canvasName);
+void UICanvas::Hide() {
+    if (!masterCanvas) {
+        Log::Error("Master Canvas is not specified! Cannot hide canvas: " + canvasName_);
         return;
     }
-    MasterCanvas->Hide(*this);
+    masterCanvas->Hide(*this);
 }
 
-Routine UICanvas::scheduledHide(float time) {
+Routine UICanvas::ScheduledHide(float time) {
     const Ref<UICanvas> self = this;
     co_await WaitSeconds(time);
-    if (self) hide();
+    if (self) Hide();
 }
 
 // The master canvas owns this routine, so the canvas may be destroyed during a wait.
-Routine UICanvas::Show() {
+Routine UICanvas::ShowCanvasRoutine() {
     const Ref<UICanvas> self = this;
-    OnInAnimationStart.Invoke();
+    onInAnimationStart.Invoke();
     visible = true;
-    if (_elements)
-        for (const Ref<UIElement>& element : *_elements)
-            if (element && (!element->HideOnStart || element->BringInOnIn)) StartRoutine(element->AnimateIn());
+    if (elements_)
+        for (const Ref<UIElement>& element : *elements_)
+            if (element && (!element->hideOnStart || element->bringInOnIn)) StartRoutine(element->AnimateIn());
     for (const Ref<UICanvas>& related : relatedScreens) {
         if (!related || related->visible) continue;
-        if (!related->MasterCanvas) {
+        if (!related->masterCanvas) {
             Log::Error("Master Canvas is not specified! Cannot show canvas: " + related->CanvasName());
             continue;
         }
-        related->MasterCanvas->Show(related->CanvasName());
+        related->masterCanvas->Show(related->CanvasName());
     }
     while (!CheckAllElementsReachedDesiredState(UIElement::State::Idle)) {
         co_await NextFrame();
         if (!self) co_return;
     }
-    OnInAnimationEnd.Invoke();
+    onInAnimationEnd.Invoke();
 }
 
-Routine UICanvas::Hide() {
+Routine UICanvas::HideCanvasRoutine() {
     const Ref<UICanvas> self = this;
-    OnOutAnimationStart.Invoke();
+    onOutAnimationStart.Invoke();
     visible = false;
-    if (_elements)
-        for (const Ref<UIElement>& element : *_elements)
-            if (element && element->ElementState != UIElement::State::Hidden) StartRoutine(element->AnimateOut());
+    if (elements_)
+        for (const Ref<UIElement>& element : *elements_)
+            if (element && element->elementState != UIElement::State::Hidden) StartRoutine(element->AnimateOut());
     for (const Ref<UICanvas>& related : relatedScreens)
-        if (related && related->visible) related->hide();
+        if (related && related->visible) related->Hide();
     while (!CheckAllElementsReachedDesiredState(UIElement::State::Hidden)) {
         co_await NextFrame();
         if (!self) co_return;
     }
-    OnOutAnimationEnd.Invoke();
+    onOutAnimationEnd.Invoke();
 }
 
 bool UICanvas::CheckAllElementsReachedDesiredState(UIElement::State desiredState) const {
-    if (!_elements) return true;
-    for (const Ref<UIElement>& element : *_elements)
-        if (element && element->ElementState != desiredState) return false;
+    if (!elements_) return true;
+    for (const Ref<UIElement>& element : *elements_)
+        if (element && element->elementState != desiredState) return false;
     return true;
 }
 
-void UICanvas::shift(float yval, float time, bool immediate) {
-    if (_shifting) {
+void UICanvas::Shift(float yval, float time, bool immediate) {
+    if (shifting_) {
         Log::Error("Related screens lead back to canvas " + node().name() + "; not shifting it again");
         return;
     }
@@ -104,11 +104,11 @@ void UICanvas::shift(float yval, float time, bool immediate) {
         rect->anchoredPosition = p + Vec2(0, yval);
     else
         scene().tweens().AnchorPosY(*rect, p.y + yval, time);
-    if (auto* element = Get<UIElement>()) element->InitialAnchoredPosition += Vec2(0, yval);
-    _shifting = true;
+    if (auto* element = Get<UIElement>()) element->initialAnchoredPosition += Vec2(0, yval);
+    shifting_ = true;
     for (const Ref<UICanvas>& related : relatedScreens)
-        if (related) related->shift(yval, time, immediate);
-    _shifting = false;
+        if (related) related->Shift(yval, time, immediate);
+    shifting_ = false;
 }
 
 }  // namespace chiselry

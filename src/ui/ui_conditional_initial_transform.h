@@ -14,8 +14,8 @@ namespace chiselry {
 class UIConditionalInitialTransform : public Component {
 public:
     Vec2 Resolution{16, 9};  // width to height
-    Vec2 InitialAnchoredPosition{0, 0};
-    Vec3 InitialScale{1, 1, 1};
+    Vec2 initialAnchoredPosition{0, 0};
+    Vec3 initialScale{1, 1, 1};
 
     // The screen's width / height lies strictly within 0.1 of Resolution's.
     [[nodiscard]] bool MeetsTheRequirements() const {
@@ -25,8 +25,8 @@ public:
     }
 
     // Authoring commands: record the pose laid out for this aspect ratio.
-    void CaptureAnchoredPosition() { InitialAnchoredPosition = Get<RectTransform>()->anchoredPosition; }
-    void CaptureScale() { InitialScale = node().localScale(); }
+    void CaptureAnchoredPosition() { initialAnchoredPosition = Get<RectTransform>()->anchoredPosition; }
+    void CaptureScale() { initialScale = node().localScale(); }
 };
 
 }  // namespace chiselry

@@ -18,48 +18,48 @@ float SwingFactor(float timeOffset, float speed, float now) { return (std::sin(t
 }  // namespace
 
 RectTransform& UIElement::Rect() {
-    if (!_rectTransform) {
-        _rectTransform = Get<RectTransform>();
-        CHISELRY_ASSERT(_rectTransform, "a UIElement needs a RectTransform on its node");
+    if (!rectTransform_) {
+        rectTransform_ = Get<RectTransform>();
+        CHISELRY_ASSERT(rectTransform_, "a UIElement needs a RectTransform on its node");
     }
-    return *_rectTransform;
+    return *rectTransform_;
 }
 
-void UIElement::init() {
-    if (!_initialTransformInitialized) {
+void UIElement::Init() {
+    if (!initialTransformInitialized_) {
         std::vector<UIConditionalInitialTransform*> conditional;
         node().GetAll(conditional);
         for (const UIConditionalInitialTransform* c : conditional) {
             if (!c->MeetsTheRequirements()) continue;
-            InitialAnchoredPosition = c->InitialAnchoredPosition;
-            InitialScale = c->InitialScale;
-            Rect().anchoredPosition = InitialAnchoredPosition;
-            node().SetLocalScale(InitialScale);
-            _initialTransformInitialized = true;
+            initialAnchoredPosition = c->initialAnchoredPosition;
+            initialScale = c->initialScale;
+            Rect().anchoredPosition = initialAnchoredPosition;
+            node().SetLocalScale(initialScale);
+            initialTransformInitialized_ = true;
             break;
         }
-        if (!_initialTransformInitialized) {
-            InitialAnchoredPosition = Rect().anchoredPosition;
-            InitialScale = node().localScale();
-            _initialTransformInitialized = true;
+        if (!initialTransformInitialized_) {
+            initialAnchoredPosition = Rect().anchoredPosition;
+            initialScale = node().localScale();
+            initialTransformInitialized_ = true;
         }
     }
-    if (HideOnStart) {
+    if (hideOnStart) {
         PlaceHidden();
-        ElementState = State::Hidden;
+        elementState = State::Hidden;
     }
 }
 
 void UIElement::PlaceHidden() {
-    Rect().anchoredPosition = InitialAnchoredPosition + AnimationsIn.BaseAnimationSlide.HiddenElementOffset;
+    Rect().anchoredPosition = initialAnchoredPosition + animationsIn.slide.hiddenElementOffset;
 }
 
 // The canvas owns this routine, so the element may be destroyed during a wait.
 Routine UIElement::AnimateIn() {
     const Ref<UIElement> self = this;
-    if (EnableAnimationsIn) {
-        ElementState = State::AnimatingIn;
-        const float t = AnimationsIn.Animate(Rect(), InitialAnchoredPosition, InitialScale, true);
+    if (enableAnimationsIn) {
+        elementState = State::AnimatingIn;
+        const float t = animationsIn.Animate(Rect(), initialAnchoredPosition, initialScale, true);
         co_await WaitSeconds(t);
         if (!self) co_return;
     }
@@ -70,25 +70,25 @@ Routine UIElement::AnimateIn() {
 Routine UIElement::AnimateOut() {
     const Ref<UIElement> self = this;
     StopIdleAnimation();
-    if (EnableAnimationsOut) {
-        ElementState = State::AnimatingOut;
-        const float t = AnimationsOut.Animate(Rect(), InitialAnchoredPosition, InitialScale, false);
+    if (enableAnimationsOut) {
+        elementState = State::AnimatingOut;
+        const float t = animationsOut.Animate(Rect(), initialAnchoredPosition, initialScale, false);
         co_await WaitSeconds(t);
         if (!self) co_return;
     }
-    ElementState = State::Hidden;
+    elementState = State::Hidden;
     co_await NextFrame();
 }
 
 void UIElement::StartIdleAnimation() {
-    ElementState = State::Idle;
-    if (!EnableIdleAnimation || _animatingIdle) return;
-    _animatingIdle = true;
-    switch (IdleAnimation) {
+    elementState = State::Idle;
+    if (!enableIdleAnimation || animatingIdle_) return;
+    animatingIdle_ = true;
+    switch (idleAnimation) {
         case IdleAnimationType::None:
             break;
         case IdleAnimationType::PunchScale:
-            scene().tweens().PunchScale(Rect().node(), Vec3(1) * IdlePunchScale.Power, IdlePunchScale.Duration, 10, 1).SetLoops(-1);
+            scene().tweens().PunchScale(Rect().node(), Vec3(1) * idlePunchScale.power, idlePunchScale.duration, 10, 1).SetLoops(-1);
             break;
         case IdleAnimationType::Pulsing:
             StartRoutine(PulsingAnimationRoutine());
@@ -100,21 +100,21 @@ void UIElement::StartIdleAnimation() {
 }
 
 void UIElement::StopIdleAnimation() {
-    if (EnableIdleAnimation && ElementState == State::Idle) {
+    if (enableIdleAnimation && elementState == State::Idle) {
         // Only this element's own routines: the in and out routines belong to the canvas and go on.
         StopAllRoutines();
         scene().tweens().KillAll(Rect().node());
-        Rect().anchoredPosition = InitialAnchoredPosition;
-        node().SetLocalScale(InitialScale);
+        Rect().anchoredPosition = initialAnchoredPosition;
+        node().SetLocalScale(initialScale);
     }
-    _animatingIdle = false;
+    animatingIdle_ = false;
 }
 
 Routine UIElement::PulsingAnimationRoutine() {
     for (;;) {
-        const float k = SwingFactor(IdlePulsing.TimeOffset, IdlePulsing.SpeedComponent, scene().time());
-        const Vec3 from = InitialScale * IdlePulsing.MinScale;
-        const Vec3 to = InitialScale * IdlePulsing.MaxScale;
+        const float k = SwingFactor(idlePulsing.timeOffset, idlePulsing.speedComponent, scene().time());
+        const Vec3 from = initialScale * idlePulsing.minScale;
+        const Vec3 to = initialScale * idlePulsing.maxScale;
         node().SetLocalScale(from + (to - from) * k);
         co_await NextFrame();
     }
@@ -122,9 +122,9 @@ Routine UIElement::PulsingAnimationRoutine() {
 
 Routine UIElement::RotatingAnimationRoutine() {
     for (;;) {
-        const float k = SwingFactor(IdleRotation.TimeOffset, IdleRotation.SpeedComponent, scene().time());
-        const Quat from = AngleAxis(IdleRotation.MinRot, kForward);
-        const Quat to = AngleAxis(IdleRotation.MaxRot, kForward);
+        const float k = SwingFactor(idleRotation.timeOffset, idleRotation.speedComponent, scene().time());
+        const Quat from = AngleAxis(idleRotation.minRotation, kForward);
+        const Quat to = AngleAxis(idleRotation.maxRotation, kForward);
         node().SetRotation(glm::slerp(from, to, k));
         co_await NextFrame();
     }

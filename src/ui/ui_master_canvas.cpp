@@ -8,9 +8,9 @@ namespace chiselry {
 void UIMasterCanvas::OnEnable() {
     std::vector<UICanvas*> found;
     node().GetAllInChildren(found, true);
-    _canvases.assign(found.begin(), found.end());
+    canvases_.assign(found.begin(), found.end());
     for (UICanvas* canvas : found) {
-        canvas->MasterCanvas = this;
+        canvas->masterCanvas = this;
         if (canvas->deactivateOnStart) canvas->node().SetActive(false);
     }
 }
@@ -18,7 +18,7 @@ void UIMasterCanvas::OnEnable() {
 void UIMasterCanvas::Show(UICanvas& canvas) { StartRoutine(ShowCanvasRoutine(&canvas)); }
 
 void UIMasterCanvas::Show(const std::string& canvasName) {
-    for (const Ref<UICanvas>& canvas : _canvases)
+    for (const Ref<UICanvas>& canvas : canvases_)
         if (canvas && canvas->CanvasName() == canvasName) {
             StartRoutine(ShowCanvasRoutine(canvas));
             return;
@@ -34,7 +34,7 @@ void UIMasterCanvas::Hide(UICanvas& canvas) { StartRoutine(HideCanvasRoutine(&ca
 
 Routine UIMasterCanvas::ShowCanvasRoutine(Ref<UICanvas> canvas) {
     if (!canvas) co_return;
-    switch (canvas->ShowMode) {
+    switch (canvas->showMode) {
         case ShowCanvasMode::Additive:
         case ShowCanvasMode::AlwaysVisible:
             break;
@@ -42,13 +42,13 @@ Routine UIMasterCanvas::ShowCanvasRoutine(Ref<UICanvas> canvas) {
             // Taken once: the canvas being shown is in it when it is already active, so it hides first.
             const std::vector<Ref<UICanvas>> active = FindVisibleCanvases();
             for (const Ref<UICanvas>& other : active)
-                if (other && IsSingleMode(other->ShowMode)) co_await HideCanvasRoutine(other);
+                if (other && IsSingleMode(other->showMode)) co_await HideCanvasRoutine(other);
             break;
         }
         case ShowCanvasMode::SingleAsync: {
             const std::vector<Ref<UICanvas>> active = FindVisibleCanvases();
             for (const Ref<UICanvas>& other : active)
-                if (other && IsSingleMode(other->ShowMode)) StartRoutine(HideCanvasRoutine(other));
+                if (other && IsSingleMode(other->showMode)) StartRoutine(HideCanvasRoutine(other));
             break;
         }
         default:
@@ -56,30 +56,30 @@ Routine UIMasterCanvas::ShowCanvasRoutine(Ref<UICanvas> canvas) {
     }
     if (!canvas) co_return;  // destroyed while the others were hiding
     canvas->node().SetActive(true);
-    co_await canvas->Show();
+    co_await canvas->ShowCanvasRoutine();
 }
 
 Routine UIMasterCanvas::HideCanvasRoutine(Ref<UICanvas> canvas) {
     if (!canvas) co_return;
-    co_await canvas->Hide();
+    co_await canvas->HideCanvasRoutine();
     if (canvas && canvas->deactivateOnStart) canvas->node().SetActive(false);
 }
 
 std::vector<Ref<UICanvas>> UIMasterCanvas::FindVisibleCanvases() const {
     std::vector<Ref<UICanvas>> visible;
-    for (const Ref<UICanvas>& canvas : _canvases)
+    for (const Ref<UICanvas>& canvas : canvases_)
         if (canvas && canvas->node().activeSelf()) visible.push_back(canvas);
     return visible;
 }
 
 void UIMasterCanvas::PlayAudioClip(const AudioClipRef& clip) {
-    if (!_audioSource) {
+    if (!audioSource_) {
         Log::Error("Audio Source component is not specified! Cannot play audio clip.");
         return;
     }
-    _audioSource->loop = false;
-    _audioSource->clip = clip;
-    _audioSource->Play();
+    audioSource_->loop = false;
+    audioSource_->clip = clip;
+    audioSource_->Play();
 }
 
 }  // namespace chiselry

@@ -1,6 +1,6 @@
 #pragma once
 // The root of the interface and the one place where canvases are shown and hidden. Showing a canvas applies
-// its ShowMode to the other canvases; the show and hide routines, and the canvases' Show / Hide nested in
+// its showMode to the other canvases; the show and hide routines, and the canvases' Show / Hide nested in
 // them, belong to the master canvas, so they outlive the deactivation of the canvases they act on.
 
 #include <cstdint>
@@ -42,16 +42,16 @@ public:
     // One interface sound; cuts off whatever the source was playing.
     void PlayAudioClip(const AudioClipRef& clip);
 
-    void SetAudioSource(AudioSource* source) { _audioSource = source; }
-    [[nodiscard]] const std::vector<Ref<UICanvas>>& canvases() const { return _canvases; }
+    void SetAudioSource(AudioSource* source) { audioSource_ = source; }
+    [[nodiscard]] const std::vector<Ref<UICanvas>>& canvases() const { return canvases_; }
 
 protected:
     // Registration; it must run before the canvases beneath wake up, which parents-first activation gives.
     void OnEnable() override;
 
 private:
-    std::vector<Ref<UICanvas>> _canvases;
-    Ref<AudioSource> _audioSource;
+    std::vector<Ref<UICanvas>> canvases_;
+    Ref<AudioSource> audioSource_;
 };
 
 }  // namespace chiselry

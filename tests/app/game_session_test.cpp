@@ -4,7 +4,7 @@
 
 #include "game/game_engine.h"
 #include "gl_test_scene.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 #include "temp_dir.h"
 
 namespace chiselry::apptest {
@@ -36,7 +36,7 @@ TEST(GameSessionTest, TheWorkshopFrameShowsThePieceWhereItStands) {
     Scene& scene = game->scene();
     const Camera* view = renderer.ViewCamera(scene);
     ASSERT_NE(view, nullptr);
-    const Ref<SculpModel> model = GameEngine::instance->GetSculptedModel();
+    const Ref<SculptureModel> model = GameEngine::instance->GetSculptedModel();
     ASSERT_TRUE(model);
     const Vec2 centre = Vec2(view->WorldToScreenPoint(model->GetCenterPos()));
     ASSERT_GT(centre.x, 0);

@@ -14,7 +14,7 @@ using auctiontest::AuctionScene;
 TEST(AuctionGameplayTest, TheAuctionOpensInTheHallWithTheCameraGlidingToTheBidders) {
     AuctionScene hall;
     hall.Start();
-    SculpModel& model = *hall.engine->GetSculptedModel();
+    SculptureModel& model = *hall.engine->GetSculptedModel();
     model.basePos->SetLocalEulerAngles({0, 200, 0});  // the spin and the photo have turned it
     hall.barFill->fillAmount = 0.3f;
     hall.BeginAuction();
@@ -23,10 +23,10 @@ TEST(AuctionGameplayTest, TheAuctionOpensInTheHallWithTheCameraGlidingToTheBidde
     EXPECT_EQ(model.node().parent(), &hall.auction->node());
     EXPECT_EQ(model.node().position(), Vec3(3, 0, 1));
     EXPECT_NEAR(AngleBetween(model.basePos->localRotation(), EulerToQuat({0, 30, 0})), 0, 1e-3f);
-    EXPECT_FALSE(model.podstawka->activeSelf());
+    EXPECT_FALSE(model.pedestal->activeSelf());
     EXPECT_EQ(hall.view->position(), auctiontest::kInitialCam);
     EXPECT_EQ(Bar(hall), 1);
-    EXPECT_EQ(hall.auction->getAuctionTime(), 15);
+    EXPECT_EQ(hall.auction->GetAuctionTime(), 15);
 
     hall.Seconds(1);
     EXPECT_NEAR(glm::distance(hall.view->position(), 0.5f * (auctiontest::kInitialCam + auctiontest::kAuctionCam)), 0, 0.05f)
@@ -48,9 +48,9 @@ TEST(AuctionGameplayTest, TheBarFollowsTheCountdownAndTheEndOfTimeSellsToABidder
     hall.Seconds(0.1f);
     ASSERT_EQ(hall.sales(), 1);
     EXPECT_EQ(Bar(hall), 0);
-    EXPECT_EQ(hall.auction->getAuctionTime(), 0);
+    EXPECT_EQ(hall.auction->GetAuctionTime(), 0);
     int sold = 0;
-    for (int i = 0; i < AuctionScreen::kBidders; ++i) sold += hall.current(i).isTapped();
+    for (int i = 0; i < AuctionScreen::kBidders; ++i) sold += hall.current(i).IsTapped();
     EXPECT_EQ(sold, 1);
     hall.Seconds(2);
     EXPECT_EQ(hall.sales(), 1);
@@ -63,7 +63,7 @@ TEST(AuctionGameplayTest, WithoutAuctionTimeTheAuctionWaitsForATap) {
     hall.Seconds(30);
     EXPECT_EQ(Bar(hall), 1);
     EXPECT_EQ(hall.sales(), 0);
-    hall.current(3).handleTapped();
+    hall.current(3).HandleTapped();
     EXPECT_EQ(hall.sales(), 1);
     EXPECT_EQ(Bar(hall), 1);
 }
@@ -95,7 +95,7 @@ TEST(AuctionGameplayTest, AnAuctionShorterThanTheBiddingSellsWhatIsInPlay) {
         hall.OnResultScreen();
         hall.BeginAuction();
         hall.Seconds(c.auctionTime + 0.05f);
-        EXPECT_EQ(hall.auction->getAuctionTime(), 0);
+        EXPECT_EQ(hall.auction->GetAuctionTime(), 0);
         EXPECT_EQ(Bar(hall), 0);
         EXPECT_EQ(hall.sales(), c.salesAtTimeUp);
         if (c.salesAtTimeUp == 0) {
@@ -103,7 +103,7 @@ TEST(AuctionGameplayTest, AnAuctionShorterThanTheBiddingSellsWhatIsInPlay) {
             ASSERT_TRUE(hall.RunUntilBidding());
             hall.Seconds(3);
             EXPECT_EQ(hall.sales(), 0);
-            hall.current(0).handleTapped();
+            hall.current(0).HandleTapped();
             EXPECT_EQ(hall.sales(), 1);
         } else {
             EXPECT_EQ(hall.countStartingWith("Playing pop"), 0) << "sold at a bid that has not popped up yet";

@@ -31,7 +31,7 @@ TEST(AuctionScreenTest, BidsLieBetweenTheBasePriceAndItsSpreadAbove) {
             if (!draws.empty()) hall.scene.random().SetSequence(draws);
             ASSERT_TRUE(hall.RunUntilBidding());
             for (int i = 0; i < AuctionScreen::kBidders; ++i) {
-                const TapedBubble& b = hall.current(i);
+                const PriceBubble& b = hall.current(i);
                 if (draws.empty()) {
                     EXPECT_GE(b.pr, c.basePrice);
                     EXPECT_LE(b.pr, c.basePrice + c.spread);
@@ -50,19 +50,19 @@ TEST(AuctionScreenTest, FiveDifferentBubblesPopUpOneAfterAnotherEachWithItsSound
     hall.BeginAuction();
     ASSERT_TRUE(hall.RunUntilBidding());
     const float start = hall.scene.time();
-    std::set<const TapedBubble*> distinct;
+    std::set<const PriceBubble*> distinct;
     for (int i = 0; i < AuctionScreen::kBidders; ++i) distinct.insert(&hall.current(i));
     EXPECT_EQ(distinct.size(), 5u);
 
     // Seconds from the round's start to each bubble's pop-up, its figure's wave and each pop sound.
     std::vector<float> pops(5, -1), waves(5, -1), sounds;
-    const SoundBank& addons = *SoundEngine::instance->getBank(ClipType::ADDONS);
+    const SoundBank& addons = *SoundEngine::instance->getBank(ClipType::Addons);
     int poppedSounds = 0;
     for (int frame = 0; frame < 9 * 60; ++frame) {
         hall.Frames(1);
         const float t = hall.scene.time() - start;
         for (size_t i = 0; i < 5; ++i) {
-            const TapedBubble& b = hall.current(static_cast<int>(i));
+            const PriceBubble& b = hall.current(static_cast<int>(i));
             if (pops[i] < 0 && b.node().localScale().x > 0) pops[i] = t;
             if (waves[i] < 0 && hall.animatorOf(b).GetBool("wave")) waves[i] = t;
         }
@@ -84,7 +84,7 @@ TEST(AuctionScreenTest, FiveDifferentBubblesPopUpOneAfterAnotherEachWithItsSound
             EXPECT_LE(pops[i] - pops[i - 1], 1.5f + 1.5f * kDt);
         }
     }
-    for (const TapedBubble* b : hall.bubbleList)
+    for (const PriceBubble* b : hall.bubbleList)
         if (!distinct.count(b)) {
             EXPECT_FALSE(b->node().activeSelf()) << "out of this round";
         }
@@ -102,9 +102,9 @@ TEST(AuctionScreenTest, TheRandomSaleIsAnyOfTheRoundsBubbles) {
         hall.BeginAuction();
         ASSERT_TRUE(hall.RunUntilBidding());
         hall.scene.random().SetSequence({c.draw});
-        hall.screen->tapRandomBubble();
+        hall.screen->TapRandomBubble();
         EXPECT_EQ(hall.sales(), 1);
-        for (int i = 0; i < AuctionScreen::kBidders; ++i) EXPECT_EQ(hall.current(i).isTapped(), i == c.bubble) << i;
+        for (int i = 0; i < AuctionScreen::kBidders; ++i) EXPECT_EQ(hall.current(i).IsTapped(), i == c.bubble) << i;
     }
 }
 
@@ -122,7 +122,7 @@ TEST(AuctionScreenTest, WithdrawingTheOffersSparesTheSaleAndTheResultFollowsASec
         EXPECT_EQ(hall.current(i).node().localScale(), Vec3(0)) << i;
     }
     EXPECT_FALSE(hall.hint[3]->visible);
-    hall.win->hide();  // whatever hides the result screen meanwhile
+    hall.win->Hide();  // whatever hides the result screen meanwhile
     hall.Seconds(0.45f);
     EXPECT_FALSE(hall.win->visible);
     hall.Seconds(0.3f);  // it takes the auction screen down first
@@ -139,9 +139,9 @@ TEST(AuctionScreenTest, AScreenWithTooFewBubblesBidsWithThoseItHas) {
     hall.Start();
     hall.BeginAuction();
     hall.Seconds(1);
-    EXPECT_EQ(hall.screen->getCurrentBubbles().size(), 3u);
+    EXPECT_EQ(hall.screen->GetCurrentBubbles().size(), 3u);
     EXPECT_EQ(hall.errors(), 1);
-    hall.screen->tapRandomBubble();
+    hall.screen->TapRandomBubble();
     EXPECT_EQ(hall.sales(), 1);
 }
 

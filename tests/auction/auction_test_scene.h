@@ -13,7 +13,7 @@
 #include "auction/animated_person.h"
 #include "auction/auction_gameplay.h"
 #include "auction/auction_screen.h"
-#include "auction/taped_bubble.h"
+#include "auction/price_bubble.h"
 #include "game/game_engine.h"
 #include "game/game_scene.h"
 #include "platform/animator.h"
@@ -21,12 +21,12 @@
 #include "platform/image.h"
 #include "platform/particle_system.h"
 #include "platform/text.h"
-#include "progress/player_vals.h"
+#include "progress/player_values.h"
 #include "screens/hud_test_scene.h"
 #include "screens/progress_bar.h"
 #include "sculpting/model_template.h"
-#include "sculpting/moved_camera.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/camera_mover.h"
+#include "sculpting/sculpture_model.h"
 #include "sound/build_sound_engine.h"
 #include "sound/clips.h"
 #include "sound/sound_engine.h"
@@ -37,24 +37,24 @@ inline constexpr int kBubbleCount = 8;
 inline constexpr Vec3 kInitialCam{0, 5, -20};
 inline constexpr Vec3 kAuctionCam{0, 2, -8};
 
-// A model whose turntable stands turned by 30 degrees and whose pedestal is `podstawka`.
+// A model whose turntable stands turned by 30 degrees and whose pedestal is `pedestal`.
 inline ModelTemplateRef AuctionModel(float auctionTime) {
     auto model = std::make_shared<ModelTemplate>();
-    model->lastArtGameplay = GameplayType::PAINTING;
+    model->lastArtGameplay = GameplayType::Painting;
     model->recipe = Template("Owl", [auctionTime](Node& root) {
-        SculpModel& sculp = root.Add<SculpModel>();
+        SculptureModel& sculp = root.Add<SculptureModel>();
         sculp.modelName = "Owl";
         sculp.auctionTime = auctionTime;
         sculp.basePos = &root.AddChild("basePos");
         sculp.basePos->SetLocalEulerAngles({0, 30, 0});
-        sculp.podstawka = &root.AddChild("podstawka");
+        sculp.pedestal = &root.AddChild("pedestal");
     });
     return model;
 }
 
 struct AuctionScene : hudtest::HudScene {
     AuctionScreen* screen = nullptr;
-    std::vector<TapedBubble*> bubbleList;
+    std::vector<PriceBubble*> bubbleList;
     std::vector<Animator*> animators;  // animators[i] belongs to the figure of bubbleList[i]
     Image* barFill = nullptr;
     GameEngine* engine = nullptr;
@@ -65,10 +65,10 @@ struct AuctionScene : hudtest::HudScene {
     explicit AuctionScene(float auctionTime = 15) {
         AddPlayerVals(scene.CreateNode("player"));
         const std::vector<SoundBankSetup> banks = {
-            {ClipType::MUSIC, {testing::MakeClip("music", 60)}, true, false},
-            {ClipType::UI_EFFECT, {testing::MakeClip("click"), testing::MakeClip("fanfare")}, false, false},
-            {ClipType::GAMEPLAY_LOOPED, testing::MakeClips("loop", 3), true, false},
-            {ClipType::ADDONS, {testing::MakeClip("whoosh"), testing::MakeClip("applause"), testing::MakeClip("pop")}, false, false},
+            {ClipType::Music, {testing::MakeClip("music", 60)}, true, false},
+            {ClipType::UiEffect, {testing::MakeClip("click"), testing::MakeClip("fanfare")}, false, false},
+            {ClipType::GameplayLooped, testing::MakeClips("loop", 3), true, false},
+            {ClipType::Addons, {testing::MakeClip("whoosh"), testing::MakeClip("applause"), testing::MakeClip("pop")}, false, false},
         };
         BuildSoundEngine(scene.CreateNode("sound"), banks);
 
@@ -88,7 +88,7 @@ struct AuctionScene : hudtest::HudScene {
             animators.push_back(&animator);
 
             Node& node = AddRect(screen->node(), "Bubble" + std::to_string(i), {100.0f * static_cast<float>(i), 0});
-            TapedBubble& bubble = node.Add<TapedBubble>();
+            PriceBubble& bubble = node.Add<PriceBubble>();
             bubble.price = &AddRect(node, "Price").Add<Text>();
             bubble.person = &figure.Add<AnimatedPerson>();
             screen->bubbles.emplace_back(&bubble);
@@ -97,7 +97,7 @@ struct AuctionScene : hudtest::HudScene {
 
         engine = &scene.CreateNode("engine").Add<GameEngine>();
         engine->guiController = &gui;
-        engine->modelPrefabs.push_back(AuctionModel(auctionTime));
+        engine->modelTemplates.push_back(AuctionModel(auctionTime));
         for (int i = 0; i < 3; ++i) {
             const auto type = static_cast<GameplayType>(i);
             Node& node = scene.CreateNode(ToString(type));
@@ -111,7 +111,7 @@ struct AuctionScene : hudtest::HudScene {
         Node& auctionNode = scene.CreateNode("AUCTION");
         auctionNode.SetActive(false);
         auction = &auctionNode.Add<AuctionGameplay>();
-        auction->gameplayType = GameplayType::AUCTION;
+        auction->gameplayType = GameplayType::Auction;
         auction->newModelPos = &auctionNode.AddChild("newModelPos");
         auction->newModelPos->SetPosition({3, 0, 1});
         auction->initialCamPos = &scene.CreateNode("initialCamPos");
@@ -124,7 +124,7 @@ struct AuctionScene : hudtest::HudScene {
 
         view = &scene.CreateNode("view");
         engine->cam = &view->Add<Camera>();
-        engine->movedCamera = auction->movedCamera = &view->Add<MovedCamera>();
+        engine->movedCamera = auction->movedCamera = &view->Add<CameraMover>();
         engine->renderCam = &scene.CreateNode("renderCam").Add<Camera>();
         engine->coinsParts = &scene.CreateNode("coins").Add<ParticleSystem>();
         engine->confetti = &scene.CreateNode("confetti").Add<ParticleSystem>();
@@ -138,7 +138,7 @@ struct AuctionScene : hudtest::HudScene {
     }
     // As the engine starts the auction, without the fade: the phase at once, then the screen.
     void BeginAuction(int basePrice = 300) {
-        engine->SwitchGameplay(GameplayType::AUCTION, true);
+        engine->SwitchGameplay(GameplayType::Auction, true);
         gui.ShowAuctionScreen(basePrice);
     }
     // Frames until the screen is up; its round starts on the next frame.
@@ -147,11 +147,11 @@ struct AuctionScene : hudtest::HudScene {
     }
     // Frames until the round's bubbles are out; false when that takes over a second.
     [[nodiscard]] bool RunUntilBidding() {
-        for (int i = 0; i < 60 && screen->getCurrentBubbles().empty(); ++i) Frames(1);
-        return screen->getCurrentBubbles().size() == static_cast<size_t>(AuctionScreen::kBidders);
+        for (int i = 0; i < 60 && screen->GetCurrentBubbles().empty(); ++i) Frames(1);
+        return screen->GetCurrentBubbles().size() == static_cast<size_t>(AuctionScreen::kBidders);
     }
-    [[nodiscard]] TapedBubble& current(int i) const { return *screen->getCurrentBubbles()[static_cast<size_t>(i)]; }
-    [[nodiscard]] Animator& animatorOf(const TapedBubble& bubble) const {
+    [[nodiscard]] PriceBubble& current(int i) const { return *screen->GetCurrentBubbles()[static_cast<size_t>(i)]; }
+    [[nodiscard]] Animator& animatorOf(const PriceBubble& bubble) const {
         for (size_t i = 0; i < bubbleList.size(); ++i)
             if (bubbleList[i] == &bubble) return *animators[i];
         return *animators[0];

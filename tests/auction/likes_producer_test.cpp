@@ -60,7 +60,7 @@ protected:
 TEST_F(LikesProducerTest, SwitchedOnAfterABreakTheFirstIconComesNextFrame) {
     Frames(60);
     EXPECT_EQ(iconCount(), 0);
-    producer->setProducing(true);
+    producer->SetProducing(true);
     Frames(1);
     EXPECT_EQ(iconCount(), 1);
 }
@@ -75,7 +75,7 @@ class LikesRhythmTest : public LikesProducerTest, public ::testing::WithParamInt
 
 TEST_P(LikesRhythmTest, IconsFollowTheShortestPauseAndAtMostOnePerFrame) {
     producer->timeoutDiff = 0;
-    producer->setProducing(true);
+    producer->SetProducing(true);
     Frames(GetParam().frames, GetParam().dt);
     EXPECT_EQ(iconCount(), GetParam().icons);
 }
@@ -85,7 +85,7 @@ TEST_P(LikesRhythmTest, IconsFollowTheShortestPauseAndAtMostOnePerFrame) {
 INSTANTIATE_TEST_SUITE_P(Frames, LikesRhythmTest, ::testing::Values(Rhythm{0.02f, 30, 10}, Rhythm{0.1f, 12, 12}, Rhythm{0.5f, 4, 4}));
 
 TEST_F(LikesProducerTest, IconsStartOnTheLineAndFallStraightDown) {
-    producer->setProducing(true);
+    producer->SetProducing(true);
     Frames(30);
     std::vector<LikeObject*> made = icons();
     ASSERT_GE(made.size(), 5u);
@@ -99,7 +99,7 @@ TEST_F(LikesProducerTest, IconsStartOnTheLineAndFallStraightDown) {
         EXPECT_LE(icon->currSpeed, 800);
         before.push_back(p);
     }
-    producer->setProducing(false);
+    producer->SetProducing(false);
     Frames(1);
     for (size_t i = 0; i < made.size(); ++i) {
         const Vec2 p = made[i]->Get<RectTransform>()->anchoredPosition;
@@ -109,10 +109,10 @@ TEST_F(LikesProducerTest, IconsStartOnTheLineAndFallStraightDown) {
 }
 
 TEST_F(LikesProducerTest, RoughlyHalfTheIconsSwing) {
-    producer->setProducing(true);
+    producer->SetProducing(true);
     Frames(200, 0.1f);
     int swinging = 0;
-    for (LikeObject* icon : icons()) swinging += icon->roting ? 1 : 0;
+    for (LikeObject* icon : icons()) swinging += icon->swinging ? 1 : 0;
     EXPECT_GT(swinging, 70);
     EXPECT_LT(swinging, 130);
 }
@@ -123,11 +123,11 @@ protected:
 };
 
 TEST_F(LikesFallingOffTest, SwitchedOffTheStreamStopsAndTheIconsGoBelowTheBottom) {
-    producer->setProducing(true);
+    producer->SetProducing(true);
     Frames(60);
     const int made = iconCount();
     ASSERT_GT(made, 10);
-    producer->setProducing(false);
+    producer->SetProducing(false);
     Frames(1);
     EXPECT_LE(iconCount(), made);
     EXPECT_GT(iconCount(), 0);
@@ -139,9 +139,9 @@ TEST_F(LikesFallingOffTest, SwitchedOffTheStreamStopsAndTheIconsGoBelowTheBottom
 
 TEST_F(LikesProducerTest, ATemplateWithoutALikeObjectIsRefused) {
     producer->flowed = {std::make_shared<const Template>("Bare", [](Node& root) { root.Add<RectTransform>(); })};
-    producer->setProducing(true);
+    producer->SetProducing(true);
     Frames(3);
-    EXPECT_FALSE(producer->isProducing());
+    EXPECT_FALSE(producer->IsProducing());
     EXPECT_EQ(log.Count("Icon template Bare has no LikeObject; the stream stops"), 1);
     EXPECT_EQ(producer->node().childCount(), 0);
 }
@@ -157,7 +157,7 @@ protected:
         bottom->anchoredPosition = {0, -100000};
         Node& icon = LikeIcon("Heart")->Instantiate(scene, &ui);
         LikeObject& like = *icon.Get<LikeObject>();
-        like.init(at, bottom);
+        like.Init(at, bottom);
         return like;
     }
     // Runs up to `seconds` after the start.
@@ -176,7 +176,7 @@ protected:
 
 TEST_F(LikeObjectTest, ASwingingIconTiltsToTwentyDegreesThenRocksBetweenBothSides) {
     LikeObject& like = Make({0, 0.2f});
-    ASSERT_TRUE(like.roting);
+    ASSERT_TRUE(like.swinging);
     EXPECT_EQ(like.currSpeed, 500);
     struct Point {
         float at;
@@ -191,7 +191,7 @@ TEST_F(LikeObjectTest, ASwingingIconTiltsToTwentyDegreesThenRocksBetweenBothSide
 
 TEST_F(LikeObjectTest, APulsingIconGrowsToItsLargestSizeThenAlternates) {
     LikeObject& like = Make({1, 0.7f});
-    ASSERT_FALSE(like.roting);
+    ASSERT_FALSE(like.swinging);
     EXPECT_EQ(like.currSpeed, 800);
     struct Point {
         float at;

@@ -22,7 +22,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/scene.h"
 #include "platform/store/memory_preference_store.h"
-#include "progress/player_vals.h"
+#include "progress/player_values.h"
 #include "screens/gui_controller.h"
 #include "sculpting/chisel.h"
 #include "sculpting/sculpting_gameplay.h"
@@ -65,7 +65,7 @@ protected:
         sculpting->startCamPos = &Viewpoint("startCam", {0, 4, -10}, {10, 0, 0});
         sculpting->sculptingCamPos = &Viewpoint("sculptingCam", kCarvingCamera, {0, 0, 0});
         sculpting->chiselStartPos = &Viewpoint("chiselStart", {0, 5, -2.5f}, {0, 0, 0});
-        sculpting->chieselSculptPos = &Viewpoint("chiselSculpt", {0, 2.5f, -2.5f}, {20, 0, 0});
+        sculpting->chiselSculptPos = &Viewpoint("chiselSculpt", {0, 2.5f, -2.5f}, {20, 0, 0});
         chisel = &scene.CreateNode("chisel").Add<Chisel>();
         chisel->aimPos = &chisel->node().AddChild("aim");
         chisel->aimPos->SetLocalPosition({0, 0, 0.4f});

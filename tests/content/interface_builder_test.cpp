@@ -9,7 +9,7 @@
 
 #include "auction/auction_screen.h"
 #include "auction/likes_producer.h"
-#include "auction/taped_bubble.h"
+#include "auction/price_bubble.h"
 #include "platform/button.h"
 #include "platform/image.h"
 #include "platform/log.h"
@@ -64,12 +64,12 @@ TEST_F(InterfaceBuilderTest, EveryPieceIsWiredAndOnlyTheHudHoldersStartShown) {
     Build();
     for (bool wired : {bool(gui->hintsCanvas), bool(gui->inGameScreen), bool(gui->winScreen), bool(gui->levelLab),
                        bool(gui->coins), bool(gui->diamonds), bool(gui->likesSide), bool(gui->aimer),
-                       bool(gui->CanvasRect), bool(gui->likesProducer), bool(gui->photoImage), bool(gui->fadeScreen),
+                       bool(gui->canvasRect), bool(gui->likesProducer), bool(gui->photoImage), bool(gui->fadeScreen),
                        bool(ui.nextButton), bool(ui.auctionButton), bool(ui.nextLevelButton), bool(ui.winScreen)})
         EXPECT_TRUE(wired);
     const InGameScreen& screen = *gui->inGameScreen;
     for (const Ref<UICanvas>& panel : {screen.progressScreen, screen.nextScreen, screen.gameplayIndicator, screen.levelPanel})
-        EXPECT_TRUE(panel && panel->MasterCanvas == gui);
+        EXPECT_TRUE(panel && panel->masterCanvas == gui);
     EXPECT_EQ(screen.toolsBar->listTwoTools.size(), 2u);
     EXPECT_EQ(screen.toolsBar->listThreeTools.size(), 3u);
     ASSERT_EQ(gui->hintsCanvas->gameplayHints.size(), 4u);
@@ -84,7 +84,7 @@ TEST_F(InterfaceBuilderTest, EveryPieceIsWiredAndOnlyTheHudHoldersStartShown) {
 
     std::vector<std::string> shown;
     for (const Ref<UICanvas>& c : gui->canvases()) {
-        EXPECT_TRUE(c->MasterCanvas == gui) << c->CanvasName();
+        EXPECT_TRUE(c->masterCanvas == gui) << c->CanvasName();
         if (c->node().activeSelf()) shown.push_back(c->CanvasName());
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"Counters", "Hints"}));
@@ -94,12 +94,12 @@ TEST_F(InterfaceBuilderTest, EveryPieceIsWiredAndOnlyTheHudHoldersStartShown) {
 TEST_F(InterfaceBuilderTest, ALevelRunsThroughTheRealInterface) {
     Build();
     bool confirmed = false;
-    ui.nextButton->OnClick.AddListener([&] { confirmed = true; });
+    ui.nextButton->onClick.AddListener([&] { confirmed = true; });
     InGameScreen& screen = *gui->inGameScreen;
 
-    gui->hintsCanvas->ShowGameplayHint(GameplayType::SCULPTING);
+    gui->hintsCanvas->ShowGameplayHint(GameplayType::Sculpting);
     gui->ShowInGameScreen(2, 1);
-    screen.progressScreen->show();
+    screen.progressScreen->Show();
     Seconds(0.5f);
     EXPECT_TRUE(Shown(screen));
     EXPECT_TRUE(Shown(*screen.levelPanel));
@@ -112,7 +112,7 @@ TEST_F(InterfaceBuilderTest, ALevelRunsThroughTheRealInterface) {
 
     gui->SetCompleteFactor(0.6f);
     EXPECT_EQ(screen.fillBar->fillAmount, 0.6f);
-    screen.nextScreen->show();
+    screen.nextScreen->Show();
     Seconds(0.5f);
     Tap(ui.nextButton->Rect());
     Seconds(0.4f);  // the press animation, then the listeners
@@ -162,11 +162,11 @@ TEST_F(InterfaceBuilderTest, TheAuctionScreenTakesOverFromTheResultScreenAndRais
     EXPECT_TRUE(auction.auctionProgress->node().activeInHierarchy());
     EXPECT_EQ(auction.auctionProgress->progressImg->fillAmount, 0.75f);
 
-    ASSERT_EQ(auction.getCurrentBubbles().size(), 5u);
-    const Vec2 half = gui->CanvasRect->size * 0.5f;
-    for (const Ref<TapedBubble>& bubble : auction.bubbles) {
-        const bool inRound = std::find(auction.getCurrentBubbles().begin(), auction.getCurrentBubbles().end(), bubble) !=
-                             auction.getCurrentBubbles().end();
+    ASSERT_EQ(auction.GetCurrentBubbles().size(), 5u);
+    const Vec2 half = gui->canvasRect->size * 0.5f;
+    for (const Ref<PriceBubble>& bubble : auction.bubbles) {
+        const bool inRound = std::find(auction.GetCurrentBubbles().begin(), auction.GetCurrentBubbles().end(), bubble) !=
+                             auction.GetCurrentBubbles().end();
         EXPECT_EQ(bubble->node().activeInHierarchy(), inRound);
         if (!inRound) continue;
         EXPECT_EQ(bubble->node().localScale(), Vec3(1));
@@ -194,7 +194,7 @@ TEST_F(InterfaceBuilderTest, AimerSpansTheWholeInterfaceWhateverTheScreensShape)
         s.RunFrame(kDt);
         built.gui->PositionAimer({1, 1});
         EXPECT_EQ(built.gui->aimer->rt->anchoredPosition, c.corner) << c.width << "x" << c.height;
-        const Vec2 screenCorner = built.gui->CanvasRect->root()->UIToScreen(built.gui->aimer->rt->centreInRoot());
+        const Vec2 screenCorner = built.gui->canvasRect->root()->UIToScreen(built.gui->aimer->rt->centreInRoot());
         EXPECT_NEAR(screenCorner.x, static_cast<float>(c.width), 0.5f);
         EXPECT_NEAR(screenCorner.y, static_cast<float>(c.height), 0.5f);
     }
@@ -205,16 +205,16 @@ TEST_F(InterfaceBuilderTest, PanelsRestOnScreenAndSlideOutOfIt) {
     Build(1080, 2340);
     std::vector<UIElement*> elements;
     ui.root->GetAllInChildren(elements, true);
-    const Vec2 half = gui->CanvasRect->size * 0.5f;
+    const Vec2 half = gui->canvasRect->size * 0.5f;
     int sliding = 0;
     for (UIElement* e : elements) {
-        if (!e->AnimationsIn.BaseAnimationSlide.Enabled) continue;
+        if (!e->animationsIn.slide.enabled) continue;
         ++sliding;
         RectTransform& rect = e->Rect();
         const Vec2 extent = rect.size * 0.5f;
         const Vec2 rest = rect.centreInRoot();
         EXPECT_TRUE(std::abs(rest.x) + extent.x <= half.x && std::abs(rest.y) + extent.y <= half.y) << e->node().path();
-        const Vec2 hidden = rest + e->AnimationsIn.BaseAnimationSlide.HiddenElementOffset;
+        const Vec2 hidden = rest + e->animationsIn.slide.hiddenElementOffset;
         EXPECT_TRUE(std::abs(hidden.x) - extent.x >= half.x || std::abs(hidden.y) - extent.y >= half.y) << e->node().path();
     }
     EXPECT_GE(sliding, 8);  // four panels and four hints

@@ -16,7 +16,7 @@
 
 #include "auction/auction_gameplay.h"
 #include "auction/auction_screen.h"
-#include "auction/taped_bubble.h"
+#include "auction/price_bubble.h"
 #include "carving_driver.h"
 #include "content/interface_builder.h"
 #include "content/wire_engine.h"
@@ -34,12 +34,12 @@
 #include "platform/store/sqlite_preference_store.h"
 #include "platform/text.h"
 #include "platform/texture.h"
-#include "progress/player_vals.h"
+#include "progress/player_values.h"
 #include "screens/gui_controller.h"
 #include "screens/progress_bar.h"
 #include "screens/win_screen.h"
 #include "sculpting/chisel.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sculpting/single_element.h"
 #include "sculpting/test_model.h"
@@ -71,14 +71,14 @@ protected:
         }
         scene.SetAnalytics(&analytics);
         const std::vector<SoundBankSetup> banks = {
-            {ClipType::MUSIC, {Clip("music")}, true, false},
-            {ClipType::UI_EFFECT, {Clip("click"), Clip("fanfare")}, false, false},
-            {ClipType::GAMEPLAY_EFFECT, {Clip("hit")}, false, false},
-            {ClipType::GAMEPLAY_LOOPED, {Clip("spray"), Clip("crowd"), Clip("coin")}, true, false},
-            {ClipType::ADDONS, {Clip("whoosh"), Clip("applause"), Clip("pop")}, false, false},
+            {ClipType::Music, {Clip("music")}, true, false},
+            {ClipType::UiEffect, {Clip("click"), Clip("fanfare")}, false, false},
+            {ClipType::GameplayEffect, {Clip("hit")}, false, false},
+            {ClipType::GameplayLooped, {Clip("spray"), Clip("crowd"), Clip("coin")}, true, false},
+            {ClipType::Addons, {Clip("whoosh"), Clip("applause"), Clip("pop")}, false, false},
         };
         ui = AddWorkshop(banks);
-        engine->modelPrefabs = {sculpttest::MakeTestModelTemplate({.name = "Owl"}),
+        engine->modelTemplates = {sculpttest::MakeTestModelTemplate({.name = "Owl"}),
                                 sculpttest::MakeTestModelTemplate({.name = "Fox", .sections = {2}})};
 
         Node& workshop = scene.CreateNode("workshop");
@@ -90,7 +90,7 @@ protected:
         Node& hall = scene.CreateNode("auction");
         hall.SetActive(false);
         auction = &hall.Add<AuctionGameplay>();
-        auction->gameplayType = GT::AUCTION;
+        auction->gameplayType = GT::Auction;
         auction->newModelPos = &hall.AddChild("newModelPos");
         auction->newModelPos->SetPosition({0, 0, 30});
         auction->movedCamera = engine->movedCamera;
@@ -171,12 +171,12 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return bubbles().size() == 5u; }, 2));
         Seconds(8.5f);
     }
-    [[nodiscard]] const std::vector<Ref<TapedBubble>>& bubbles() const { return gui->auctionScreen->getCurrentBubbles(); }
+    [[nodiscard]] const std::vector<Ref<PriceBubble>>& bubbles() const { return gui->auctionScreen->GetCurrentBubbles(); }
     void TapBubble(int i) { Tap(*bubbles()[static_cast<size_t>(i)]->Get<RectTransform>()); }
 
-    [[nodiscard]] Ref<SculpModel> model() const { return engine->GetSculptedModel(); }
+    [[nodiscard]] Ref<SculptureModel> model() const { return engine->GetSculptedModel(); }
     [[nodiscard]] WinScreen& win() const { return *ui.winScreen; }
-    [[nodiscard]] int stored(ValueType t) const { return PlayerVals::instance->getValue(t); }
+    [[nodiscard]] int stored(ValueType t) const { return PlayerValues::instance->GetValue(t); }
     [[nodiscard]] int sales() const {
         int n = 0;
         for (const auto& e : log.entries) n += e.line.starts_with("Sold for: ");
@@ -191,7 +191,7 @@ protected:
 
 TEST_F(LevelTest, ALevelPlaysFromTheFirstStrikeToTheNextLevelsFirstStrike) {
     Build();
-    const Ref<SculpModel> owl = model();
+    const Ref<SculptureModel> owl = model();
     const SpriteRef noPhoto = gui->photoImage->sprite;
     Carve([this] { return Carved(); });
     Mark();
@@ -209,7 +209,7 @@ TEST_F(LevelTest, ALevelPlaysFromTheFirstStrikeToTheNextLevelsFirstStrike) {
     EXPECT_EQ(win().objectName->text, "Owl CREATED!");
     EXPECT_TRUE(win().doneObject->activeSelf());
     EXPECT_FALSE(win().auctionObject->activeSelf());
-    const int likes = win().getDestLikes();
+    const int likes = win().GetDestLikes();
     EXPECT_GE(likes, 30);
     EXPECT_LE(likes, 60);
 
@@ -217,9 +217,9 @@ TEST_F(LevelTest, ALevelPlaysFromTheFirstStrikeToTheNextLevelsFirstStrike) {
     Mark();
     RunTo(0.95f);
     EXPECT_EQ(win().likes->text, "0");
-    EXPECT_EQ(stored(ValueType::LIKES), 0);
+    EXPECT_EQ(stored(ValueType::Likes), 0);
     RunTo(2.05f);
-    EXPECT_EQ(stored(ValueType::LIKES), likes);
+    EXPECT_EQ(stored(ValueType::Likes), likes);
     EXPECT_EQ(gui->likesSide->text, std::to_string(likes));
     const int midway = std::stoi(win().likes->text);
     EXPECT_GT(midway, 0);
@@ -230,7 +230,7 @@ TEST_F(LevelTest, ALevelPlaysFromTheFirstStrikeToTheNextLevelsFirstStrike) {
     // The auction, its five bids from the base price up.
     PlayToBids();
     EXPECT_EQ(analytics.events.back(), Started("1-2", kStartCoins));
-    for (const Ref<TapedBubble>& bubble : bubbles()) {
+    for (const Ref<PriceBubble>& bubble : bubbles()) {
         EXPECT_GE(bubble->pr, kBasePrice);
         EXPECT_LE(bubble->pr, kBasePrice + 169);
     }
@@ -263,7 +263,7 @@ TEST_F(LevelTest, ALevelPlaysFromTheFirstStrikeToTheNextLevelsFirstStrike) {
     Seconds(0.5f);
     TapButton(*ui.nextLevelButton);
     EXPECT_FALSE(owl);
-    const Ref<SculpModel> fox = model();
+    const Ref<SculptureModel> fox = model();
     ASSERT_TRUE(fox);
     EXPECT_EQ(fox->modelName, "Fox");
     EXPECT_EQ(fox->node().parent(), &sculpting->node());
@@ -306,7 +306,7 @@ TEST_P(AuctionTimeTest, TheAuctionEndsAtItsTimeOrWaitsForATap) {
     }
     int sold = -1;
     for (int i = 0; i < AuctionScreen::kBidders; ++i)
-        if (bubbles()[static_cast<size_t>(i)]->isTapped()) sold = i;
+        if (bubbles()[static_cast<size_t>(i)]->IsTapped()) sold = i;
     ASSERT_GE(sold, 0);
     const int price = bubbles()[static_cast<size_t>(sold)]->pr;
     EXPECT_TRUE(log.Contains("Sold for: " + std::to_string(price)));
@@ -339,7 +339,7 @@ TEST_F(LevelTest, QuittingBeforeThePaymentKeepsTheNextLevelAndLosesThePrice) {
         PlayToBids();
         TapBubble(0);
         Seconds(1.5f);
-        const bool soldUnpaid = sales() == 1 && stored(ValueType::COINS) == kStartCoins;
+        const bool soldUnpaid = sales() == 1 && stored(ValueType::Coins) == kStartCoins;
         std::fflush(stdout);
         std::_Exit(!HasFailure() && soldUnpaid ? 0 : 1);
     }

@@ -18,9 +18,9 @@ TEST(LikesBuilderTest, StreamFallsFromAboveTheScreenAndIsGoneBelowIt) {
     Node& ui = scene.CreateNode("ui");
     ui.Add<UIRoot>();
     LikesProducer& producer = BuildLikesStream(ui);
-    producer.setProducing(true);
+    producer.SetProducing(true);
     for (int i = 0; i < 60; ++i) scene.RunFrame(1 / 60.0f);
-    producer.setProducing(false);
+    producer.SetProducing(false);
     std::vector<LikeObject*> icons;
     producer.node().GetAllInChildren(icons);
     ASSERT_GT(icons.size(), 10u);

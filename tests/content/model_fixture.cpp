@@ -79,7 +79,7 @@ ModelFixture ValidModelFixture() {
         {"auctionPrice", 300},
         {"lastArtGameplay", "SCULPTING"},
         {"basePos", "turntable"},
-        {"podstawka", "pedestal"},
+        {"pedestal", "pedestal"},
         {"woodBlock", "turntable/woodBlock"},
         {"animalModels", {"turntable/figure"}},
         {"trunks",

@@ -15,8 +15,8 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "sculpting/sculp_model.h"
-#include "sculpting/sculpted_trunk.h"
+#include "sculpting/sculpture_model.h"
+#include "sculpting/block_section.h"
 #include "sculpting/single_element.h"
 
 namespace chiselry {
@@ -37,13 +37,13 @@ TEST(ModelLoaderTest, BuildsTheDescribedModelInTheGameAxes) {
     const ModelTemplateRef model = LoadFixture(contenttest::ValidModelFixture(), "valid");
     ASSERT_TRUE(model);
     EXPECT_EQ(model->name(), "valid");
-    EXPECT_EQ(model->lastArtGameplay, GameplayType::SCULPTING);
+    EXPECT_EQ(model->lastArtGameplay, GameplayType::Sculpting);
     Scene scene;
-    SculpModel& sculp = model->Instantiate(scene, {0, 0, 0}, kIdentity);
+    SculptureModel& sculp = model->Instantiate(scene, {0, 0, 0}, kIdentity);
     Node& root = sculp.node();
     EXPECT_EQ(sculp.modelName, "Toy");
     EXPECT_EQ(sculp.basePos.get(), root.Find("turntable"));
-    EXPECT_EQ(sculp.podstawka.get(), root.Find("pedestal"));
+    EXPECT_EQ(sculp.pedestal.get(), root.Find("pedestal"));
     EXPECT_EQ(sculp.woodBlock.get(), root.Find("turntable/woodBlock"));
     ASSERT_EQ(sculp.animalModels.size(), 1u);
     EXPECT_NE(sculp.animalModels[0]->Get<MeshCollider>(), nullptr);  // what the photo aims at
@@ -67,13 +67,13 @@ TEST(ModelLoaderTest, BuildsTheDescribedModelInTheGameAxes) {
     }
     EXPECT_GT(glm::dot(cube.normals[0], cube.positions[0]), 0);  // normals made from the faces, pointing out
 
-    sculp.initModel();
+    sculp.InitModel();
     std::vector<SingleElement*> elements;
     sculp.woodBlock->GetAllInChildren(elements);
     EXPECT_EQ(elements.size(), 3u);
     EXPECT_EQ(sculp.trunks[0]->elements.size(), 2u);
     EXPECT_EQ(sculp.trunks[1]->elements.size(), 1u);
-    Node& chip = sculp.getRandomPartLargePref()->Instantiate(scene);
+    Node& chip = sculp.RandomLargeChipTemplate()->Instantiate(scene);
     EXPECT_NE(chip.Get<RigidBody>(), nullptr);
     EXPECT_NE(chip.Get<BoxCollider>(), nullptr);
     EXPECT_NE(chip.Get<MeshRenderer>(), nullptr);
@@ -83,8 +83,8 @@ TEST(ModelLoaderTest, EachInstanceIsItsOwnTreeSharingOnlyTheMeshes) {
     const ModelTemplateRef model = LoadFixture(contenttest::ValidModelFixture(), "twice");
     ASSERT_TRUE(model);
     Scene scene;
-    Ref<SculpModel> first = &model->Instantiate(scene, {0, 0, 0}, kIdentity);
-    Ref<SculpModel> second = &model->Instantiate(scene, {5, 0, 0}, kIdentity);
+    Ref<SculptureModel> first = &model->Instantiate(scene, {0, 0, 0}, kIdentity);
+    Ref<SculptureModel> second = &model->Instantiate(scene, {5, 0, 0}, kIdentity);
     Node* firstA0 = first->node().Find("turntable/woodBlock/sectionA/a0");
     Node* secondA0 = second->node().Find("turntable/woodBlock/sectionA/a0");
     ASSERT_TRUE(firstA0 && secondA0);
@@ -94,7 +94,7 @@ TEST(ModelLoaderTest, EachInstanceIsItsOwnTreeSharingOnlyTheMeshes) {
     EXPECT_TRUE(second->basePos->IsChildOf(second->node()));
 
     first->basePos->SetLocalEulerAngles({0, 45, 0});
-    first->initModel();
+    first->InitModel();
     EXPECT_NEAR(second->basePos->localEulerAngles().y, 0, 1e-4f);
     EXPECT_EQ(secondA0->Get<SingleElement>(), nullptr);
 
@@ -102,7 +102,7 @@ TEST(ModelLoaderTest, EachInstanceIsItsOwnTreeSharingOnlyTheMeshes) {
     scene.RunFrame(1 / 60.0f);
     EXPECT_FALSE(first);
     ASSERT_TRUE(second);
-    second->initModel();
+    second->InitModel();
     EXPECT_EQ(second->trunks[0]->elements.size(), 2u);
 }
 
@@ -164,8 +164,8 @@ std::vector<Fault> Faults() {
          "field 'auctionPrice': expected a whole number from 0"},
         {"NegativeAuctionTime", [](ModelFixture& f) { Set(f.templ, P("/auctionTime"), -1); },
          "field 'auctionTime': expected a number from 0 to 3600, got -1"},
-        {"PhotoSectionOutOfRange", [](ModelFixture& f) { Set(f.templ, P("/truckFinalRot"), 2); },
-         "field 'truckFinalRot': expected a whole number from -1 to 1, got 2"},
+        {"PhotoSectionOutOfRange", [](ModelFixture& f) { Set(f.templ, P("/photoSection"), 2); },
+         "field 'photoSection': expected a whole number from -1 to 1, got 2"},
         {"SprayColourOutOfRange", [](ModelFixture& f) { Set(f.templ, P("/sprayColor"), {1.5, 0, 0}); },
          "field 'sprayColor': expected a colour"},
         {"SectionWithoutMeshes",
@@ -187,8 +187,8 @@ std::vector<Fault> Faults() {
          "field 'trunks[0].destRot': expected a node that stays still while basePos 'turntable' turns"},
         {"BlockBesideTheTurntable", [](ModelFixture& f) { Set(f.templ, P("/woodBlock"), "views"); },
          "field 'woodBlock': expected a node that turns with basePos"},
-        {"PedestalCarriesThePiece", [](ModelFixture& f) { Set(f.templ, P("/podstawka"), "turntable"); },
-         "field 'podstawka': expected a node that does not carry basePos"},
+        {"PedestalCarriesThePiece", [](ModelFixture& f) { Set(f.templ, P("/pedestal"), "turntable"); },
+         "field 'pedestal': expected a node that does not carry basePos"},
         {"NoFigure", [](ModelFixture& f) { Set(f.templ, P("/animalModels"), json::array()); },
          "field 'animalModels': expected a list of the figure's node paths, got []"},
         {"FigureWithoutMesh",
@@ -253,7 +253,7 @@ TEST(ModelLoaderTest, SurvivesDamagedFiles) {
         const LoadResult<ModelTemplateRef> loaded = LoadModelTemplate(dir);
         if (loaded.ok()) {
             Scene scene;
-            loaded.value()->Instantiate(scene, {0, 0, 0}, kIdentity).initModel();
+            loaded.value()->Instantiate(scene, {0, 0, 0}, kIdentity).InitModel();
         } else {
             EXPECT_FALSE(loaded.error().empty());
         }

@@ -9,7 +9,7 @@
 #include "platform/node.h"
 #include "platform/particle_system.h"
 #include "platform/scene.h"
-#include "sculpting/random_shutter.h"
+#include "sculpting/random_shatter.h"
 
 namespace chiselry {
 namespace {
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(OffcutBurstTest, BurstsOncePerPieceAndLiesFreshOnTheBenchForTheNext) {
     Seconds(0.5f);
-    const Ref<RandomShutter> first = burst->shutter();
+    const Ref<RandomShatter> first = burst->shutter();
     ASSERT_TRUE(first);
     const Ref<Node> offcut = first->objectToShatter;
     EXPECT_TRUE(offcut->activeInHierarchy());
@@ -73,7 +73,7 @@ TEST_F(OffcutBurstTest, BurstsOncePerPieceAndLiesFreshOnTheBenchForTheNext) {
     Seconds(0.1f);
     EXPECT_FALSE(first);
     EXPECT_FALSE(offcut);
-    const Ref<RandomShutter> second = burst->shutter();
+    const Ref<RandomShatter> second = burst->shutter();
     ASSERT_TRUE(second);
     EXPECT_TRUE(second->objectToShatter->activeInHierarchy());
     cue->Play();

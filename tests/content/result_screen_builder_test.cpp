@@ -46,8 +46,8 @@ TEST_F(ScreensBuilderTest, ResultScreenShowsEachFormWithItsOwnButton) {
     EXPECT_FALSE(parts.screen->node().activeSelf());  // hidden until shown
 
     int auctions = 0;
-    parts.auctionButton->OnClick.AddListener([&] { ++auctions; });
-    parts.screen->show(250, "Owl", false);
+    parts.auctionButton->onClick.AddListener([&] { ++auctions; });
+    parts.screen->Show(250, "Owl", false);
     Seconds(3.5f);
     EXPECT_TRUE(parts.screen->isVisible());
     EXPECT_EQ(parts.screen->likes->text, "250");
@@ -57,7 +57,7 @@ TEST_F(ScreensBuilderTest, ResultScreenShowsEachFormWithItsOwnButton) {
     Seconds(0.5f);
     EXPECT_EQ(auctions, 1);
 
-    parts.screen->show(320, "Owl", true);
+    parts.screen->Show(320, "Owl", true);
     Seconds(1);
     EXPECT_EQ(parts.screen->coins->text, "INCOME: 320");
     EXPECT_TRUE(parts.nextLevelButton->node().activeInHierarchy());
@@ -68,12 +68,12 @@ TEST_F(ScreensBuilderTest, ResultScreenShowsEachFormWithItsOwnButton) {
 TEST_F(ScreensBuilderTest, RankScreenPutsFirstPlaceInTheTopSlotInsideTheTable) {
     RankScreen& rank = BuildRankScreen(ui);
     ui.SetActive(true);
-    rank.show();
+    rank.Show();
     std::vector<EnemyData> league;
     for (const char* name : {"Ada", "Bo", "YOU", "Cy", "Di", "Ed"}) league.emplace_back(name, 10);
-    rank.init(league, "Wood League");
+    rank.Init(league, "Wood League");
     Seconds(1);
-    const std::vector<Ref<RankRow>>& rows = rank.rankTable->getRows();
+    const std::vector<Ref<RankRow>>& rows = rank.rankTable->GetRows();
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows.back()->place->text, "1");
     const float half = rank.rankTable->Get<RectTransform>()->size.y / 2;

@@ -18,7 +18,7 @@
 #include "screens/aimer.h"
 #include "screens/gui_controller.h"
 #include "sculpting/chisel.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 #include "sculpting/single_element.h"
 #include "sculpting/small_part.h"
 #include "sculpting/test_model.h"
@@ -42,13 +42,13 @@ class SculptingGameplayTest : public contenttest::CarvingDriver {
 protected:
     void Build(const sculpttest::TestModelOptions& options = {}) {
         const std::vector<SoundBankSetup> banks = {
-            {ClipType::MUSIC, {Clip("music")}, true, false},
-            {ClipType::UI_EFFECT, {Clip("click"), Clip("fanfare")}, false, false},
-            {ClipType::GAMEPLAY_EFFECT, {Clip("hit")}, false, false},
-            {ClipType::ADDONS, {Clip("whoosh"), Clip("applause"), Clip("pop")}, false, false},
+            {ClipType::Music, {Clip("music")}, true, false},
+            {ClipType::UiEffect, {Clip("click"), Clip("fanfare")}, false, false},
+            {ClipType::GameplayEffect, {Clip("hit")}, false, false},
+            {ClipType::Addons, {Clip("whoosh"), Clip("applause"), Clip("pop")}, false, false},
         };
         AddWorkshop(banks);
-        engine->modelPrefabs.push_back(sculpttest::MakeTestModelTemplate(options));
+        engine->modelTemplates.push_back(sculpttest::MakeTestModelTemplate(options));
         engine->currentModelIndex = 0;
 
         AddSculptingPhase();
@@ -98,7 +98,7 @@ protected:
     }
 
     Node* surface = nullptr;
-    Ref<SculpModel> model;
+    Ref<SculptureModel> model;
 };
 
 TEST_F(SculptingGameplayTest, ActivationPreparesTheModelTheCameraAndTheChisel) {
@@ -126,7 +126,7 @@ TEST_F(SculptingGameplayTest, ActivationPreparesTheModelTheCameraAndTheChisel) {
     // The aimer sits over the aim point, in the interface's own units, once the chisel's yaw has settled.
     Seconds(2);
     const Vec3 viewport = cam->WorldToViewportPoint(chisel->aimPos->position());
-    const Vec2 size = gui->CanvasRect->size;
+    const Vec2 size = gui->canvasRect->size;
     const Vec2 at = gui->aimer->rt->anchoredPosition;
     EXPECT_NEAR(at.x, size.x * (viewport.x - 0.5f), 0.5f);
     EXPECT_NEAR(at.y, size.y * (viewport.y - 0.5f), 0.5f);
@@ -212,13 +212,13 @@ TEST_F(SculptingGameplayTest, CarvesEveryElementSectionBySectionAndThenTheChisel
             const int chipsBefore = chips();
             ASSERT_TRUE(AimAt(at));
             scene.Destroy(shield);
-            EXPECT_EQ(playing(ClipType::ADDONS), "whoosh");
+            EXPECT_EQ(playing(ClipType::Addons), "whoosh");
             const float k = Evaluate(Ease::InQuad, kDt / 0.2f);  // the lunge's first frame
             const Vec3 from = (chisel->node().position() - k * at) / (1 - k);
             Frames(11);
             ExpectNear(chisel->node().position(), at);
             EXPECT_FALSE(target);
-            EXPECT_EQ(playing(ClipType::GAMEPLAY_EFFECT), "hit");
+            EXPECT_EQ(playing(ClipType::GameplayEffect), "hit");
             EXPECT_GE(chips() - chipsBefore, 6);
             EXPECT_LE(chips() - chipsBefore, 9);
             Frames(17);
@@ -267,7 +267,7 @@ TEST_F(SculptingGameplayTest, CarvesEveryElementSectionBySectionAndThenTheChisel
 TEST_F(SculptingGameplayTest, TheLastStrikeHandsTheModelToTheNextArtPhase) {
     sculpttest::TestModelOptions options;
     options.sections = {1};
-    options.lastArtGameplay = GT::SPRAYING;
+    options.lastArtGameplay = GT::Spraying;
     Build(options);
     Seconds(2.6f);
     Hold(pointer);
@@ -277,7 +277,7 @@ TEST_F(SculptingGameplayTest, TheLastStrikeHandsTheModelToTheNextArtPhase) {
     const Vec3 from = (chisel->node().position() - k * focused()->node().position()) / (1 - k);
     Seconds(0.5f);
 
-    EXPECT_EQ(engine->GetCurrentGameplay().gameplayType, GT::SPRAYING);
+    EXPECT_EQ(engine->GetCurrentGameplay().gameplayType, GT::Spraying);
     EXPECT_FALSE(sculpting->node().activeSelf());
     EXPECT_EQ(model->node().parent(), &engine->GetCurrentGameplay().node());
     Seconds(1.05f);

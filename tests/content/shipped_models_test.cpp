@@ -14,8 +14,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene.h"
-#include "sculpting/sculp_model.h"
-#include "sculpting/sculpted_trunk.h"
+#include "sculpting/sculpture_model.h"
+#include "sculpting/block_section.h"
 #include "sculpting/single_element.h"
 
 namespace chiselry {
@@ -38,7 +38,7 @@ TEST(ShippedModelsTest, AllLoadAndAtLeastThreeEndWithCarving) {
     const ModelTemplateList list = LoadAllModelTemplates(kAssets);
     EXPECT_TRUE(list.errors.empty());
     const auto carved = std::count_if(list.models.begin(), list.models.end(),
-                                      [](const ModelTemplateRef& m) { return m->lastArtGameplay == GameplayType::SCULPTING; });
+                                      [](const ModelTemplateRef& m) { return m->lastArtGameplay == GameplayType::Sculpting; });
     EXPECT_GE(carved, 3);
 }
 
@@ -58,7 +58,7 @@ protected:
         ASSERT_TRUE(loaded.ok()) << loaded.error();
         model = &loaded.value()->Instantiate(scene, {0, 0, 0}, kIdentity);
         keep = loaded.value();
-        model->initModel();
+        model->InitModel();
         model->woodBlock->GetAllInChildren(elements);
     }
 
@@ -66,7 +66,7 @@ protected:
 
     Scene scene;
     ModelTemplateRef keep;
-    SculpModel* model = nullptr;
+    SculptureModel* model = nullptr;
     std::vector<SingleElement*> elements;
 };
 
@@ -76,7 +76,7 @@ TEST_P(ShippedModelTest, HasFortyToAHundredTwentyChunksInThreeToFiveSections) {
     ASSERT_GE(model->trunks.size(), 3u);
     ASSERT_LE(model->trunks.size(), 5u);
     size_t listed = 0;
-    for (const Ref<SculpedTrunk>& t : model->trunks) {
+    for (const Ref<BlockSection>& t : model->trunks) {
         EXPECT_FALSE(t->elements.empty());
         for (const Ref<SingleElement>& e : t->elements) EXPECT_TRUE(e) << "a section child without an element";
         listed += t->elements.size();
@@ -136,7 +136,7 @@ TEST_P(ShippedModelTest, FigureIsHiddenUntilCarved) {
 // Turned to its orientation, each section faces the camera, and the chisel can rest where it is told.
 TEST_P(ShippedModelTest, EachSectionTurnsItsSideTowardsTheCamera) {
     const float halfSector = 180.0f / static_cast<float>(model->trunks.size());
-    for (const Ref<SculpedTrunk>& t : model->trunks) {
+    for (const Ref<BlockSection>& t : model->trunks) {
         model->basePos->SetRotation(t->destRot->rotation());
         const Vec3 axis = model->basePos->position();
         for (const Ref<SingleElement>& e : t->elements) {

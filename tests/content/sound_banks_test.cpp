@@ -28,16 +28,16 @@ int I(auto value) { return static_cast<int>(value); }
 
 const std::vector<ExpectedBank>& Expected() {
     static const std::vector<ExpectedBank> banks = {
-        {ClipType::MUSIC, true, {{I(MusicType::LEVEL1), "music/level1"}, {I(MusicType::DEFAULT), "music/default"}}},
-        {ClipType::GAMEPLAY_EFFECT, false,
+        {ClipType::Music, true, {{I(MusicType::Level1), "music/level1"}, {I(MusicType::Default), "music/default"}}},
+        {ClipType::GameplayEffect, false,
          {{0, "gameplay_effect/hit_1"}, {1, "gameplay_effect/hit_2"}, {2, "gameplay_effect/hit_3"}, {3, "gameplay_effect/hit_4"}}},
-        {ClipType::GAMEPLAY_LOOPED, true,
-         {{I(GameplayLooped::COIN), "gameplay_looped/coin"},
-          {I(GameplayLooped::SPRAY), "gameplay_looped/spray"},
-          {I(GameplayLooped::CROWD_AUCTION), "gameplay_looped/crowd_auction"}}},
-        {ClipType::ADDONS, false,
-         {{I(AddonsEffect::POP), "addons/pop"}, {I(AddonsEffect::WHOOSH), "addons/whoosh"}, {I(AddonsEffect::APPLAUSE), "addons/applause"}}},
-        {ClipType::UI_EFFECT, false, {{I(UIClipType::FANFARE), "ui/fanfare"}, {I(UIClipType::CLICK), "ui/click"}}},
+        {ClipType::GameplayLooped, true,
+         {{I(GameplayLooped::Coin), "gameplay_looped/coin"},
+          {I(GameplayLooped::Spray), "gameplay_looped/spray"},
+          {I(GameplayLooped::CrowdAuction), "gameplay_looped/crowd_auction"}}},
+        {ClipType::Addons, false,
+         {{I(AddonsEffect::Pop), "addons/pop"}, {I(AddonsEffect::Whoosh), "addons/whoosh"}, {I(AddonsEffect::Applause), "addons/applause"}}},
+        {ClipType::UiEffect, false, {{I(UIClipType::Fanfare), "ui/fanfare"}, {I(UIClipType::Click), "ui/click"}}},
     };
     return banks;
 }
@@ -108,13 +108,13 @@ TEST_F(SoundBanksTest, ABrokenClipIsRefusedWithItsFileAndKeepsItsPlace) {
         ASSERT_EQ(log.entries.size(), 1u);
         EXPECT_EQ(log.entries[0].level, LogLevel::Error);
         EXPECT_EQ(log.entries[0].line.rfind("Sound clip refused: " + broken.string() + breakage.what, 0), 0u) << log.entries[0].line;
-        const auto& looped = banks[I(ClipType::GAMEPLAY_LOOPED)].clips;
+        const auto& looped = banks[I(ClipType::GameplayLooped)].clips;
         ASSERT_EQ(looped.size(), 3u);
-        const AudioClip& standIn = *looped[I(GameplayLooped::CROWD_AUCTION)];
+        const AudioClip& standIn = *looped[I(GameplayLooped::CrowdAuction)];
         EXPECT_EQ(standIn.name, "crowd_auction");
         EXPECT_TRUE(standIn.path.empty());
         EXPECT_EQ(standIn.length, 0.0f);
-        EXPECT_EQ(looped[I(GameplayLooped::COIN)]->path, File("gameplay_looped/coin").string());
+        EXPECT_EQ(looped[I(GameplayLooped::Coin)]->path, File("gameplay_looped/coin").string());
     }
 }
 
@@ -137,14 +137,14 @@ TEST_F(SoundBanksTest, ClipLengthsDecideHowLongTheGameHearsThem) {
     };
     const float click = seconds["ui/click"];
     const float music = seconds["music/default"];
-    engine.playMusic(MusicType::DEFAULT);
-    engine.playUIClip(UIClipType::CLICK);
+    engine.PlayMusic(MusicType::Default);
+    engine.PlayUIClip(UIClipType::Click);
     run(click - 0.05f);
-    EXPECT_TRUE(engine.getBank(ClipType::UI_EFFECT)->isPlaying());
+    EXPECT_TRUE(engine.getBank(ClipType::UiEffect)->isPlaying());
     run(0.1f);
-    EXPECT_FALSE(engine.getBank(ClipType::UI_EFFECT)->isPlaying());
+    EXPECT_FALSE(engine.getBank(ClipType::UiEffect)->isPlaying());
     run(music * 2.0f);
-    EXPECT_TRUE(engine.hasMusicPlaying()) << "the music source loops";
+    EXPECT_TRUE(engine.HasMusicPlaying()) << "the music source loops";
 }
 
 TEST(CommittedSounds, EveryClipLoadsAsFortyFourKilohertzSixteenBitMono) {

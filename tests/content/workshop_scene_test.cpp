@@ -15,7 +15,7 @@
 #include "auction/animated_person.h"
 #include "auction/auction_gameplay.h"
 #include "auction/auction_screen.h"
-#include "auction/taped_bubble.h"
+#include "auction/price_bubble.h"
 #include "content/auction_hall.h"
 #include "content/model_loader.h"
 #include "content/offcut_burst.h"
@@ -34,9 +34,9 @@
 #include "platform/store/memory_preference_store.h"
 #include "screens/gui_controller.h"
 #include "sculpting/chisel.h"
-#include "sculpting/moved_camera.h"
-#include "sculpting/random_shutter.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/camera_mover.h"
+#include "sculpting/random_shatter.h"
+#include "sculpting/sculpture_model.h"
 #include "sculpting/sculpting_gameplay.h"
 
 namespace chiselry {
@@ -76,7 +76,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) scene.RunFrame(kDt);
     }
-    [[nodiscard]] Ref<SculpModel> model() const { return w.engine->GetSculptedModel(); }
+    [[nodiscard]] Ref<SculptureModel> model() const { return w.engine->GetSculptedModel(); }
     [[nodiscard]] int errors() const {
         return static_cast<int>(std::count_if(log.entries.begin(), log.entries.end(), [](const auto& e) { return e.level == LogLevel::Error; }));
     }
@@ -93,7 +93,7 @@ TEST_F(WorkshopSceneTest, LoadsTheShippedModelsAndStartsPlayOnTheFirstFrame) {
     Build({.assetsDir = kAssets, .models = {}});
     ASSERT_TRUE(w.playable());
     EXPECT_EQ(w.errors, std::vector<std::string>{});
-    EXPECT_EQ(w.engine->modelPrefabs.size(), shipped->models.size());
+    EXPECT_EQ(w.engine->modelTemplates.size(), shipped->models.size());
     EXPECT_FALSE(model()) << "nothing plays before the first frame";
 
     Frames(1);
@@ -152,15 +152,15 @@ TEST_F(WorkshopSceneTest, SetsEveryReferenceTheEngineAndThePhasesRead) {
     EXPECT_FALSE(w.photoCamera->node().activeSelf());
 
     const SculptingGameplay& s = *w.sculpting;
-    EXPECT_EQ(s.gameplayType, GameplayType::SCULPTING);
-    EXPECT_TRUE(s.newModelPos && s.startCamPos && s.sculptingCamPos && s.chiselStartPos && s.chieselSculptPos);
+    EXPECT_EQ(s.gameplayType, GameplayType::Sculpting);
+    EXPECT_TRUE(s.newModelPos && s.startCamPos && s.sculptingCamPos && s.chiselStartPos && s.chiselSculptPos);
     EXPECT_EQ(s.chisel, w.chisel);
     EXPECT_EQ(s.workshopScene, w.workshopScene);
     ASSERT_TRUE(w.chisel->aimPos);
     EXPECT_EQ(w.chisel->aimPos->parent(), &w.chisel->node());
 
     const AuctionGameplay& a = *w.auction;
-    EXPECT_EQ(a.gameplayType, GameplayType::AUCTION);
+    EXPECT_EQ(a.gameplayType, GameplayType::Auction);
     EXPECT_TRUE(a.newModelPos && a.initialCamPos && a.auctionCamPos);
     EXPECT_EQ(a.movedCamera, e.movedCamera);
     EXPECT_EQ(a.workshopScene, w.workshopScene);
@@ -173,7 +173,7 @@ TEST_F(WorkshopSceneTest, SetsEveryReferenceTheEngineAndThePhasesRead) {
     const auto& bubbles = w.ui.gui->auctionScreen->bubbles;
     ASSERT_GE(bubbles.size(), static_cast<size_t>(AuctionScreen::kBidders));
     EXPECT_GE(w.bidders.size(), static_cast<size_t>(AuctionScreen::kBidders));
-    for (const Ref<TapedBubble>& bubble : bubbles) {
+    for (const Ref<PriceBubble>& bubble : bubbles) {
         ASSERT_TRUE(bubble->person);
         ASSERT_TRUE(bubble->person->animator);
         EXPECT_TRUE(bubble->person->animator->HasParameter("wave"));
@@ -196,7 +196,7 @@ TEST_F(WorkshopSceneTest, TheChiselsReachAndTheOffcutAreOnScreenAtTheCarvingPose
         const Vec3 v = cam.WorldToViewportPoint({corner, z});
         EXPECT_TRUE(OnScreen(v, 0.02f)) << corner.x << ", " << corner.y << " at " << v.x << ", " << v.y;
     }
-    const Ref<RandomShutter>& offcut = w.offcut->shutter();
+    const Ref<RandomShatter>& offcut = w.offcut->shutter();
     ASSERT_TRUE(offcut && offcut->objectToShatter);
     EXPECT_TRUE(OnScreen(cam.WorldToViewportPoint(offcut->objectToShatter->position()), 0.05f));
     std::vector<MeshRenderer*> chunks;
@@ -223,7 +223,7 @@ TEST_F(WorkshopSceneTest, BiddersStandUnderTheirBubblesAndThePieceOnThePodium) {
     BuildShipped();
     Frames(1);
     // The hall as the auction camera sees it, with the piece moved in as the auction's activation does.
-    w.engine->movedCamera->setOn(*w.auction->auctionCamPos);
+    w.engine->movedCamera->SetOn(*w.auction->auctionCamPos);
     w.auction->node().SetActive(true);
     w.auction->SetModel(model());
     model()->PrepareForAuction();
@@ -286,20 +286,20 @@ INSTANTIATE_TEST_SUITE_P(Models, WorkshopPhotoTest, ::testing::Values(0, 1, 2, 3
 // a message, and with nothing left to play the scene stays closed.
 TEST_F(WorkshopSceneTest, LeavesOutModelsThatNeedAPhaseItHasNot) {
     auto painted = std::make_shared<ModelTemplate>(*shipped->models[1]);
-    painted->lastArtGameplay = GameplayType::PAINTING;
+    painted->lastArtGameplay = GameplayType::Painting;
     Build({.assetsDir = kAssets, .models = {painted, shipped->models[0]}});
     ASSERT_EQ(w.errors.size(), 1u);
     EXPECT_NE(w.errors[0].find("PAINTING"), std::string::npos) << w.errors[0];
     EXPECT_NE(w.errors[0].find(painted->name()), std::string::npos) << w.errors[0];
-    ASSERT_EQ(w.engine->modelPrefabs.size(), 1u);
-    EXPECT_EQ(w.engine->modelPrefabs[0], shipped->models[0]);
+    ASSERT_EQ(w.engine->modelTemplates.size(), 1u);
+    EXPECT_EQ(w.engine->modelTemplates[0], shipped->models[0]);
     Frames(1);
     EXPECT_EQ(model()->modelName, "Sitting Cat");
 }
 
 TEST_F(WorkshopSceneTest, StaysClosedWithoutAModelToPlay) {
     auto painted = std::make_shared<ModelTemplate>(*shipped->models[0]);
-    painted->lastArtGameplay = GameplayType::SPRAYING;
+    painted->lastArtGameplay = GameplayType::Spraying;
     Build({.assetsDir = kAssets, .models = {painted}});
     EXPECT_FALSE(w.playable());
     EXPECT_FALSE(w.root->activeSelf());

@@ -32,7 +32,7 @@ protected:
         auction.node().SetEulerAngles({0, 90, 0});
     }
 
-    static void ExpectInPlace(const CustomGameplay& phase, const SculpModel& model) {
+    static void ExpectInPlace(const CustomGameplay& phase, const SculptureModel& model) {
         EXPECT_EQ(model.node().parent(), &phase.node());
         ExpectNear(model.node().position(), phase.newModelPos->position());
         EXPECT_NEAR(AngleBetween(model.node().rotation(), phase.newModelPos->rotation()), 0, 0.05f);
@@ -47,8 +47,8 @@ protected:
 // Painting hands the model to the auction: the old phase's node goes off with the model under it, and
 // the taking phase shows it again at once, in its own place.
 TEST_F(CustomGameplayTest, SetModelMovesTheModelIntoThePhasesPlace) {
-    painting.SpawnNewModel(*TestModel("cat", GameplayType::PAINTING));
-    Ref<SculpModel> model = painting.sculp;
+    painting.SpawnNewModel(*TestModel("cat", GameplayType::Painting));
+    Ref<SculptureModel> model = painting.sculp;
     ExpectInPlace(painting, *model);
 
     painting.Deactivate();
@@ -61,17 +61,17 @@ TEST_F(CustomGameplayTest, SetModelMovesTheModelIntoThePhasesPlace) {
 }
 
 TEST_F(CustomGameplayTest, SpawnNewModelReplacesTheHeldModelWhereverItHangs) {
-    painting.SpawnNewModel(*TestModel("cat", GameplayType::PAINTING));  // nothing held: nothing destroyed
-    Ref<SculpModel> first = painting.sculp;
+    painting.SpawnNewModel(*TestModel("cat", GameplayType::Painting));  // nothing held: nothing destroyed
+    Ref<SculptureModel> first = painting.sculp;
     ASSERT_TRUE(first);
     EXPECT_EQ(first->modelName, "cat");
-    EXPECT_EQ(first->lastArtGameplay, GameplayType::PAINTING);  // the template's value, on the instance
+    EXPECT_EQ(first->lastArtGameplay, GameplayType::Painting);  // the template's value, on the instance
     auction.SetModel(first);  // taken over, as it is at the auction when the next level starts
 
-    painting.SpawnNewModel(*TestModel("dog", GameplayType::SPRAYING));
-    Ref<SculpModel> second = painting.sculp;
+    painting.SpawnNewModel(*TestModel("dog", GameplayType::Spraying));
+    Ref<SculptureModel> second = painting.sculp;
     EXPECT_EQ(second->modelName, "dog");
-    EXPECT_EQ(second->lastArtGameplay, GameplayType::SPRAYING);
+    EXPECT_EQ(second->lastArtGameplay, GameplayType::Spraying);
     ExpectInPlace(painting, *second);
     scene.RunFrame(1 / 60.0f);
     EXPECT_FALSE(first);

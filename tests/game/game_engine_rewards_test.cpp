@@ -17,9 +17,9 @@
 #include "platform/particle_system.h"
 #include "platform/scene.h"
 #include "platform/texture.h"
-#include "progress/player_vals.h"
+#include "progress/player_values.h"
 #include "progress/value_text.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 #include "sculpting/test_model.h"
 #include "sound/sound_engine.h"
 
@@ -58,17 +58,17 @@ struct Workshop {
     PhotoRenderer renderer;
     auctiontest::AuctionScene hall{15};
     GameEngine& engine = *hall.engine;
-    Ref<SculpModel> model;
+    Ref<SculptureModel> model;
     float mark = 0;
 
     Workshop() {
         hall.scene.SetAnalytics(&analytics);
-        engine.modelPrefabs = {sculpttest::MakeTestModelTemplate()};
+        engine.modelTemplates = {sculpttest::MakeTestModelTemplate()};
         engine.renderCam->node().SetPosition(kPhotoCam);
         hall.Start();
         model = engine.GetSculptedModel();
-        PlayerVals::instance->setValue(ValueType::COINS, 100, true);
-        PlayerVals::instance->setValue(ValueType::LIKES, 1000, true);
+        PlayerValues::instance->SetValue(ValueType::Coins, 100, true);
+        PlayerValues::instance->SetValue(ValueType::Likes, 1000, true);
     }
 
     void Done() {
@@ -87,7 +87,7 @@ struct Workshop {
         engine.ShowAuction();
     }
 
-    [[nodiscard]] static int stored(ValueType t) { return PlayerVals::instance->getValue(t); }
+    [[nodiscard]] static int stored(ValueType t) { return PlayerValues::instance->GetValue(t); }
     [[nodiscard]] static std::string playing(ClipType type) {
         const AudioSource& source = *SoundEngine::instance->getBank(type)->audSource;
         return source.isPlaying() ? source.clip->name : "";
@@ -108,8 +108,8 @@ TEST(GameEngineRewardsTest, TheFinishedPieceIsCelebratedPhotographedAndShownWith
     WinScreen& win = *w.hall.win;
 
     w.Done();
-    EXPECT_TRUE(w.hall.likes->isProducing());
-    EXPECT_EQ(w.playing(ClipType::UI_EFFECT), "fanfare");
+    EXPECT_TRUE(w.hall.likes->IsProducing());
+    EXPECT_EQ(w.playing(ClipType::UiEffect), "fanfare");
     EXPECT_TRUE(w.engine.confetti->isPlaying());
     EXPECT_FALSE(w.hall.indicator->visible);
     EXPECT_EQ(&w.engine.GetCurrentGameplay(), w.engine.gameplays[0].get()) << "the finished phase stays current";
@@ -118,9 +118,9 @@ TEST(GameEngineRewardsTest, TheFinishedPieceIsCelebratedPhotographedAndShownWith
 
     // The pose at 2.5 s, the shot at 3 s.
     w.RunTo(2.45f);
-    EXPECT_NE(figure.layer, SculpModel::kPhotoLayer);
+    EXPECT_NE(figure.layer, SculptureModel::kPhotoLayer);
     w.RunTo(2.55f);
-    EXPECT_EQ(figure.layer, SculpModel::kPhotoLayer);
+    EXPECT_EQ(figure.layer, SculptureModel::kPhotoLayer);
     w.RunTo(2.95f);
     EXPECT_TRUE(w.renderer.shots.empty());
     while (w.renderer.shots.empty() && w.since() < 3.1f) w.hall.Frames(1);
@@ -150,14 +150,14 @@ TEST(GameEngineRewardsTest, TheFinishedPieceIsCelebratedPhotographedAndShownWith
     EXPECT_EQ(win.objectName->text, "");
     w.hall.Frames(1);
     EXPECT_EQ(win.objectName->text, "testModel CREATED!");
-    const int likes = win.getDestLikes();
+    const int likes = win.GetDestLikes();
     EXPECT_GE(likes, w.model->baseLikes);
     EXPECT_LE(likes, 2 * w.model->baseLikes);
     w.Mark();
     w.RunTo(1.95f);
-    EXPECT_EQ(w.stored(ValueType::LIKES), 1000);
+    EXPECT_EQ(w.stored(ValueType::Likes), 1000);
     w.RunTo(2.05f);
-    EXPECT_EQ(w.stored(ValueType::LIKES), 1000 + likes);
+    EXPECT_EQ(w.stored(ValueType::Likes), 1000 + likes);
     EXPECT_EQ(w.hall.gui.likesSide->text, std::to_string(1000 + likes));
 }
 
@@ -175,9 +175,9 @@ TEST(GameEngineRewardsTest, TheLikesStreamLastsLongerTheMoreLikesTheModelDraws) 
         w.hall.scene.random().SetSequence({c.draw});
         w.Done();
         w.RunTo(c.seconds - 0.03f);
-        EXPECT_TRUE(w.hall.likes->isProducing());
+        EXPECT_TRUE(w.hall.likes->IsProducing());
         w.RunTo(c.seconds + 0.03f);
-        EXPECT_FALSE(w.hall.likes->isProducing());
+        EXPECT_FALSE(w.hall.likes->IsProducing());
     }
 }
 
@@ -210,13 +210,13 @@ TEST(GameEngineRewardsTest, TheAuctionScreenOpensAtOnceAndThePhaseAfterTheFade) 
     EXPECT_TRUE(w.hall.log.Contains("Show auction " + FloatToText(w.hall.scene.time())));
     EXPECT_TRUE(w.hall.fade->visible);
     EXPECT_FALSE(w.hall.win->visible) << "the auction screen takes over at once";
-    EXPECT_EQ(w.playing(ClipType::UI_EFFECT), "click");
-    EXPECT_EQ(w.playing(ClipType::GAMEPLAY_LOOPED), "loop1") << "the crowd";
+    EXPECT_EQ(w.playing(ClipType::UiEffect), "click");
+    EXPECT_EQ(w.playing(ClipType::GameplayLooped), "loop1") << "the crowd";
     w.engine.ShowAuction();  // a second tap while the result screen goes
     EXPECT_EQ(w.hall.countStartingWith("Show auction "), 1);
 
     w.hall.Frames(11);
-    EXPECT_EQ(w.engine.GetCurrentGameplay().gameplayType, GameplayType::SCULPTING);
+    EXPECT_EQ(w.engine.GetCurrentGameplay().gameplayType, GameplayType::Sculpting);
     w.hall.Frames(3);
     EXPECT_EQ(&w.engine.GetCurrentGameplay(), w.hall.auction);
     EXPECT_EQ(w.analytics.events.back(), (Event{Kind::LevelStarted, "1-2", 100}));
@@ -228,7 +228,7 @@ TEST(GameEngineRewardsTest, TheAuctionScreenOpensAtOnceAndThePhaseAfterTheFade) 
     }
     w.hall.Seconds(3);
     EXPECT_EQ(w.count(Kind::LevelStarted, "1-2"), 1);
-    EXPECT_EQ(w.playing(ClipType::GAMEPLAY_LOOPED), "loop1");
+    EXPECT_EQ(w.playing(ClipType::GameplayLooped), "loop1");
 }
 
 TEST(GameEngineRewardsTest, TheSaleStoresTheNextLevelAtOnceAndPaysThePriceTwoSecondsLater) {
@@ -236,27 +236,27 @@ TEST(GameEngineRewardsTest, TheSaleStoresTheNextLevelAtOnceAndPaysThePriceTwoSec
     w.ToAuction();
     ASSERT_TRUE(w.hall.RunUntilBidding());
     w.hall.Seconds(8.5f);  // every bubble up
-    TapedBubble& sold = w.hall.current(1);
+    PriceBubble& sold = w.hall.current(1);
     const int price = sold.pr;
-    sold.handleTapped();
+    sold.HandleTapped();
     w.Mark();
 
-    EXPECT_EQ(w.hall.auction->getAuctionTime(), 0) << "the countdown stops";
+    EXPECT_EQ(w.hall.auction->GetAuctionTime(), 0) << "the countdown stops";
     EXPECT_TRUE(w.hall.log.Contains("Sold for: " + std::to_string(price)));
     EXPECT_TRUE(w.hall.log.Contains("Reporting lev completed 1-2 AUCTION"));
     EXPECT_EQ(w.analytics.events.back(), (Event{Kind::LevelComplete, "1-2", 100})) << "before the price is paid";
     EXPECT_EQ(w.hall.scene.preferences().GetInt("level"), 1);
-    EXPECT_EQ(w.stored(ValueType::COINS), 100);
-    EXPECT_EQ(w.playing(ClipType::UI_EFFECT), "fanfare");
-    EXPECT_EQ(w.playing(ClipType::ADDONS), "applause");
-    EXPECT_EQ(w.playing(ClipType::GAMEPLAY_LOOPED), "loop2") << "the coins, the crowd gone";
+    EXPECT_EQ(w.stored(ValueType::Coins), 100);
+    EXPECT_EQ(w.playing(ClipType::UiEffect), "fanfare");
+    EXPECT_EQ(w.playing(ClipType::Addons), "applause");
+    EXPECT_EQ(w.playing(ClipType::GameplayLooped), "loop2") << "the coins, the crowd gone";
     EXPECT_TRUE(w.engine.coinsParts->isPlaying());
     EXPECT_TRUE(w.engine.confettiAuction->isPlaying());
     for (int i = 0; i < AuctionScreen::kBidders; ++i) EXPECT_EQ(w.hall.current(i).isVisible(), i == 1) << i;
 
     // Later taps, on the sold bubble or another, sell nothing more.
-    w.hall.current(3).handleTapped();
-    sold.handleTapped();
+    w.hall.current(3).HandleTapped();
+    sold.HandleTapped();
     EXPECT_EQ(w.hall.countStartingWith("Sold for: "), 1);
     EXPECT_EQ(w.hall.scene.preferences().GetInt("level"), 1);
 
@@ -267,26 +267,26 @@ TEST(GameEngineRewardsTest, TheSaleStoresTheNextLevelAtOnceAndPaysThePriceTwoSec
     EXPECT_EQ(w.hall.win->objectName->text, "testModel SOLD!");
     EXPECT_EQ(w.hall.win->coins->text, "INCOME: " + std::to_string(price));
     w.RunTo(1.95f);
-    EXPECT_EQ(w.stored(ValueType::COINS), 100);
+    EXPECT_EQ(w.stored(ValueType::Coins), 100);
     w.RunTo(2.05f);
-    EXPECT_EQ(w.stored(ValueType::COINS), 100 + price);
+    EXPECT_EQ(w.stored(ValueType::Coins), 100 + price);
     EXPECT_EQ(w.hall.gui.coins->text, std::to_string(100 + price));
     w.RunTo(2.95f);
-    EXPECT_EQ(w.playing(ClipType::GAMEPLAY_LOOPED), "loop2");
+    EXPECT_EQ(w.playing(ClipType::GameplayLooped), "loop2");
     w.RunTo(3.05f);
-    EXPECT_EQ(w.playing(ClipType::GAMEPLAY_LOOPED), "");
+    EXPECT_EQ(w.playing(ClipType::GameplayLooped), "");
     w.RunTo(4.95f);
     EXPECT_TRUE(w.engine.coinsParts->isPlaying());
     w.RunTo(5.05f);
     EXPECT_FALSE(w.engine.coinsParts->isPlaying());
-    EXPECT_EQ(w.stored(ValueType::COINS), 100 + price) << "paid once";
+    EXPECT_EQ(w.stored(ValueType::Coins), 100 + price) << "paid once";
 
     // The next level, once however often it is asked for.
     w.engine.PlayNextLevel();
     w.engine.PlayNextLevel();
     EXPECT_EQ(w.count(Kind::LevelStarted, "2-1"), 1);
     EXPECT_EQ(w.analytics.events.back(), (Event{Kind::LevelStarted, "2-1", 100 + price}));
-    const Ref<SculpModel> next = w.engine.GetSculptedModel();
+    const Ref<SculptureModel> next = w.engine.GetSculptedModel();
     w.hall.Frames(1);
     EXPECT_FALSE(w.model);
     EXPECT_TRUE(next);

@@ -15,7 +15,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/store/memory_preference_store.h"
-#include "progress/player_vals.h"
+#include "progress/player_values.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sound/build_sound_engine.h"
 #include "sound/sound_engine.h"
@@ -45,15 +45,15 @@ struct Workshop {
         scene.SetAnalytics(&analytics);
         AddPlayerVals(scene.CreateNode("player"));
         const std::vector<SoundBankSetup> banks = {
-            {ClipType::MUSIC, {Clip("music")}, true, false},
-            {ClipType::UI_EFFECT, {Clip("click"), Clip("fanfare")}, false, false},
+            {ClipType::Music, {Clip("music")}, true, false},
+            {ClipType::UiEffect, {Clip("click"), Clip("fanfare")}, false, false},
         };
         sound = &BuildSoundEngine(scene.CreateNode("sound"), banks);
         gui = &gametest::BuildInterface(scene);
 
         engine = &scene.CreateNode("engine").Add<GameEngine>();
         engine->guiController = gui;
-        for (size_t i = 0; i < lastArts.size(); ++i) engine->modelPrefabs.push_back(TestModel("m" + std::to_string(i), lastArts[i]));
+        for (size_t i = 0; i < lastArts.size(); ++i) engine->modelTemplates.push_back(TestModel("m" + std::to_string(i), lastArts[i]));
         for (size_t i = 0; i < phases.size(); ++i) {
             const auto type = static_cast<GT>(i);
             Node& node = scene.CreateNode(ToString(type));
@@ -97,7 +97,7 @@ struct Workshop {
     std::array<ScriptedPhase*, 4> phases{};
 };
 
-const std::vector<GT> kFiveModels = {GT::SCULPTING, GT::SPRAYING, GT::PAINTING, GT::SCULPTING, GT::SPRAYING};
+const std::vector<GT> kFiveModels = {GT::Sculpting, GT::Spraying, GT::Painting, GT::Sculpting, GT::Spraying};
 
 TEST(GameEngineTest, StartOfPlayTakesTheStoredLevelAndFillsTheInterface) {
     Workshop w(kFiveModels, {{"level", 7}, {"coins", 120}, {"diamonds", 4}, {"likes", 900}});
@@ -108,27 +108,27 @@ TEST(GameEngineTest, StartOfPlayTakesTheStoredLevelAndFillsTheInterface) {
     ASSERT_FALSE(w.reports().empty());
     EXPECT_EQ(w.reports().front(), "Reporting lev started 1 SCULPTING");
     EXPECT_EQ(w.analytics.events, std::vector{Started("8-1", 120)});
-    EXPECT_EQ(w.engine->getLevelString(), "8-1");
+    EXPECT_EQ(w.engine->GetLevelString(), "8-1");
     // The sculpting phase is both the old and the new phase of the first switch.
-    EXPECT_EQ(w.phase(GT::SCULPTING).deactivations, 1);
-    EXPECT_EQ(w.phase(GT::SCULPTING).activations, 1);
-    EXPECT_TRUE(w.phase(GT::SCULPTING).node().activeSelf());
+    EXPECT_EQ(w.phase(GT::Sculpting).deactivations, 1);
+    EXPECT_EQ(w.phase(GT::Sculpting).activations, 1);
+    EXPECT_TRUE(w.phase(GT::Sculpting).node().activeSelf());
 
-    Ref<SculpModel> model = w.engine->GetSculptedModel();
+    Ref<SculptureModel> model = w.engine->GetSculptedModel();
     ASSERT_TRUE(model);
     EXPECT_EQ(model->modelName, "m2");  // 7 mod 5
-    EXPECT_EQ(model->node().parent(), &w.phase(GT::SCULPTING).node());
+    EXPECT_EQ(model->node().parent(), &w.phase(GT::Sculpting).node());
 
     EXPECT_TRUE(w.inGame().visible);
     EXPECT_EQ(w.inGame().levelText->text, "LEVEL 8");
     EXPECT_EQ(w.inGame().toolsBar->availableTools, 3);  // m2 ends with painting
-    EXPECT_EQ(w.gui->hintsCanvas->ShownType(), GT::SCULPTING);
+    EXPECT_EQ(w.gui->hintsCanvas->ShownType(), GT::Sculpting);
     EXPECT_TRUE(w.gui->hintsCanvas->gameplayHints[0]->visible);
     EXPECT_EQ(w.gui->coins->text, "120");
     EXPECT_EQ(w.gui->diamonds->text, "4");
     EXPECT_EQ(w.gui->likesSide->text, "900");
     EXPECT_NEAR(w.engine->cam->fieldOfView, 67.317f, 1e-3f);  // the default 1080 x 1920 screen
-    EXPECT_TRUE(w.sound->getBank(ClipType::MUSIC)->audSource->isPlaying());
+    EXPECT_TRUE(w.sound->getBank(ClipType::Music)->audSource->isPlaying());
     EXPECT_EQ(w.errors(), 0);
 
     w.engine->HideTutorials();
@@ -161,11 +161,11 @@ TEST(GameEngineTest, LevelsPlayTheTemplatesInListOrder) {
 
 // Each art phase up to the model's last one, then the auction as the interface starts it.
 TEST(GameEngineTest, ALevelRunsTheArtPhasesUpToTheModelsLastOne) {
-    for (GT lastArt : {GT::SCULPTING, GT::SPRAYING, GT::PAINTING}) {
+    for (GT lastArt : {GT::Sculpting, GT::Spraying, GT::Painting}) {
         SCOPED_TRACE(ToString(lastArt));
         Workshop w({lastArt}, {{"coins", 50}});
         w.Frames(1);
-        const Ref<SculpModel> model = w.engine->GetSculptedModel();
+        const Ref<SculptureModel> model = w.engine->GetSculptedModel();
         std::vector<Event> events;
         std::vector<std::string> lines;
         const int last = static_cast<int>(lastArt);
@@ -175,7 +175,7 @@ TEST(GameEngineTest, ALevelRunsTheArtPhasesUpToTheModelsLastOne) {
             ASSERT_EQ(&w.current(), &w.phase(type));
             EXPECT_EQ(w.current().sculp, model);  // one model passes from phase to phase
             EXPECT_EQ(model->node().parent(), &w.phase(type).node());
-            if (lastArt != GT::SCULPTING) {
+            if (lastArt != GT::Sculpting) {
                 EXPECT_EQ(w.inGame().toolsBar->CurrentIndex(), i);
             }
             events.push_back(Started(label, 50));
@@ -190,13 +190,13 @@ TEST(GameEngineTest, ALevelRunsTheArtPhasesUpToTheModelsLastOne) {
         EXPECT_FALSE(w.inGame().gameplayIndicator->visible);
         EXPECT_EQ(w.analytics.events, events);
 
-        w.engine->SwitchGameplay(GT::AUCTION, false);
+        w.engine->SwitchGameplay(GT::Auction, false);
         w.Frames(14);
         const std::string auctionStep = std::to_string(last + 2);
         events.push_back(Started("1-" + auctionStep, 50));
         lines.push_back("Reporting lev started " + auctionStep + " AUCTION");
-        EXPECT_EQ(&w.current(), &w.phase(GT::AUCTION));
-        EXPECT_EQ(model->node().parent(), &w.phase(GT::AUCTION).node());
+        EXPECT_EQ(&w.current(), &w.phase(GT::Auction));
+        EXPECT_EQ(model->node().parent(), &w.phase(GT::Auction).node());
         EXPECT_FALSE(w.phase(lastArt).node().activeSelf());
         EXPECT_EQ(w.analytics.events, events);
         EXPECT_EQ(w.reports(), lines);
@@ -205,16 +205,16 @@ TEST(GameEngineTest, ALevelRunsTheArtPhasesUpToTheModelsLastOne) {
 }
 
 TEST(GameEngineTest, AFadeSwitchWaitsAFifthOfASecondWithTheOldPhaseInCharge) {
-    Workshop w({GT::SCULPTING}, {{"coins", 120}});
+    Workshop w({GT::Sculpting}, {{"coins", 120}});
     w.Frames(1);
-    ScriptedPhase& sculpting = w.phase(GT::SCULPTING);
-    ScriptedPhase& auction = w.phase(GT::AUCTION);
+    ScriptedPhase& sculpting = w.phase(GT::Sculpting);
+    ScriptedPhase& auction = w.phase(GT::Auction);
     sculpting.Finish();
     const size_t eventsBefore = w.analytics.events.size();
 
-    w.engine->SwitchGameplay(GT::AUCTION, false);
+    w.engine->SwitchGameplay(GT::Auction, false);
     EXPECT_TRUE(w.gui->fadeScreen->visible);
-    PlayerVals::instance->increaseTotalCoins(30);  // the event reports the coins of its own moment
+    PlayerValues::instance->IncreaseTotalCoins(30);  // the event reports the coins of its own moment
     const int inputsBefore = sculpting.inputs;
     w.Frames(11);  // 0.18 s
     EXPECT_EQ(&w.current(), &sculpting);
@@ -230,11 +230,11 @@ TEST(GameEngineTest, AFadeSwitchWaitsAFifthOfASecondWithTheOldPhaseInCharge) {
 }
 
 TEST(GameEngineTest, ConfirmingPlaysTheNextStepOrFinishesThePhase) {
-    Workshop w({GT::PAINTING});
+    Workshop w({GT::Painting});
     w.Frames(1);
-    w.phase(GT::SCULPTING).Finish();
-    ScriptedPhase& spraying = w.phase(GT::SPRAYING);
-    ScriptedPhase& painting = w.phase(GT::PAINTING);
+    w.phase(GT::Sculpting).Finish();
+    ScriptedPhase& spraying = w.phase(GT::Spraying);
+    ScriptedPhase& painting = w.phase(GT::Painting);
     const size_t events = w.analytics.events.size();
 
     // Letting the player finish only shows the next button, however often it is said.
@@ -268,10 +268,10 @@ TEST(GameEngineTest, ConfirmingPlaysTheNextStepOrFinishesThePhase) {
 }
 
 TEST(GameEngineTest, TheBarFollowsThePhaseThatIsCurrentAfterItsInput) {
-    Workshop w({GT::PAINTING});
-    ScriptedPhase& spraying = w.phase(GT::SPRAYING);
-    ScriptedPhase& painting = w.phase(GT::PAINTING);
-    spraying.hasCompletitionBar = painting.hasCompletitionBar = true;
+    Workshop w({GT::Painting});
+    ScriptedPhase& spraying = w.phase(GT::Spraying);
+    ScriptedPhase& painting = w.phase(GT::Painting);
+    spraying.hasCompletionBar = painting.hasCompletionBar = true;
     spraying.completion = 0.5f;
     painting.completion = 0.25f;
     Image& fill = *w.inGame().fillBar;
@@ -279,7 +279,7 @@ TEST(GameEngineTest, TheBarFollowsThePhaseThatIsCurrentAfterItsInput) {
     EXPECT_EQ(fill.fillAmount, 0);
     EXPECT_FALSE(w.inGame().progressScreen->visible);  // sculpting has no bar
 
-    w.phase(GT::SCULPTING).Finish();
+    w.phase(GT::Sculpting).Finish();
     EXPECT_TRUE(w.inGame().progressScreen->visible);
     EXPECT_EQ(fill.fillAmount, 0);
     w.Frames(1);
@@ -292,24 +292,24 @@ TEST(GameEngineTest, TheBarFollowsThePhaseThatIsCurrentAfterItsInput) {
 }
 
 TEST(GameEngineTest, TheNextLevelReplacesTheSoldModel) {
-    Workshop w({GT::SCULPTING, GT::SCULPTING});
+    Workshop w({GT::Sculpting, GT::Sculpting});
     w.Frames(1);
-    w.phase(GT::SCULPTING).Finish();
-    w.engine->SwitchGameplay(GT::AUCTION, false);
+    w.phase(GT::Sculpting).Finish();
+    w.engine->SwitchGameplay(GT::Auction, false);
     w.Frames(14);
-    const Ref<SculpModel> sold = w.engine->GetSculptedModel();
-    ASSERT_EQ(sold->node().parent(), &w.phase(GT::AUCTION).node());
+    const Ref<SculptureModel> sold = w.engine->GetSculptedModel();
+    ASSERT_EQ(sold->node().parent(), &w.phase(GT::Auction).node());
 
     ++w.engine->currentModelIndex;  // as the sale does
     w.engine->PlayNextLevel();
     EXPECT_EQ(w.inGame().levelText->text, "LEVEL 2");
-    EXPECT_EQ(&w.current(), &w.phase(GT::SCULPTING));
-    EXPECT_FALSE(w.phase(GT::AUCTION).node().activeSelf());
-    const Ref<SculpModel> next = w.engine->GetSculptedModel();
+    EXPECT_EQ(&w.current(), &w.phase(GT::Sculpting));
+    EXPECT_FALSE(w.phase(GT::Auction).node().activeSelf());
+    const Ref<SculptureModel> next = w.engine->GetSculptedModel();
     EXPECT_EQ(next->modelName, "m1");
-    EXPECT_EQ(next->node().parent(), &w.phase(GT::SCULPTING).node());
+    EXPECT_EQ(next->node().parent(), &w.phase(GT::Sculpting).node());
     EXPECT_EQ(w.analytics.events.back(), Started("2-1", 0));
-    const AudioSource& ui = *w.sound->getBank(ClipType::UI_EFFECT)->audSource;
+    const AudioSource& ui = *w.sound->getBank(ClipType::UiEffect)->audSource;
     EXPECT_TRUE(ui.isPlaying());
     EXPECT_EQ(ui.clip->name, "click");
 
@@ -324,17 +324,17 @@ TEST(GameEngineTest, TheViewWidensWithTheScreensProportions) {
         float fov;
     };
     const Case cases[] = {{768, 1024, 60}, {1080, 1920, 67.317f}, {1125, 2436, 72.843f}, {1440, 2960, 71.342f}, {1024, 768, 47.665f}};
-    Workshop w({GT::SCULPTING});
+    Workshop w({GT::Sculpting});
     for (const Case& c : cases) {
         w.scene.screen() = {c.width, c.height};
-        w.engine->setCamFov();
+        w.engine->SetCamFov();
         EXPECT_NEAR(w.engine->cam->fieldOfView, c.fov, 1e-3f) << c.width << " x " << c.height;
     }
 }
 
 // Painting ends by sending the camera back to where sculpting begins: one second, linear, at once.
 TEST(GameEngineTest, TheCameraGoesBackToTheSculptingStartPose) {
-    Workshop w({GT::SCULPTING});
+    Workshop w({GT::Sculpting});
     Node& node = w.scene.CreateNode("sculpting");
     node.SetActive(false);
     auto& sculpting = node.Add<ScriptedPhaseOf<SculptingGameplay>>();

@@ -24,16 +24,16 @@
 #include "screens/tools_bar.h"
 #include "screens/win_screen.h"
 #include "sculpting/model_template.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 
 namespace chiselry::gametest {
 
-// A root carrying the SculpModel, with a turntable under it.
+// A root carrying the SculptureModel, with a turntable under it.
 inline ModelTemplateRef TestModel(const std::string& name, GameplayType lastArtGameplay) {
     auto model = std::make_shared<ModelTemplate>();
     model->lastArtGameplay = lastArtGameplay;
     model->recipe = Template(name, [name](Node& root) {
-        SculpModel& sculp = root.Add<SculpModel>();
+        SculptureModel& sculp = root.Add<SculptureModel>();
         sculp.modelName = name;
         sculp.basePos = &root.AddChild("basePos");
     });
@@ -82,7 +82,7 @@ public:
         --moreSteps;
     }
     bool HasMoreSteps() override { return moreSteps > 0; }
-    float GetCompletitionFactor() override { return completion; }
+    float GetCompletionFactor() override { return completion; }
 
     void Finish() { this->OnFinished(this->sculp); }
     void CanFinish() { this->OnPlayerCanFinish(this->sculp); }
@@ -96,7 +96,7 @@ C& AddCanvas(Node& parent, const std::string& name) {
     node.Add<RectTransform>();
     C& canvas = node.Add<C>();
     canvas.SetCanvasName(name);
-    canvas.ShowMode = ShowCanvasMode::Additive;
+    canvas.showMode = ShowCanvasMode::Additive;
     return canvas;
 }
 

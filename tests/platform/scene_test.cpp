@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tween.h"
+
 namespace chiselry {
 namespace {
 
@@ -246,6 +248,48 @@ TEST_F(SceneTest, RoutineStartedWhileItsOwnerIsTornDownDoesNotOutliveIt) {
         EXPECT_EQ(s.routines().running(), 0);
     }
     EXPECT_EQ(alive, 0);
+}
+
+// ------------------------------------------------------------------ frame order
+
+struct Writer : Component {
+    float value = 0;
+};
+
+Routine WriteEveryFrame(Writer* writer) {
+    for (;;) {
+        writer->value = -1;
+        co_await NextFrame();
+    }
+}
+
+TEST_F(SceneTest, TweensRunAfterRoutinesSoTheTweenHasTheLastWordInAFrame) {
+    Writer& writer = scene.CreateNode("writer").Add<Writer>();
+    scene.tweens().Float([] { return 0.0f; }, [&](float v) { writer.value = v; }, 1, 0.5f);
+    (void)writer.StartRoutine(WriteEveryFrame(&writer));
+    scene.RunFrame(1 / 60.0f);
+    EXPECT_GT(writer.value, 0);  // the tween's write comes after the routine's
+}
+
+struct DestroysAnotherOnDestroy : Component {
+    Ref<Component> victim;
+    void OnDestroy() override {
+        if (victim) scene().Destroy(*victim);
+    }
+};
+
+TEST_F(SceneTest, ComponentDestroyedByAnotherOnDestroyGoesInTheSameFrame) {
+    Node& first = scene.CreateNode("first");
+    Node& second = scene.CreateNode("second");
+    auto& killer = first.Add<DestroysAnotherOnDestroy>();
+    Ref<Recorder> victim = &second.Add<Recorder>("victim");
+    killer.victim = victim.get();
+    scene.RunFrame(1 / 60.0f);
+    gCalls.clear();
+    scene.Destroy(first);
+    scene.RunFrame(1 / 60.0f);
+    EXPECT_FALSE(victim);
+    EXPECT_NE(std::find(gCalls.begin(), gCalls.end(), "victim.OnDestroy"), gCalls.end());
 }
 
 }  // namespace

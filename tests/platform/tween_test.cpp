@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/image.h"
@@ -318,6 +320,115 @@ TEST_F(TweenTest, FadesAndAnchorsMoveOnlyTheirValue) {
     tweens().AnchorPos(rect, {1, 2}, 0.5f);
     Frames(30);
     EXPECT_EQ(rect.anchoredPosition, Vec2(1, 2));
+}
+
+// ------------------------------------------------------------------ every curve, two paths
+
+// Mid-flight moves are written inline by the update loop, the rest through the general path: a curve or a
+// frame of reference changed in one of them shows against a float tween of the same curve.
+constexpr const char* kEaseNames[] = {
+    "Linear",  "InSine",    "OutSine",    "InOutSine",    "InQuad",   "OutQuad",   "InOutQuad",   "InCubic",
+    "OutCubic", "InOutCubic", "InQuart",  "OutQuart",     "InOutQuart", "InQuint", "OutQuint",    "InOutQuint",
+    "InExpo",  "OutExpo",   "InOutExpo",  "InCirc",       "OutCirc",  "InOutCirc", "InBack",      "OutBack",
+    "InOutBack", "InElastic", "OutElastic", "InOutElastic", "InBounce", "OutBounce", "InOutBounce",
+};
+constexpr int kEaseCount = static_cast<int>(std::size(kEaseNames));
+static_assert(static_cast<int>(Ease::InOutBounce) + 1 == kEaseCount);
+
+class EveryEaseTest : public ::testing::TestWithParam<int> {
+protected:
+    Ease ease() const { return static_cast<Ease>(GetParam()); }
+};
+
+TEST_P(EveryEaseTest, WorldMoveOfAParentedNodeFollowsTheSameCurveAsAFloat) {
+    Scene scene;
+    Node& parent = scene.CreateNode("parent");
+    parent.SetPosition({5, -3, 2});
+    parent.SetLocalScale({2, 2, 2});
+    Node& child = scene.CreateNode("child", &parent);
+    float value = 0;
+    scene.tweens().Move(child, {10, 0, 0}, 1).SetEase(ease());
+    scene.tweens().Float([&] { return value; }, [&](float v) { value = v; }, 10, 1).SetEase(ease());
+    const Vec3 start = child.position();
+    for (int frame = 1; frame <= 60; ++frame) {
+        scene.RunFrame(kDt);
+        const float expected = start.x + (10 - start.x) * (value / 10);
+        ASSERT_NEAR(child.position().x, expected, 1e-3f) << "frame " << frame;
+        ASSERT_NEAR(child.position().y, start.y * (1 - value / 10), 1e-3f) << "frame " << frame;
+    }
+    EXPECT_EQ(child.position(), Vec3(10, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, EveryEaseTest, ::testing::Range(0, kEaseCount),
+                         [](const ::testing::TestParamInfo<int>& curve) { return std::string(kEaseNames[curve.param]); });
+
+// ------------------------------------------------------------------ awaited by routines
+
+struct Owner : Component {};
+
+Routine MoveTwice(Tweens* tweens, Node* node, std::vector<bool>* results) {
+    results->push_back(co_await tweens->Move(*node, {1, 0, 0}, 0.5f));
+    results->push_back(co_await tweens->Move(*node, {2, 0, 0}, 0.5f));
+}
+
+TEST_F(TweenTest, RoutineResumesInTheFrameItsTweenEnds) {
+    Owner& owner = node.Add<Owner>();
+    std::vector<bool> results;
+    (void)owner.StartRoutine(MoveTwice(&tweens(), &node, &results));
+    Frames(29);
+    EXPECT_TRUE(results.empty());
+    Frames(1);
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_EQ(node.position(), Vec3(1, 0, 0));
+    Frames(30);
+    EXPECT_EQ(results, (std::vector<bool>{true, true}));
+    EXPECT_EQ(node.position(), Vec3(2, 0, 0));
+    EXPECT_EQ(scene.routines().running(), 0);
+}
+
+Routine AwaitOne(Tween tween, std::vector<bool>* results) { results->push_back(co_await tween); }
+
+TEST_F(TweenTest, KilledOrOrphanedTweenWakesItsRoutineWithFalse) {
+    Owner& owner = scene.CreateNode("owner").Add<Owner>();
+    std::vector<bool> results;
+    Tween killed = tweens().Move(node, {1, 0, 0}, 1);
+    (void)owner.StartRoutine(AwaitOne(killed, &results));
+    killed.Kill();
+    EXPECT_EQ(results, std::vector<bool>{false});
+
+    Node& doomed = scene.CreateNode("doomed");
+    (void)owner.StartRoutine(AwaitOne(tweens().Move(doomed, {1, 0, 0}, 1), &results));
+    scene.Destroy(doomed);
+    Frames(2);
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+    EXPECT_EQ(scene.routines().running(), 0);
+}
+
+TEST_F(TweenTest, AwaitedTweenDiesWithItsRoutinesWhenTheOwnerIsDeactivated) {
+    Node& ownerNode = scene.CreateNode("owner");
+    Owner& owner = ownerNode.Add<Owner>();
+    std::vector<bool> results;
+    (void)owner.StartRoutine(AwaitOne(tweens().Move(node, {1, 0, 0}, 1), &results));
+    Frames(10);
+    const Vec3 stopped = node.position();
+    ownerNode.SetActive(false);
+    Frames(60);
+    EXPECT_EQ(node.position(), stopped);
+    EXPECT_TRUE(results.empty());  // the routine went with its owner's deactivation
+    EXPECT_EQ(tweens().activeCount(), 0);
+}
+
+TEST_F(TweenTest, OwnedTweenDiesWithItsDestroyedOwner) {
+    Node& ownerNode = scene.CreateNode("owner");
+    Owner& owner = ownerNode.Add<Owner>();
+    tweens().Move(node, {1, 0, 0}, 1).SetOwner(owner);
+    Frames(10);
+    scene.Destroy(owner);
+    Frames(1);  // it goes at the end of this frame
+    const Vec3 stopped = node.position();
+    Frames(60);
+    EXPECT_EQ(node.position(), stopped);
+    EXPECT_EQ(tweens().activeCount(), 0);
 }
 
 }  // namespace

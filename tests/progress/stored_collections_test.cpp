@@ -32,8 +32,8 @@ protected:
     template <typename Kind, typename Held>
     std::shared_ptr<Held> reload(const std::string& key) {
         auto& fresh = node.Add<Kind>(key);
-        fresh.load();
-        return std::get<std::shared_ptr<Held>>(fresh.getValue());
+        fresh.Load();
+        return std::get<std::shared_ptr<Held>>(fresh.GetValue());
     }
     IntList reloadList(const std::string& key) { return *reload<StoredIntList, IntList>(key); }
     Pairs reloadInts(const std::string& key) { return PairsOf(*reload<StoredIntDictionary, IntMap>(key)); }
@@ -50,7 +50,7 @@ TEST_F(StoredCollectionsTest, ListsAreStoredAsSeparatedDecimals) {
         {{}, ""}, {{42}, "42"}, {{3, -1, 12}, "3|-1|12"}, {{0, 0}, "0|0"}, {{INT32_MIN, INT32_MAX}, "-2147483648|2147483647"}};
     for (const auto& [list, text] : cases) {
         auto& stored = node.Add<StoredIntList>("list");
-        ASSERT_TRUE(stored.setValue(std::make_shared<IntList>(list)));
+        ASSERT_TRUE(stored.SetValue(std::make_shared<IntList>(list)));
         EXPECT_EQ(store.GetString("list", "absent"), text);
         EXPECT_EQ(reloadList("list"), list) << text;
     }
@@ -58,16 +58,16 @@ TEST_F(StoredCollectionsTest, ListsAreStoredAsSeparatedDecimals) {
 
 TEST_F(StoredCollectionsTest, MapsAreStoredInTheOrderKeysWereAdded) {
     auto& ints = node.Add<StoredIntDictionary>("ints");
-    ASSERT_TRUE(ints.setValue(MapOf<IntMap>(Pairs{{5, 2}, {1, 7}, {-3, -4}})));
+    ASSERT_TRUE(ints.SetValue(MapOf<IntMap>(Pairs{{5, 2}, {1, 7}, {-3, -4}})));
     EXPECT_EQ(store.GetString("ints"), "5:2|1:7|-3:-4");
     EXPECT_EQ(reloadInts("ints"), (Pairs{{5, 2}, {1, 7}, {-3, -4}}));
 
     auto& floats = node.Add<StoredFloatDictionary>("floats");
-    ASSERT_TRUE(floats.setValue(MapOf<FloatMap>(FloatPairs{{2, 0.5f}, {0, 1e-05f}, {9, -2.5f}})));
+    ASSERT_TRUE(floats.SetValue(MapOf<FloatMap>(FloatPairs{{2, 0.5f}, {0, 1e-05f}, {9, -2.5f}})));
     EXPECT_EQ(store.GetString("floats"), "2:0.5|0:1E-05|9:-2.5");
     EXPECT_EQ(reloadFloats("floats"), (FloatPairs{{2, 0.5f}, {0, 1e-05f}, {9, -2.5f}}));
 
-    ASSERT_TRUE(ints.setValue(std::make_shared<IntMap>()));
+    ASSERT_TRUE(ints.SetValue(std::make_shared<IntMap>()));
     EXPECT_EQ(store.GetString("ints", "absent"), "");
     EXPECT_TRUE(reloadInts("ints").empty());
 }
@@ -75,13 +75,13 @@ TEST_F(StoredCollectionsTest, MapsAreStoredInTheOrderKeysWereAdded) {
 // A collection set or saved is written and the store is asked to save at once; loading writes nothing.
 TEST_F(StoredCollectionsTest, CollectionsWriteAndSaveAtOnce) {
     auto& list = node.Add<StoredIntList>("list");
-    list.load();
+    list.Load();
     EXPECT_EQ(store.writeCount(), 0);
-    ASSERT_TRUE(list.setValue(std::make_shared<IntList>(IntList{1})));
+    ASSERT_TRUE(list.SetValue(std::make_shared<IntList>(IntList{1})));
     EXPECT_EQ(store.saveCount(), 1);
     auto& map = node.Add<StoredFloatDictionary>("map");
-    map.load();
-    map.save();
+    map.Load();
+    map.Save();
     EXPECT_EQ(store.saveCount(), 2);
     EXPECT_EQ(store.GetString("map", "absent"), "");
 }
@@ -91,16 +91,16 @@ TEST_F(StoredCollectionsTest, CollectionsWriteAndSaveAtOnce) {
 TEST_F(StoredCollectionsTest, TheHeldCollectionIsSharedNotCopied) {
     auto& stored = node.Add<StoredIntList>("list");
     auto mine = std::make_shared<IntList>(IntList{1, 2});
-    ASSERT_TRUE(stored.setValue(mine));
+    ASSERT_TRUE(stored.SetValue(mine));
     mine->push_back(3);
-    auto handedOut = std::get<std::shared_ptr<IntList>>(stored.getValue());
+    auto handedOut = std::get<std::shared_ptr<IntList>>(stored.GetValue());
     EXPECT_EQ(handedOut, mine);
     EXPECT_EQ(store.GetString("list"), "1|2");
-    stored.save();
+    stored.Save();
     EXPECT_EQ(store.GetString("list"), "1|2|3");
 
-    stored.load();  // a load replaces it with a fresh one
-    EXPECT_NE(std::get<std::shared_ptr<IntList>>(stored.getValue()), mine);
+    stored.Load();  // a load replaces it with a fresh one
+    EXPECT_NE(std::get<std::shared_ptr<IntList>>(stored.GetValue()), mine);
 }
 
 struct ListDecodeCase {
@@ -161,23 +161,23 @@ TEST_F(StoredCollectionsTest, AnythingButTheKindsCollectionIsRefused) {
     auto heldList = std::make_shared<IntList>(IntList{1});
     auto heldInts = MapOf<IntMap>(Pairs{{1, 1}});
     auto heldFloats = MapOf<FloatMap>(FloatPairs{{1, 1.0f}});
-    ASSERT_TRUE(list.setValue(heldList));
-    ASSERT_TRUE(ints.setValue(heldInts));
-    ASSERT_TRUE(floats.setValue(heldFloats));
+    ASSERT_TRUE(list.SetValue(heldList));
+    ASSERT_TRUE(ints.SetValue(heldInts));
+    ASSERT_TRUE(floats.SetValue(heldFloats));
     const int writes = store.writeCount();
     log.Clear();
 
-    EXPECT_FALSE(list.setValue(int32_t{1}));
-    EXPECT_FALSE(list.setValue(std::shared_ptr<IntList>()));  // no collection at all
-    EXPECT_FALSE(list.setValue(heldInts));
-    EXPECT_FALSE(ints.setValue(heldFloats));
-    EXPECT_FALSE(ints.setValue(std::shared_ptr<IntMap>()));
-    EXPECT_FALSE(floats.setValue(heldInts));
-    EXPECT_FALSE(floats.setValue(1.0f));
+    EXPECT_FALSE(list.SetValue(int32_t{1}));
+    EXPECT_FALSE(list.SetValue(std::shared_ptr<IntList>()));  // no collection at all
+    EXPECT_FALSE(list.SetValue(heldInts));
+    EXPECT_FALSE(ints.SetValue(heldFloats));
+    EXPECT_FALSE(ints.SetValue(std::shared_ptr<IntMap>()));
+    EXPECT_FALSE(floats.SetValue(heldInts));
+    EXPECT_FALSE(floats.SetValue(1.0f));
 
-    EXPECT_EQ(std::get<std::shared_ptr<IntList>>(list.getValue()), heldList);
-    EXPECT_EQ(std::get<std::shared_ptr<IntMap>>(ints.getValue()), heldInts);
-    EXPECT_EQ(std::get<std::shared_ptr<FloatMap>>(floats.getValue()), heldFloats);
+    EXPECT_EQ(std::get<std::shared_ptr<IntList>>(list.GetValue()), heldList);
+    EXPECT_EQ(std::get<std::shared_ptr<IntMap>>(ints.GetValue()), heldInts);
+    EXPECT_EQ(std::get<std::shared_ptr<FloatMap>>(floats.GetValue()), heldFloats);
     EXPECT_EQ(store.writeCount(), writes);
     EXPECT_EQ(log.entries.size(), 7u);
 }
@@ -186,8 +186,8 @@ TEST_F(StoredCollectionsTest, AnythingButTheKindsCollectionIsRefused) {
 TEST_F(StoredCollectionsTest, SavingBeforeTheFirstLoadKeepsTheStoredText) {
     store.SetString("list", "4|5");
     auto& list = node.Add<StoredIntList>("list");
-    EXPECT_EQ(std::get<std::shared_ptr<IntList>>(list.getValue()), nullptr);
-    list.save();
+    EXPECT_EQ(std::get<std::shared_ptr<IntList>>(list.GetValue()), nullptr);
+    list.Save();
     EXPECT_EQ(store.GetString("list"), "4|5");
     EXPECT_EQ(log.entries.size(), 1u);
 }

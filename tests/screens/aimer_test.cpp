@@ -22,11 +22,11 @@ protected:
         aimer->loadedIm = fill;
     }
     // Frames with one loadAimer each; the 1-based frames on which it returned true.
-    std::vector<int> load(int frames) {
+    std::vector<int> Load(int frames) {
         std::vector<int> completed;
         for (int f = 1; f <= frames; ++f) {
             scene.RunFrame(kDt);
-            if (aimer->loadAimer()) completed.push_back(f);
+            if (aimer->LoadAimer()) completed.push_back(f);
         }
         return completed;
     }
@@ -37,17 +37,17 @@ protected:
 };
 
 TEST_F(AimerTest, PositionIsIgnoredUntilTheAimerHasStarted) {
-    aimer->setPosition({30, 40});
+    aimer->SetPosition({30, 40});
     EXPECT_EQ(aimer->node().Get<RectTransform>()->anchoredPosition, Vec2(0));
     scene.RunFrame(kDt);
-    aimer->setPosition({30, 40});
+    aimer->SetPosition({30, 40});
     EXPECT_EQ(aimer->node().Get<RectTransform>()->anchoredPosition, Vec2(30, 40));
 }
 
 TEST_F(AimerTest, AStartedFillCompletesOnceAfterAboutASecond) {
-    aimer->start();
+    aimer->StartFill();
     EXPECT_EQ(fill->fillAmount, 0);
-    const std::vector<int> completed = load(150);
+    const std::vector<int> completed = Load(150);
     ASSERT_EQ(completed.size(), 1u);
     EXPECT_NEAR(completed[0], 60, 1);
     EXPECT_EQ(fill->fillAmount, 1);
@@ -55,23 +55,23 @@ TEST_F(AimerTest, AStartedFillCompletesOnceAfterAboutASecond) {
 }
 
 TEST_F(AimerTest, WithoutStartTheFillReachesFullButNeverCompletes) {
-    EXPECT_TRUE(load(150).empty());
+    EXPECT_TRUE(Load(150).empty());
     EXPECT_EQ(fill->fillAmount, 1);
 }
 
 TEST_F(AimerTest, StopResetsTheValueButLeavesThePictureUntilTheNextLoad) {
-    aimer->start();
-    (void)load(30);
+    aimer->StartFill();
+    (void)Load(30);
     const float shown = fill->fillAmount;
     EXPECT_NEAR(shown, 0.5f, 0.02f);
-    aimer->stop();
+    aimer->StopFill();
     EXPECT_EQ(aimer->CurrentValue(), 0);
     EXPECT_EQ(fill->fillAmount, shown);
     EXPECT_TRUE(aimer->Started());
-    (void)load(1);
+    (void)Load(1);
     EXPECT_NEAR(fill->fillAmount, kDt, 1e-6f);
     // Still the same fill: it completes, a second later.
-    EXPECT_EQ(load(70).size(), 1u);
+    EXPECT_EQ(Load(70).size(), 1u);
 }
 
 }  // namespace

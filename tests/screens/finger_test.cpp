@@ -17,7 +17,7 @@ class FingerTest : public ::testing::Test {
 protected:
     FingerTest() {
         hud.Start();
-        finger.show();
+        finger.Show();
     }
     [[nodiscard]] Vec2 at() const { return Vec2(finger.finger->localPosition()); }
 

@@ -51,9 +51,9 @@ TEST_F(GUIControllerTest, LikesStreamLastsTwiceTheFactorPlusOneAndAHalfSeconds) 
         gui.ShowLikes(fact);
         const float stop = 2 * fact + 1.5f;
         hud.Seconds(stop - 0.05f);
-        EXPECT_TRUE(hud.likes->isProducing()) << fact;
+        EXPECT_TRUE(hud.likes->IsProducing()) << fact;
         hud.Seconds(0.1f);
-        EXPECT_FALSE(hud.likes->isProducing()) << fact;
+        EXPECT_FALSE(hud.likes->IsProducing()) << fact;
     }
 }
 
@@ -62,10 +62,10 @@ TEST_F(GUIControllerTest, ASecondLikesStreamDoesNotPostponeTheFirstStop) {
     hud.Seconds(1);
     gui.ShowLikes(1);
     hud.Seconds(0.55f);
-    EXPECT_FALSE(hud.likes->isProducing());  // stopped at 1.5 s by the first
-    hud.likes->setProducing(true);
+    EXPECT_FALSE(hud.likes->IsProducing());  // stopped at 1.5 s by the first
+    hud.likes->SetProducing(true);
     hud.Seconds(3);
-    EXPECT_FALSE(hud.likes->isProducing());  // and again at 4.5 s by the second
+    EXPECT_FALSE(hud.likes->IsProducing());  // and again at 4.5 s by the second
 }
 
 TEST_F(GUIControllerTest, PositionAimerMapsViewportFractionsAroundTheCentre) {
@@ -119,7 +119,7 @@ TEST_F(GUIControllerTest, ShowInGameScreenOpensALevel) {
 }
 
 TEST_F(GUIControllerTest, ResultScreenTakesTheHintAway) {
-    hud.hints->ShowGameplayHint(GameplayType::PAINTING);
+    hud.hints->ShowGameplayHint(GameplayType::Painting);
     hud.Seconds(0.5f);
     gui.ShowWin(120, "Owl");
     hud.Seconds(0.5f);
@@ -129,7 +129,7 @@ TEST_F(GUIControllerTest, ResultScreenTakesTheHintAway) {
     EXPECT_TRUE(HudScene::Gone(hud.hint[2]));
     EXPECT_FALSE(hud.finger->tw.active());
 
-    hud.hints->ShowGameplayHint(GameplayType::AUCTION);
+    hud.hints->ShowGameplayHint(GameplayType::Auction);
     hud.Seconds(0.5f);
     gui.HideWindows();
     hud.Seconds(0.5f);

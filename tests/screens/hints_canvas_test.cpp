@@ -21,19 +21,19 @@ protected:
 };
 
 TEST_F(HintsCanvasTest, ShowsOneHintAtATimeWithTheFingerMoving) {
-    hints.ShowGameplayHint(GameplayType::SCULPTING);
+    hints.ShowGameplayHint(GameplayType::Sculpting);
     hud.Seconds(0.5f);
-    hints.ShowGameplayHint(GameplayType::PAINTING);
+    hints.ShowGameplayHint(GameplayType::Painting);
     EXPECT_EQ(fingerAt(), Vec3(0));  // from the first point
     hud.Seconds(0.5f);
-    EXPECT_EQ(hints.ShownType(), GameplayType::PAINTING);
+    EXPECT_EQ(hints.ShownType(), GameplayType::Painting);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(HudScene::Shown(hud.hint[static_cast<size_t>(i)]), i == 2) << "hint " << i;
     EXPECT_TRUE(hud.finger->tw.active());
     EXPECT_NE(fingerAt(), Vec3(0));
 }
 
 TEST_F(HintsCanvasTest, HidingAnAlreadyHiddenHintOnlyStopsTheFinger) {
-    hints.ShowGameplayHint(GameplayType::SPRAYING);
+    hints.ShowGameplayHint(GameplayType::Spraying);
     hud.Seconds(0.5f);
     hints.HideGameplayHint();
     hud.Seconds(0.5f);
@@ -48,11 +48,11 @@ TEST_F(HintsCanvasTest, HidingAnAlreadyHiddenHintOnlyStopsTheFinger) {
 }
 
 TEST_F(HintsCanvasTest, ShowingTheShownHintAgainHidesItShowsItAndRestartsTheFinger) {
-    hints.ShowGameplayHint(GameplayType::SCULPTING);
+    hints.ShowGameplayHint(GameplayType::Sculpting);
     hud.Seconds(0.7f);
     ASSERT_NE(fingerAt(), Vec3(0));
     hud.events.clear();
-    hints.ShowGameplayHint(GameplayType::SCULPTING);
+    hints.ShowGameplayHint(GameplayType::Sculpting);
     EXPECT_EQ(fingerAt(), Vec3(0));
     EXPECT_EQ(hud.events, (std::vector<std::string>{"Hint0 out start", "Hint0 in start"}));
     hud.Seconds(kSlide + 0.2f);
@@ -62,7 +62,7 @@ TEST_F(HintsCanvasTest, ShowingTheShownHintAgainHidesItShowsItAndRestartsTheFing
 
 TEST_F(HintsCanvasTest, AMissingHintIsReportedAndTheFingerStillRuns) {
     hints.gameplayHints.pop_back();
-    hints.ShowGameplayHint(GameplayType::AUCTION);
+    hints.ShowGameplayHint(GameplayType::Auction);
     EXPECT_TRUE(hud.log.Contains("No gameplay hint for AUCTION"));
     EXPECT_TRUE(hud.finger->tw.active());
     hints.HideGameplayHint();  // nothing to hide, no crash

@@ -46,8 +46,8 @@ struct HudScene : uitest::UIScene {
     UICanvas* fade = nullptr;
 
     HudScene() {
-        gui.CanvasRect = &root.Add<RectTransform>();
-        gui.CanvasRect->size = {1080, 1920};
+        gui.canvasRect = &root.Add<RectTransform>();
+        gui.canvasRect->size = {1080, 1920};
 
         inGame = &AddScreen<InGameScreen>("InGame", ShowCanvasMode::SingleSync);
         inGame->progressScreen = progress = &Panel("Progress");
@@ -122,7 +122,7 @@ struct HudScene : uitest::UIScene {
     C& AddScreen(const std::string& name, ShowCanvasMode mode, Node* parent = nullptr) {
         C& c = AddRect(parent ? *parent : root, name).Add<C>();
         c.SetCanvasName(name);
-        c.ShowMode = mode;
+        c.showMode = mode;
         Recorded(c, name);
         return c;
     }
@@ -137,8 +137,8 @@ struct HudScene : uitest::UIScene {
 
 private:
     void Recorded(UICanvas& c, const std::string& name) {
-        for (auto [event, what] : {std::pair{&c.OnInAnimationStart, " in start"}, std::pair{&c.OnInAnimationEnd, " in end"},
-                                   std::pair{&c.OnOutAnimationStart, " out start"}, std::pair{&c.OnOutAnimationEnd, " out end"}})
+        for (auto [event, what] : {std::pair{&c.onInAnimationStart, " in start"}, std::pair{&c.onInAnimationEnd, " in end"},
+                                   std::pair{&c.onOutAnimationStart, " out start"}, std::pair{&c.onOutAnimationEnd, " out end"}})
             event->AddListener([this, line = name + what] {
                 events.push_back(line);
                 eventFrames.push_back(scene.clock().frameCount);

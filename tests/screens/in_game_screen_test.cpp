@@ -44,7 +44,7 @@ TEST_F(InGameScreenTest, LevelDisplayShowsThePanelWithTheLevel) {
 }
 
 TEST_F(InGameScreenTest, HidingTheScreenTakesItsBarAndNextPanelsAlong) {
-    screen.show();
+    screen.Show();
     screen.SetLevelDisplay(1);
     hud.Seconds(0.5f);
     screen.ShowBar();  // shown separately, as the engine does
@@ -53,7 +53,7 @@ TEST_F(InGameScreenTest, HidingTheScreenTakesItsBarAndNextPanelsAlong) {
     ASSERT_TRUE(HudScene::Shown(hud.progress));
     ASSERT_TRUE(HudScene::Shown(hud.next));
 
-    hud.win->show();  // a single-mode screen hides the in-game one
+    hud.win->Show();  // a single-mode screen hides the in-game one
     hud.Seconds(kSlide + 0.1f);
     EXPECT_TRUE(HudScene::Gone(hud.inGame));
     EXPECT_TRUE(HudScene::Gone(hud.progress));
@@ -63,7 +63,7 @@ TEST_F(InGameScreenTest, HidingTheScreenTakesItsBarAndNextPanelsAlong) {
 }
 
 TEST_F(InGameScreenTest, HideInGameScreenClosesOnlyTheIndicator) {
-    screen.show();
+    screen.Show();
     screen.SetGameplayIndicator(2);
     screen.SetLevelDisplay(2);
     screen.ShowBar();

@@ -69,18 +69,18 @@ protected:
         table->firstPos = &Slot(screen, "firstPos", kFirst);
         table->nextPos = &Slot(screen, "nextPos", kFirst + kStep);
         ui.SetActive(true);
-        rank->show();
+        rank->Show();
     }
     static RectTransform& Slot(Node& parent, const char* name, Vec2 at) {
         RectTransform& rect = parent.AddChild(name).Add<RectTransform>();
         rect.anchoredPosition = at;
         return rect;
     }
-    [[nodiscard]] RankRow& row(size_t i) const { return *table->getRows().at(i); }
+    [[nodiscard]] RankRow& row(size_t i) const { return *table->GetRows().at(i); }
     // The slot each row stands in, in entry order; -99 for a row between slots.
     [[nodiscard]] Slots slots() const {
         Slots out;
-        for (const Ref<RankRow>& r : table->getRows()) {
+        for (const Ref<RankRow>& r : table->GetRows()) {
             const Vec2 p = r->Get<RectTransform>()->anchoredPosition;
             const float s = (p.y - kFirst.y) / kStep.y;
             out.push_back(std::abs(s - std::round(s)) < 0.01f && p.x == kFirst.x ? static_cast<int>(std::round(s)) : -99);
@@ -98,11 +98,11 @@ protected:
 };
 
 TEST_F(RankTableTest, FirstFillNumbersFromSixUpwardsAndMarksThePlayer) {
-    rank->init(Entries(3), "Wood League");
+    rank->Init(Entries(3), "Wood League");
     EXPECT_TRUE(rank->isVisible());
     EXPECT_EQ(rank->leqName->text, "Wood League");
     EXPECT_TRUE(log.Contains("Showing number: 6"));
-    ASSERT_EQ(table->getRows().size(), 6u);
+    ASSERT_EQ(table->GetRows().size(), 6u);
     EXPECT_EQ(slots(), (Slots{0, 1, 2, 3, 4, 5}));
     for (size_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
@@ -111,7 +111,7 @@ TEST_F(RankTableTest, FirstFillNumbersFromSixUpwardsAndMarksThePlayer) {
         const bool first = i == 5;
         EXPECT_EQ(r.place->text, std::to_string(6 - i));
         EXPECT_EQ(r.smiles->text, std::to_string(100 * (i + 1)));
-        EXPECT_EQ(r.isYou(), you);
+        EXPECT_EQ(r.IsYou(), you);
         EXPECT_EQ(r.youBack->activeSelf(), you);
         EXPECT_EQ(r.normalBack->activeSelf(), !you);
         EXPECT_EQ(r.place->color, you ? kYou : kNormal);
@@ -141,9 +141,9 @@ class RankTableRefillTest : public RankTableTest, public ::testing::WithParamInt
 
 TEST_P(RankTableRefillTest, RowsStartInTheOldOrderAndSlideIntoTheNewOne) {
     const Refill& c = GetParam();
-    rank->init(Entries(c.youBefore), "League");
+    rank->Init(Entries(c.youBefore), "League");
     scene.RunFrame(1 / 60.0f);
-    rank->init(Entries(c.youAfter), "League");
+    rank->Init(Entries(c.youAfter), "League");
     EXPECT_EQ(slots(), c.atOnce);
     EXPECT_EQ(scene.tweens().activeCount() > 0, c.slides);
     Seconds(1.25f);

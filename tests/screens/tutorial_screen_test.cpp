@@ -17,7 +17,7 @@ protected:
         Node& node = ui.AddRect(ui.root, "Tutorial");
         tutorial = &node.Add<TutorialScreen>();
         tutorial->SetCanvasName("Tutorial");
-        tutorial->ShowMode = ShowCanvasMode::Additive;
+        tutorial->showMode = ShowCanvasMode::Additive;
         tutorial->toShift = ui.AddRect(node, "Highlight").Get<RectTransform>();
         ui.Start();
     }
@@ -41,16 +41,16 @@ protected:
 };
 
 TEST_F(TutorialScreenTest, PulsesBetweenItsSmallScaleAndFullWhileShown) {
-    tutorial->show();
+    tutorial->Show();
     const std::vector<float> t = turns(1.5f);
     ASSERT_GE(t.size(), 5u);
     for (size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(t[i], i % 2 == 0 ? 0.8f : 1.0f, 1e-4f) << "turn " << i;
 }
 
 TEST_F(TutorialScreenTest, TheChainEndsWithTheStepDuringWhichTheScreenHides) {
-    tutorial->show();
+    tutorial->Show();
     ui.Seconds(0.5f);
-    tutorial->hide();
+    tutorial->Hide();
     ui.Seconds(0.3f);
     const float settled = scale();
     EXPECT_TRUE(std::abs(settled - 0.8f) < 1e-4f || std::abs(settled - 1.0f) < 1e-4f) << settled;

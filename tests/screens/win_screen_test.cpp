@@ -48,7 +48,7 @@ protected:
     WinScreenTest() {
         audio.scene = &ui.scene;
         ui.scene.SetAudioDevice(&audio);
-        const std::vector<SoundBankSetup> banks = {{ClipType::ADDONS, testing::MakeClips("addon", 3), false, false}};
+        const std::vector<SoundBankSetup> banks = {{ClipType::Addons, testing::MakeClips("addon", 3), false, false}};
         BuildSoundEngine(ui.scene.CreateNode("workshop"), banks);
 
         ui.AddMaster();
@@ -78,7 +78,7 @@ protected:
 };
 
 TEST_F(WinScreenTest, CreatedModelCountsItsLikesAfterASecondFastThenSlowing) {
-    win->show(1500, "Owl", false);
+    win->Show(1500, "Owl", false);
     ui.Frames(1);
     EXPECT_TRUE(win->isVisible());
     EXPECT_EQ(win->objectName->text, "Owl CREATED!");
@@ -89,7 +89,7 @@ TEST_F(WinScreenTest, CreatedModelCountsItsLikesAfterASecondFastThenSlowing) {
     bool popped = false;
     for (int frame = 1; frame < 210; ++frame) {
         shown.push_back(shownLikes());
-        for (const Ref<Punched>& icon : win->likeObjs) popped = popped || icon->isPunching();
+        for (const Ref<Punched>& icon : win->likeObjs) popped = popped || icon->IsPunching();
         ui.Frames(1);
     }
     for (int frame = 0; frame < 58; ++frame) ASSERT_EQ(shown[static_cast<size_t>(frame)], 0) << "frame " << frame;
@@ -100,20 +100,20 @@ TEST_F(WinScreenTest, CreatedModelCountsItsLikesAfterASecondFastThenSlowing) {
     EXPECT_NEAR(shown[119], 1125, 40);
     EXPECT_GT(shown[89] - shown[59], shown[179] - shown[149]);
     EXPECT_EQ(shown.back(), 1500);
-    EXPECT_EQ(win->getCurrentLikes(), 1500);
+    EXPECT_EQ(win->GetCurrentLikes(), 1500);
 
     EXPECT_TRUE(popped);
     for (const Ref<Punched>& icon : win->likeObjs) {
-        EXPECT_FALSE(icon->isPunching());
+        EXPECT_FALSE(icon->IsPunching());
         EXPECT_EQ(icon->node().localScale(), Vec3(2));
     }
 }
 
 TEST_F(WinScreenTest, SoldPieceShowsItsIncomeWithoutTheLikes) {
-    win->show(1500, "Owl", false);
+    win->Show(1500, "Owl", false);
     ui.Seconds(4);
     audio.played.clear();
-    win->show(320, "Owl", true);
+    win->Show(320, "Owl", true);
     ui.Seconds(3);
     EXPECT_TRUE(win->isVisible());
     EXPECT_EQ(win->objectName->text, "Owl SOLD!");
@@ -125,19 +125,19 @@ TEST_F(WinScreenTest, SoldPieceShowsItsIncomeWithoutTheLikes) {
 }
 
 TEST_F(WinScreenTest, ShowingAgainRestartsTheCountFromZero) {
-    win->show(1500, "Owl", false);
+    win->Show(1500, "Owl", false);
     ui.Seconds(2);
-    win->show(40, "Fox", false);
+    win->Show(40, "Fox", false);
     EXPECT_EQ(likes(), "0");
     ui.Seconds(0.5f);
     EXPECT_EQ(likes(), "0");  // the first count doesn't carry on
     ui.Seconds(3);
     EXPECT_EQ(likes(), "40");
-    EXPECT_EQ(win->getDestLikes(), 40);
+    EXPECT_EQ(win->GetDestLikes(), 40);
 }
 
 TEST_F(WinScreenTest, CountingSoundNeverRepeatsWithinAFifthOfASecond) {
-    win->show(1500, "Owl", false);
+    win->Show(1500, "Owl", false);
     ui.Seconds(4);
     ASSERT_GE(audio.played.size(), 8u);
     EXPECT_LE(audio.played.size(), 11u);
@@ -154,13 +154,13 @@ TEST(PunchedTest, PopReturnsToItsOwnScaleAndIgnoresARequestWhilePopping) {
     Node& icon = scene.CreateNode("icon");
     icon.SetLocalScale(Vec3(0.5f));
     Punched& pop = icon.Add<Punched>();
-    pop.punch(1.1f, 0.2f);
+    pop.Punch(1.1f, 0.2f);
     scene.RunFrame(0.05f);
     EXPECT_NE(icon.localScale(), Vec3(0.5f));
-    pop.punch(3, 1);  // dropped: it would keep the pop running for a second
+    pop.Punch(3, 1);  // dropped: it would keep the pop running for a second
     scene.RunFrame(0.05f);
     scene.RunFrame(0.11f);
-    EXPECT_FALSE(pop.isPunching());
+    EXPECT_FALSE(pop.IsPunching());
     EXPECT_EQ(icon.localScale(), Vec3(0.5f));
 }
 

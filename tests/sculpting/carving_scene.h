@@ -14,9 +14,9 @@
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/scene.h"
-#include "progress/player_vals.h"
+#include "progress/player_values.h"
 #include "sculpting/chisel.h"
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sculpting/single_element.h"
 #include "sculpting/small_part.h"
@@ -43,7 +43,7 @@ struct CarvingScene {
     }
 
     // A fresh model at `rotation`, its elements made and the turntable on the first section.
-    SculpModel& Spawn(const TestModelOptions& options = {}, Quat rotation = kIdentity) {
+    SculptureModel& Spawn(const TestModelOptions& options = {}, Quat rotation = kIdentity) {
         modelTemplate = MakeTestModelTemplate(options);
         model = &modelTemplate->Instantiate(scene, Vec3(0), rotation);
         phase->sculp = model;
@@ -56,7 +56,7 @@ struct CarvingScene {
     }
 
     void Strike() {
-        model->getFocused()->destroyElem();
+        model->GetFocused()->DestroyElem();
         Seconds(0.5f);
         phase->SelectNextElem();
     }
@@ -66,7 +66,7 @@ struct CarvingScene {
     int CarveAll() {
         int strikes = 0;
         for (float t = 0; !finished() && t < 60; t += kDt) {
-            if (model->getFocused()) {
+            if (model->GetFocused()) {
                 Strike();
                 ++strikes;
             } else {
@@ -108,7 +108,7 @@ struct CarvingScene {
     SculptingGameplay* phase = nullptr;
     Chisel* chisel = nullptr;
     ModelTemplateRef modelTemplate;
-    Ref<SculpModel> model;
+    Ref<SculptureModel> model;
 };
 
 [[nodiscard]] inline float Yaw(const Node& n) { return n.eulerAngles().y; }

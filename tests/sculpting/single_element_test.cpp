@@ -32,11 +32,11 @@ TEST(SingleElementTest, ABurstThrowsSixToNineChipsTheLargeOnesFirst) {
     for (const Case& c : {Case{0, 3, 3}, Case{0.3f, 3, 4}, Case{0.74f, 4, 4}, Case{0.99f, 4, 5}}) {
         SCOPED_TRACE(c.draw);
         CarvingScene w;
-        SculpModel& model = w.Spawn({.sections = {1}});
-        model.selectNext();
-        const Ref<SingleElement> element = model.getFocused();
+        SculptureModel& model = w.Spawn({.sections = {1}});
+        model.SelectNext();
+        const Ref<SingleElement> element = model.GetFocused();
         w.scene.random().SetSequence({c.draw, 0.2f, 0.7f, 0.4f, 0.9f, 0.1f, 0.6f, 0.3f, 0.8f, 0.5f});
-        element->destroyElem();
+        element->DestroyElem();
 
         const std::vector<Node*> chips = w.chips();
         ASSERT_EQ(static_cast<int>(chips.size()), c.large + c.small);
@@ -56,7 +56,7 @@ TEST(SingleElementTest, ABurstThrowsSixToNineChipsTheLargeOnesFirst) {
         EXPECT_TRUE(element);
         w.scene.RunFrame(kDt);
         EXPECT_FALSE(element);
-        EXPECT_FALSE(model.getFocused());
+        EXPECT_FALSE(model.GetFocused());
     }
 }
 
@@ -64,11 +64,11 @@ TEST(SingleElementTest, ABurstThrowsSixToNineChipsTheLargeOnesFirst) {
 // inside-sphere point of the throw.
 TEST(SingleElementTest, AChipTakesItsDrawsInOrder) {
     CarvingScene w;
-    SculpModel& model = w.Spawn({.sections = {1}});
-    model.selectNext();
-    const Bounds box = model.getFocused()->coll->bounds();
+    SculptureModel& model = w.Spawn({.sections = {1}});
+    model.SelectNext();
+    const Bounds box = model.GetFocused()->coll->bounds();
     w.scene.random().SetSequence({0, 0.6f, 0.1f, 0.5f, 0.9f, 0.25f, 0.5f, 0.125f, 0.4f, 0.5f, 0, 0});
-    model.getFocused()->destroyElem();
+    model.GetFocused()->DestroyElem();
 
     const Node& first = *w.chips().front();
     EXPECT_EQ(first.name(), kLargeChipNames[1]);
@@ -81,14 +81,14 @@ TEST(SingleElementTest, AChipTakesItsDrawsInOrder) {
 // Every chip starts inside the element's world box, however the element is turned.
 TEST(SingleElementTest, ChipsStartInsideTheElement) {
     CarvingScene w;
-    SculpModel& model = w.Spawn({.sections = {6}}, EulerToQuat({20, 30, 0}));
+    SculptureModel& model = w.Spawn({.sections = {6}}, EulerToQuat({20, 30, 0}));
     for (int k = 0; k < 6; ++k) {
-        model.selectNext();
-        const Ref<SingleElement> element = model.getFocused();
+        model.SelectNext();
+        const Ref<SingleElement> element = model.GetFocused();
         ASSERT_TRUE(element);
         const Bounds box = element->coll->bounds();
         const size_t before = w.chips().size();
-        element->destroyElem();
+        element->DestroyElem();
         const std::vector<Node*> chips = w.chips();
         for (size_t i = before; i < chips.size(); ++i)
             EXPECT_TRUE(Inside(box, chips[i]->position())) << element->node().name() << " chip " << i - before;
@@ -100,9 +100,9 @@ TEST(SingleElementTest, ChipsStartInsideTheElement) {
 // knocking into each other keep their summed momentum, so the mean velocity after that step tells.
 TEST(SingleElementTest, ChipsAreThrownBackAndUpForOneStep) {
     CarvingScene w;
-    SculpModel& model = w.Spawn({.sections = {1}});
-    model.selectNext();
-    model.getFocused()->destroyElem();
+    SculptureModel& model = w.Spawn({.sections = {1}});
+    model.SelectNext();
+    model.GetFocused()->DestroyElem();
     std::vector<Ref<RigidBody>> bodies;
     for (Node* chip : w.chips()) bodies.emplace_back(chip->Get<RigidBody>());
     Vec3 mean(0);

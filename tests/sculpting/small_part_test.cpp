@@ -11,9 +11,9 @@ namespace chiselry::sculpttest {
 namespace {
 
 std::vector<Ref<Node>> Burst(CarvingScene& w) {
-    SculpModel& model = w.Spawn({.sections = {1}});
-    model.selectNext();
-    model.getFocused()->destroyElem();
+    SculptureModel& model = w.Spawn({.sections = {1}});
+    model.SelectNext();
+    model.GetFocused()->DestroyElem();
     const std::vector<Node*> chips = w.chips();
     return {chips.begin(), chips.end()};
 }

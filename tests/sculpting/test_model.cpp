@@ -5,8 +5,8 @@
 #include "platform/node.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
-#include "sculpting/sculp_model.h"
-#include "sculpting/sculpted_trunk.h"
+#include "sculpting/sculpture_model.h"
+#include "sculpting/block_section.h"
 
 namespace chiselry::sculpttest {
 namespace {
@@ -78,7 +78,7 @@ ModelTemplateRef MakeTestModelTemplate(const TestModelOptions& options) {
     for (const std::string& name : kLargeChipNames) partsLarge.push_back(MakeChipTemplate(name, 0.08f));
 
     model->recipe = Template(options.name, [=](Node& root) {
-        SculpModel& sculp = root.Add<SculpModel>();
+        SculptureModel& sculp = root.Add<SculptureModel>();
         sculp.modelName = options.name;
         sculp.parts = parts;
         sculp.partsLarge = partsLarge;
@@ -91,7 +91,7 @@ ModelTemplateRef MakeTestModelTemplate(const TestModelOptions& options) {
         Node& pedestal = base.AddChild("pedestal");
         pedestal.SetLocalPosition({0, 0.25f, 0});
         AddMesh(pedestal, pedestalMesh, wood);
-        sculp.podstawka = &pedestal;
+        sculp.pedestal = &pedestal;
 
         Node& block = base.AddChild("woodBlock");
         sculp.woodBlock = &block;
@@ -110,7 +110,7 @@ ModelTemplateRef MakeTestModelTemplate(const TestModelOptions& options) {
             rest.SetLocalEulerAngles({0, 10.0f * static_cast<float>(i), 0});
 
             Node& section = block.AddChild("trunk" + index);
-            SculpedTrunk& trunk = section.Add<SculpedTrunk>();
+            BlockSection& trunk = section.Add<BlockSection>();
             trunk.destRot = &rot;
             trunk.destChiselPos = &rest;
             sculp.trunks.push_back(&trunk);

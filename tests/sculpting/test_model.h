@@ -2,13 +2,13 @@
 // A carvable model built in code, for the sculpting tests: a figure inside a block whose element meshes sit
 // in a few sections under the wood block, on a turntable with a pedestal, plus chip templates.
 //
-//   root (SculpModel)
+//   root (SculptureModel)
 //     views/rot<i>, views/chisel<i>     each section's turntable orientation and chisel rest
 //     basePos (turntable, yaw baseYaw)
 //       pedestal (mesh, outside the block: never carvable)
 //       woodBlock
 //         figure (mesh + box collider, listed in animalModels)
-//         trunk<i> (SculpedTrunk)
+//         trunk<i> (BlockSection)
 //           [bare]     a child without a mesh, first in child order, when bareChildSection == i
 //           elem<j>    small closed box meshes
 //
@@ -31,7 +31,7 @@ struct TestModelOptions {
     std::vector<int> sections = {3, 2};  // elements of each section in carving order; 0 makes an empty section
     int bareChildSection = -1;           // this section also gets a child that carries no element
     float baseYaw = 15;                  // the turntable's yaw at creation, off every section's orientation
-    GameplayType lastArtGameplay = GameplayType::SCULPTING;
+    GameplayType lastArtGameplay = GameplayType::Sculpting;
 };
 
 // Names of the chip templates; the large ones are told apart by name.

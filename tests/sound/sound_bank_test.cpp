@@ -25,15 +25,15 @@ protected:
         bank.clips = MakeClips("c", clipCount);
         bank.audSource = &source;
         bank.randomClips = randomClips;
-        bank.type = ClipType::GAMEPLAY_EFFECT;
-        bank.init();
+        bank.type = ClipType::GameplayEffect;
+        bank.Init();
         return bank;
     }
     // The clip each call put on the source.
     static std::vector<std::string> PlayInTurn(SoundBank& bank, int times) {
         std::vector<std::string> played;
         for (int i = 0; i < times; ++i) {
-            bank.play();
+            bank.Play();
             played.push_back(NameOf(bank.audSource->clip));
         }
         return played;
@@ -70,36 +70,36 @@ TEST_F(SoundBankTest, EveryShuffledPassPlaysEachClipOnce) {
 TEST_F(SoundBankTest, PlayByIndexTakesTheClipAndMovesTheTurnToThatPosition) {
     scene.random().SetSequence({1.0f, 0.0f, 0.5f});  // play order c2, c0, c1 on every shuffle
     SoundBank& bank = MakeBank(3, true);
-    bank.play(2);
+    bank.Play(2);
     EXPECT_EQ(NameOf(bank.audSource->clip), "c2");  // clip 2 of the clips
-    bank.play();
+    bank.Play();
     EXPECT_EQ(NameOf(bank.audSource->clip), "c1");  // position 2 of the play order
-    bank.play();
+    bank.Play();
     EXPECT_EQ(NameOf(bank.audSource->clip), "c2");  // a new pass, from position 0
 }
 
 TEST_F(SoundBankTest, ClipIndexOutsideTheBankPlaysNothingAndKeepsTheTurn) {
     MemoryLogSink log;
     SoundBank& bank = MakeBank(3, false);
-    bank.play();  // c0; next in turn is c1
-    bank.stop();
+    bank.Play();  // c0; next in turn is c1
+    bank.Stop();
     for (int index : {3, -2}) {
         log.Clear();
-        bank.play(index);
+        bank.Play(index);
         EXPECT_FALSE(bank.isPlaying()) << index;
         EXPECT_EQ(NameOf(bank.audSource->clip), "c0") << index;
         ASSERT_EQ(log.entries.size(), 1u) << index;
         EXPECT_EQ(log.entries[0].level, LogLevel::Error);
         EXPECT_NE(log.entries[0].line.find("GAMEPLAY_EFFECT"), std::string::npos) << log.entries[0].line;
     }
-    bank.play();
+    bank.Play();
     EXPECT_EQ(NameOf(bank.audSource->clip), "c1");
 }
 
 TEST_F(SoundBankTest, EmptyBankPlaysNothingInTurn) {
     MemoryLogSink log;
     SoundBank& bank = MakeBank(0, true);
-    bank.play();
+    bank.Play();
     EXPECT_FALSE(bank.isPlaying());
     EXPECT_EQ(log.entries.size(), 1u);
 }
@@ -109,7 +109,7 @@ TEST_F(SoundBankTest, ResumeContinuesAPausedClipAndRestartsAStoppedOne) {
     bank.audSource->clip = testing::MakeClip("long", 10.0f);
     bank.resume();  // nothing was paused: starts from the top
     for (int i = 0; i < 240; ++i) scene.RunFrame(1 / 60.0f);  // 4 s in
-    bank.pause();
+    bank.Pause();
     EXPECT_FALSE(bank.isPlaying());
     for (int i = 0; i < 600; ++i) scene.RunFrame(1 / 60.0f);
     bank.resume();
@@ -118,7 +118,7 @@ TEST_F(SoundBankTest, ResumeContinuesAPausedClipAndRestartsAStoppedOne) {
     for (int i = 0; i < 120; ++i) scene.RunFrame(1 / 60.0f);  // 11 s of clip played: it went on from 4 s
     EXPECT_FALSE(bank.isPlaying());
 
-    bank.stop();
+    bank.Stop();
     bank.resume();
     for (int i = 0; i < 540; ++i) scene.RunFrame(1 / 60.0f);
     EXPECT_TRUE(bank.isPlaying());

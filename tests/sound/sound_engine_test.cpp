@@ -20,11 +20,11 @@ using testing::NameOf;
 // The banks the workshop needs, in order; sequential banks don't shuffle, so turns are predictable.
 std::vector<SoundBankSetup> StandardBanks() {
     return {
-        {ClipType::MUSIC, MakeClips("music", 2, 30.0f), false, false},
-        {ClipType::GAMEPLAY_EFFECT, MakeClips("hit", 2), false, false},
-        {ClipType::GAMEPLAY_LOOPED, MakeClips("loop", 3), true, false},
-        {ClipType::ADDONS, MakeClips("addon", 3), false, false},
-        {ClipType::UI_EFFECT, MakeClips("ui", 2), false, false},
+        {ClipType::Music, MakeClips("music", 2, 30.0f), false, false},
+        {ClipType::GameplayEffect, MakeClips("hit", 2), false, false},
+        {ClipType::GameplayLooped, MakeClips("loop", 3), true, false},
+        {ClipType::Addons, MakeClips("addon", 3), false, false},
+        {ClipType::UiEffect, MakeClips("ui", 2), false, false},
     };
 }
 
@@ -55,12 +55,12 @@ struct SoundCall {
 
 const std::vector<SoundCall>& SoundCalls() {
     static const std::vector<SoundCall> calls = {
-        {"playClip index", [](SoundEngine& e) { e.playClip(ClipType::ADDONS, 1); }, ClipType::ADDONS, "addon1"},
-        {"playClip in turn", [](SoundEngine& e) { e.playClip(ClipType::ADDONS, -1); }, ClipType::ADDONS, "addon0"},
-        {"playUIClip", [](SoundEngine& e) { e.playUIClip(UIClipType::FANFARE); }, ClipType::UI_EFFECT, "ui1"},
-        {"playEffectLooped", [](SoundEngine& e) { e.playEffectLooped(GameplayLooped::COIN); }, ClipType::GAMEPLAY_LOOPED, "loop2"},
-        {"playEffectClip", [](SoundEngine& e) { e.playEffectClip(); }, ClipType::GAMEPLAY_EFFECT, "hit0"},
-        {"playAddons", [](SoundEngine& e) { e.playAddons(AddonsEffect::POP); }, ClipType::ADDONS, "addon2"},
+        {"playClip index", [](SoundEngine& e) { e.PlayClip(ClipType::Addons, 1); }, ClipType::Addons, "addon1"},
+        {"playClip in turn", [](SoundEngine& e) { e.PlayClip(ClipType::Addons, -1); }, ClipType::Addons, "addon0"},
+        {"playUIClip", [](SoundEngine& e) { e.PlayUIClip(UIClipType::Fanfare); }, ClipType::UiEffect, "ui1"},
+        {"playEffectLooped", [](SoundEngine& e) { e.PlayEffectLooped(GameplayLooped::Coin); }, ClipType::GameplayLooped, "loop2"},
+        {"playEffectClip", [](SoundEngine& e) { e.PlayEffectClip(); }, ClipType::GameplayEffect, "hit0"},
+        {"playAddons", [](SoundEngine& e) { e.PlayAddons(AddonsEffect::Pop); }, ClipType::Addons, "addon2"},
     };
     return calls;
 }
@@ -69,71 +69,71 @@ TEST_F(SoundEngineTest, SoundCallsPlayTheirClipOnlyWhileSoundIsOn) {
     SoundEngine& engine = Build();
     for (const SoundCall& c : SoundCalls()) {
         SCOPED_TRACE(c.name);
-        engine.stopClip(c.category);
-        engine.setSound(false);
+        engine.StopClip(c.category);
+        engine.SetSound(false);
         c.call(engine);
         EXPECT_EQ(Playing(engine, c.category), "(silent)");
-        engine.setSound(true);
+        engine.SetSound(true);
         c.call(engine);
         EXPECT_EQ(Playing(engine, c.category), c.clip);
-        engine.getBank(c.category)->reinit();
+        engine.getBank(c.category)->Reinit();
     }
     EXPECT_TRUE(log.entries.empty()) << log.entries.front().line;
 }
 
 TEST_F(SoundEngineTest, SoundOffStopsNothingButStopClipStillStops) {
     SoundEngine& engine = Build();
-    engine.playEffectLooped(GameplayLooped::SPRAY);
-    engine.playMusic(MusicType::DEFAULT);
-    engine.setSound(false);
+    engine.PlayEffectLooped(GameplayLooped::Spray);
+    engine.PlayMusic(MusicType::Default);
+    engine.SetSound(false);
     RunSeconds(2);
-    EXPECT_EQ(Playing(engine, ClipType::GAMEPLAY_LOOPED), "loop0");
-    engine.playMusic(MusicType::LEVEL1);  // music answers to its own switch
-    EXPECT_EQ(Playing(engine, ClipType::MUSIC), "music1");
-    engine.stopClip(ClipType::GAMEPLAY_LOOPED);
-    EXPECT_EQ(Playing(engine, ClipType::GAMEPLAY_LOOPED), "(silent)");
+    EXPECT_EQ(Playing(engine, ClipType::GameplayLooped), "loop0");
+    engine.PlayMusic(MusicType::Level1);  // music answers to its own switch
+    EXPECT_EQ(Playing(engine, ClipType::Music), "music1");
+    engine.StopClip(ClipType::GameplayLooped);
+    EXPECT_EQ(Playing(engine, ClipType::GameplayLooped), "(silent)");
 }
 
 TEST_F(SoundEngineTest, MusicOffSilencesMusicAndOnRestartsTheClipItHad) {
     SoundEngine& engine = Build();
-    engine.playMusic(MusicType::LEVEL1);
-    engine.setMusic(false);
-    EXPECT_TRUE(engine.isMusicStopped());
-    engine.playMusic(MusicType::DEFAULT);
-    engine.resumeMusic();
-    EXPECT_TRUE(engine.isMusicStopped());
-    EXPECT_EQ(NameOf(SourceOf(engine, ClipType::MUSIC).clip), "music1");
-    engine.setMusic(true);
-    EXPECT_EQ(Playing(engine, ClipType::MUSIC), "music1");
+    engine.PlayMusic(MusicType::Level1);
+    engine.SetMusic(false);
+    EXPECT_TRUE(engine.IsMusicStopped());
+    engine.PlayMusic(MusicType::Default);
+    engine.ResumeMusic();
+    EXPECT_TRUE(engine.IsMusicStopped());
+    EXPECT_EQ(NameOf(SourceOf(engine, ClipType::Music).clip), "music1");
+    engine.SetMusic(true);
+    EXPECT_EQ(Playing(engine, ClipType::Music), "music1");
 }
 
 TEST_F(SoundEngineTest, PausedMusicResumesWhereItWas) {
     SoundEngine& engine = Build();
-    engine.playMusic(MusicType::DEFAULT);  // 30 s
+    engine.PlayMusic(MusicType::Default);  // 30 s
     RunSeconds(20);
-    engine.pauseMusic();
-    EXPECT_FALSE(engine.hasMusicPlaying());
+    engine.PauseMusic();
+    EXPECT_FALSE(engine.HasMusicPlaying());
     RunSeconds(5);
-    engine.resumeMusic();
+    engine.ResumeMusic();
     RunSeconds(9);
-    EXPECT_TRUE(engine.hasMusicPlaying());
+    EXPECT_TRUE(engine.HasMusicPlaying());
     RunSeconds(2);
-    EXPECT_FALSE(engine.hasMusicPlaying()) << "the music started over instead of going on";
+    EXPECT_FALSE(engine.HasMusicPlaying()) << "the music started over instead of going on";
 }
 
 TEST_F(SoundEngineTest, PlayMusicResetsThePitch) {
     SoundEngine& engine = Build();
-    engine.getBank(ClipType::MUSIC)->setPitch(1.5f);
-    engine.playMusic(MusicType::DEFAULT);
-    EXPECT_FLOAT_EQ(SourceOf(engine, ClipType::MUSIC).pitch(), 1.0f);
+    engine.getBank(ClipType::Music)->SetPitch(1.5f);
+    engine.PlayMusic(MusicType::Default);
+    EXPECT_FLOAT_EQ(SourceOf(engine, ClipType::Music).pitch(), 1.0f);
 }
 
 TEST_F(SoundEngineTest, SecondBankForACategoryStopsRegistration) {
     std::vector<SoundBankSetup> banks = {
-        {ClipType::MUSIC, MakeClips("first", 1), false, false},
-        {ClipType::ADDONS, MakeClips("addon", 3), false, false},
-        {ClipType::MUSIC, MakeClips("second", 1), false, false},
-        {ClipType::UI_EFFECT, MakeClips("ui", 2), false, false},
+        {ClipType::Music, MakeClips("first", 1), false, false},
+        {ClipType::Addons, MakeClips("addon", 3), false, false},
+        {ClipType::Music, MakeClips("second", 1), false, false},
+        {ClipType::UiEffect, MakeClips("ui", 2), false, false},
     };
     SoundEngine& engine = Build(banks);
     ASSERT_EQ(log.entries.size(), 1u);
@@ -141,26 +141,26 @@ TEST_F(SoundEngineTest, SecondBankForACategoryStopsRegistration) {
     EXPECT_NE(log.entries[0].line.find("MUSIC"), std::string::npos) << log.entries[0].line;
     log.Clear();
 
-    engine.playMusic(MusicType::DEFAULT);
-    EXPECT_EQ(Playing(engine, ClipType::MUSIC), "first0");
-    engine.playAddons(AddonsEffect::POP);
-    EXPECT_EQ(Playing(engine, ClipType::ADDONS), "addon2");
+    engine.PlayMusic(MusicType::Default);
+    EXPECT_EQ(Playing(engine, ClipType::Music), "first0");
+    engine.PlayAddons(AddonsEffect::Pop);
+    EXPECT_EQ(Playing(engine, ClipType::Addons), "addon2");
     EXPECT_TRUE(log.entries.empty());
 
-    EXPECT_EQ(engine.getBank(ClipType::UI_EFFECT), nullptr);
+    EXPECT_EQ(engine.getBank(ClipType::UiEffect), nullptr);
 }
 
 TEST_F(SoundEngineTest, CategoryWithoutABankIsLoggedAndIgnored) {
-    SoundEngine& engine = Build({{ClipType::ADDONS, MakeClips("addon", 3), false, false}});
+    SoundEngine& engine = Build({{ClipType::Addons, MakeClips("addon", 3), false, false}});
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
-        {"playMusic", [&] { engine.playMusic(MusicType::DEFAULT); }},
-        {"setMusic", [&] { engine.setMusic(true); }},
-        {"pauseMusic", [&] { engine.pauseMusic(); }},
-        {"resumeMusic", [&] { engine.resumeMusic(); }},
-        {"hasMusicPlaying", [&] { EXPECT_FALSE(engine.hasMusicPlaying()); }},
-        {"playUIClip", [&] { engine.playUIClip(UIClipType::CLICK); }},
-        {"playEffectClip", [&] { engine.playEffectClip(); }},
-        {"stopClip", [&] { engine.stopClip(ClipType::GAMEPLAY_LOOPED); }},
+        {"playMusic", [&] { engine.PlayMusic(MusicType::Default); }},
+        {"setMusic", [&] { engine.SetMusic(true); }},
+        {"pauseMusic", [&] { engine.PauseMusic(); }},
+        {"resumeMusic", [&] { engine.ResumeMusic(); }},
+        {"hasMusicPlaying", [&] { EXPECT_FALSE(engine.HasMusicPlaying()); }},
+        {"playUIClip", [&] { engine.PlayUIClip(UIClipType::Click); }},
+        {"playEffectClip", [&] { engine.PlayEffectClip(); }},
+        {"stopClip", [&] { engine.StopClip(ClipType::GameplayLooped); }},
     };
     for (const auto& [name, call] : calls) {
         log.Clear();
@@ -173,15 +173,15 @@ TEST_F(SoundEngineTest, CategoryWithoutABankIsLoggedAndIgnored) {
 
 TEST_F(SoundEngineTest, InstanceIsTheEngineCreatedLastUntilItGoes) {
     SoundEngine& first = Build();
-    EXPECT_EQ(SoundEngine::getInstance(), &first);
+    EXPECT_EQ(SoundEngine::GetInstance(), &first);
     SoundEngine& second = Build();
-    EXPECT_EQ(SoundEngine::getInstance(), &second);
+    EXPECT_EQ(SoundEngine::GetInstance(), &second);
     scene.Destroy(first.node());
     scene.RunFrame(1 / 60.0f);
-    EXPECT_EQ(SoundEngine::getInstance(), &second);
+    EXPECT_EQ(SoundEngine::GetInstance(), &second);
     scene.Destroy(second.node());
     scene.RunFrame(1 / 60.0f);
-    EXPECT_EQ(SoundEngine::getInstance(), nullptr);
+    EXPECT_EQ(SoundEngine::GetInstance(), nullptr);
 }
 
 }  // namespace

@@ -36,12 +36,12 @@ TEST_F(UIAnimationsSetTest, WaitIsTheSumOfEnabledPartsNotTheLongest) {
     // slide 0.5 + 0.2, scale 0.5 + 0, fade 0.3 + 0.1
     for (const Case c : {Case{false, false, false, 0.0f}, Case{true, false, false, 0.7f}, Case{true, true, false, 1.2f},
                          Case{true, true, true, 1.6f}, Case{false, true, true, 0.9f}}) {
-        set.BaseAnimationSlide.Enabled = c.slide;
-        set.BaseAnimationSlide.Delay = 0.2f;
-        set.BaseAnimationScale.Enabled = c.scale;
-        set.BaseAnimationFade.Enabled = c.fade;
-        set.BaseAnimationFade.Duration = 0.3f;
-        set.BaseAnimationFade.Delay = 0.1f;
+        set.slide.enabled = c.slide;
+        set.slide.delay = 0.2f;
+        set.scale.enabled = c.scale;
+        set.fade.enabled = c.fade;
+        set.fade.duration = 0.3f;
+        set.fade.delay = 0.1f;
         EXPECT_NEAR(Animate(true), c.expected, 1e-6f) << c.slide << c.scale << c.fade;
         EXPECT_NEAR(Animate(false), c.expected, 1e-6f) << c.slide << c.scale << c.fade;
     }
@@ -59,9 +59,9 @@ TEST_F(UIAnimationsSetTest, NothingEnabledMovesNothing) {
 }
 
 TEST_F(UIAnimationsSetTest, SlideInJumpsToHiddenWaitsItsDelayThenGlidesToRest) {
-    set.BaseAnimationSlide.Enabled = true;
-    set.BaseAnimationSlide.Delay = 0.2f;
-    set.BaseAnimationSlide.HiddenElementOffset = {0, -500};
+    set.slide.enabled = true;
+    set.slide.delay = 0.2f;
+    set.slide.hiddenElementOffset = {0, -500};
     EXPECT_NEAR(Animate(true), 0.7f, 1e-6f);
     EXPECT_EQ(pos(), Vec2(10, -480));
     ui.Seconds(0.15f);
@@ -74,8 +74,8 @@ TEST_F(UIAnimationsSetTest, SlideInJumpsToHiddenWaitsItsDelayThenGlidesToRest) {
 }
 
 TEST_F(UIAnimationsSetTest, SlideOutStartsFromWhereTheElementIs) {
-    set.BaseAnimationSlide.Enabled = true;
-    set.BaseAnimationSlide.HiddenElementOffset = {300, 0};
+    set.slide.enabled = true;
+    set.slide.hiddenElementOffset = {300, 0};
     rect->anchoredPosition = {100, 20};  // an in-slide cut short
     (void)Animate(false);
     EXPECT_EQ(pos(), Vec2(100, 20));
@@ -87,8 +87,8 @@ TEST_F(UIAnimationsSetTest, SlideOutStartsFromWhereTheElementIs) {
 }
 
 TEST_F(UIAnimationsSetTest, ScaleGrowsFromAndShrinksToTheHiddenScale) {
-    set.BaseAnimationScale.Enabled = true;
-    set.BaseAnimationScale.Delay = 0.2f;
+    set.scale.enabled = true;
+    set.scale.delay = 0.2f;
     rect->node().SetLocalScale({5, 5, 5});
     (void)Animate(true);
     EXPECT_EQ(scale(), Vec3(0));  // during the delay too
@@ -105,8 +105,8 @@ TEST_F(UIAnimationsSetTest, ScaleGrowsFromAndShrinksToTheHiddenScale) {
 }
 
 TEST_F(UIAnimationsSetTest, FadeInTakesImagesAndTextsFromTransparentToDestAlpha) {
-    set.BaseAnimationFade.Enabled = true;
-    set.BaseAnimationFade.DestAlpha = 0.8f;
+    set.fade.enabled = true;
+    set.fade.destAlpha = 0.8f;
     Image& own = rect->node().Add<Image>();
     own.color = {0.2f, 0.3f, 0.4f, 0.5f};
     Node& label = ui.AddRect(rect->node(), "label");
@@ -124,7 +124,7 @@ TEST_F(UIAnimationsSetTest, FadeInTakesImagesAndTextsFromTransparentToDestAlpha)
 }
 
 TEST_F(UIAnimationsSetTest, FadeOutReachesActiveDescendantsOnly) {
-    set.BaseAnimationFade.Enabled = true;
+    set.fade.enabled = true;
     Image& own = rect->node().Add<Image>();
     Text& text = ui.AddRect(rect->node(), "label").Add<Text>();
     Node& off = ui.AddRect(rect->node(), "off");

@@ -19,17 +19,17 @@ struct ButtonScene {
         n.Get<RectTransform>()->size = {200, 100};
         n.Add<Button>();
         button = &n.Add<UIButton>();
-        b().OnClick.AddListener([this] { clicks.push_back(frame()); });
-        if (scaleAnimation) b().OnClickAnimation = UIButton::OnClickAnimationType::Scale;
+        b().onClick.AddListener([this] { clicks.push_back(frame()); });
+        if (scaleAnimation) b().onClickAnimation = UIButton::OnClickAnimationType::Scale;
         if (pulsing) {
-            b().EnableIdleAnimation = true;
-            b().IdleAnimation = UIElement::IdleAnimationType::Pulsing;
+            b().enableIdleAnimation = true;
+            b().idleAnimation = UIElement::IdleAnimationType::Pulsing;
         }
     }
     UIButton& b() { return *button; }
     void Show() {
         ui.Start();
-        canvas.show();
+        canvas.Show();
     }
     void Click() { b().Get<Button>()->Click(); }
     // A press and release over the button through the pointer; the click lands in the release frame.
@@ -56,17 +56,17 @@ TEST(UIButtonTest, WithoutAnimationTheListenersRunInTheClickFrameAndOnlyOnce) {
     s.Show();
     s.b().node().SetActive(false);
     s.b().node().SetActive(true);  // hooked once, whatever the activations
-    s.b().ElementState = State::AnimatingIn;
+    s.b().elementState = State::AnimatingIn;
     s.Tap();
     EXPECT_EQ(s.clicks, (std::vector<uint64_t>{s.frame()}));
-    EXPECT_EQ(s.b().ElementState, State::AnimatingIn);
+    EXPECT_EQ(s.b().elementState, State::AnimatingIn);
 }
 
 TEST(UIButtonTest, ThePressShrinksAndComesBackBeforeTheListenersRun) {
     ButtonScene s(true);
     s.b().node().SetLocalScale({2, 2, 2});
     s.Show();
-    s.b().ElementState = State::Hidden;
+    s.b().elementState = State::Hidden;
     s.Click();
     const uint64_t clicked = s.frame();
     s.ui.Seconds(0.15f);
@@ -76,7 +76,7 @@ TEST(UIButtonTest, ThePressShrinksAndComesBackBeforeTheListenersRun) {
     ASSERT_EQ(s.clicks.size(), 1u);
     EXPECT_NEAR(static_cast<double>(s.clicks[0] - clicked), 18, 2);
     EXPECT_EQ(s.scale(), Vec3(2));
-    EXPECT_EQ(s.b().ElementState, State::Idle);
+    EXPECT_EQ(s.b().elementState, State::Idle);
 }
 
 TEST(UIButtonTest, ASecondClickCutsTheFirstShort) {
@@ -117,14 +117,14 @@ TEST(UIButtonTest, AnIdlingButtonStopsIdlingForThePressAndIdlesAgainAfter) {
     s.ui.Seconds(0.4f);
     EXPECT_EQ(s.clicks.size(), 1u);
     EXPECT_EQ(s.routines(), 1);
-    EXPECT_EQ(s.b().ElementState, State::Idle);
+    EXPECT_EQ(s.b().elementState, State::Idle);
 }
 
 TEST(UIButtonTest, AMissingSoundPathNeverStopsTheClick) {
     ButtonScene s;
     auto clip = std::make_shared<AudioClip>();
     clip->length = 0.2f;
-    s.b().OnClickAudioClip = clip;
+    s.b().onClickAudioClip = clip;
     s.Show();
     s.Click();
     EXPECT_TRUE(s.ui.log.Contains("Audio Source component is not specified! Cannot play audio clip."));
@@ -135,7 +135,7 @@ TEST(UIButtonTest, AMissingSoundPathNeverStopsTheClick) {
     EXPECT_TRUE(source.isPlaying());
     EXPECT_EQ(source.clip, clip);
 
-    s.b().MasterCanvas = nullptr;  // a button outside any registered canvas
+    s.b().masterCanvas = nullptr;  // a button outside any registered canvas
     s.Click();
     EXPECT_EQ(s.clicks.size(), 3u);
     EXPECT_EQ(s.ui.errors(), 2);

@@ -21,10 +21,10 @@ TEST_F(UICanvasTest, EmptyCanvasShowsAndHidesWithinTheFrame) {
     UICanvas& a = ui.AddCanvas("A", Mode::SingleSync);
     ui.Start();
     EXPECT_FALSE(a.node().activeSelf());
-    a.show();
+    a.Show();
     EXPECT_TRUE(a.node().activeSelf());
     EXPECT_TRUE(a.isVisible());
-    a.hide();
+    a.Hide();
     EXPECT_FALSE(a.isVisible());
     EXPECT_FALSE(a.node().activeSelf());
     EXPECT_EQ(ui.events, (Strings{"A in start", "A in end", "A out start", "A out end"}));
@@ -35,15 +35,15 @@ TEST_F(UICanvasTest, ShowAndHideEndWhenEveryElementArrives) {
     UIElement& fast = ui.AddElement(a.node(), "fast");
     UIElement& slow = ui.AddElement(a.node(), "slow", 0.5f);
     ui.Start();
-    a.show();
-    EXPECT_EQ(fast.ElementState, State::Idle);
-    EXPECT_EQ(slow.ElementState, State::AnimatingIn);
+    a.Show();
+    EXPECT_EQ(fast.elementState, State::Idle);
+    EXPECT_EQ(slow.elementState, State::AnimatingIn);
     ui.Seconds(0.45f);
     EXPECT_EQ(ui.Count("A in end"), 0);
     ui.Seconds(0.1f);
     EXPECT_EQ(ui.Count("A in end"), 1);
 
-    a.hide();
+    a.Hide();
     ui.Seconds(0.45f);
     EXPECT_EQ(ui.Count("A out end"), 0);
     EXPECT_TRUE(a.node().activeSelf());
@@ -58,12 +58,12 @@ TEST_F(UICanvasTest, AHideOnStartElementIsBroughtInOnlyWithBringInOnIn) {
         s.AddMaster();
         UICanvas& a = s.AddCanvas("A", Mode::Additive);
         UIElement& e = s.AddElement(a.node(), "e");
-        e.HideOnStart = true;
-        e.BringInOnIn = bringIn;
+        e.hideOnStart = true;
+        e.bringInOnIn = bringIn;
         s.Start();
-        a.show();
+        a.Show();
         s.Seconds(2);
-        EXPECT_EQ(e.ElementState, bringIn ? State::Idle : State::Hidden) << bringIn;
+        EXPECT_EQ(e.elementState, bringIn ? State::Idle : State::Hidden) << bringIn;
         EXPECT_EQ(s.Count("A in end"), bringIn ? 1 : 0) << bringIn;
     }
 }
@@ -72,9 +72,9 @@ TEST_F(UICanvasTest, HidingWhatIsHiddenStartsNothingAndEndsAtOnce) {
     UICanvas& a = ui.AddCanvas("A", Mode::Additive);
     a.deactivateOnStart = false;
     UIElement& e = ui.AddElement(a.node(), "e", 0.5f);
-    e.HideOnStart = true;
+    e.hideOnStart = true;
     ui.Start();
-    a.hide();
+    a.Hide();
     EXPECT_EQ(ui.events, (Strings{"A out start", "A out end"}));
     EXPECT_EQ(ui.scene.routines().running(), 0);
 }
@@ -89,17 +89,17 @@ TEST_F(UICanvasTest, ValidationTakesTheActiveElementsOnceAndHandsThemTheMasterCa
     ui.Start();
     EXPECT_EQ(a.elements(), nullptr);  // not validated until first shown
     EXPECT_TRUE(a.CheckAllElementsReachedDesiredState(State::Hidden));
-    a.show();
+    a.Show();
     off.SetActive(true);
-    a.hide();
-    a.show();
+    a.Hide();
+    a.Show();
     EXPECT_EQ(ui.log.Count("Validating elemes"), 1);
     ASSERT_NE(a.elements(), nullptr);
     EXPECT_EQ(*a.elements(), (std::vector<Ref<UIElement>>{&onCanvas, &child}));
-    EXPECT_TRUE(onCanvas.MasterCanvas == &master);
-    EXPECT_TRUE(child.MasterCanvas == &master);
-    EXPECT_FALSE(late.MasterCanvas);
-    EXPECT_EQ(late.ElementState, State::Unknown);
+    EXPECT_TRUE(onCanvas.masterCanvas == &master);
+    EXPECT_TRUE(child.masterCanvas == &master);
+    EXPECT_FALSE(late.masterCanvas);
+    EXPECT_EQ(late.elementState, State::Unknown);
 }
 
 TEST_F(UICanvasTest, ACanvasWithoutMasterCanvasSaysSoAndCannotBeShown) {
@@ -111,11 +111,11 @@ TEST_F(UICanvasTest, ACanvasWithoutMasterCanvasSaysSoAndCannotBeShown) {
     loose.SetActive(true);
     EXPECT_TRUE(ui.log.Contains("Master Canvas is not specified!"));
     EXPECT_EQ(c.elements()->size(), 1u);
-    EXPECT_FALSE(e.MasterCanvas);
-    c.show();
-    c.hide();
+    EXPECT_FALSE(e.masterCanvas);
+    c.Show();
+    c.Hide();
     EXPECT_FALSE(c.isVisible());
-    EXPECT_EQ(e.ElementState, State::Unknown);
+    EXPECT_EQ(e.elementState, State::Unknown);
     EXPECT_EQ(ui.errors(), 3);
 }
 
@@ -124,17 +124,17 @@ TEST_F(UICanvasTest, RelatedScreensComeAndGoWithTheirCanvasOnlyWhenNeeded) {
     UICanvas& r = ui.AddCanvas("R", Mode::Additive);
     a.relatedScreens = {&r};
     ui.Start();
-    a.show();
+    a.Show();
     EXPECT_TRUE(r.isVisible());
-    a.hide();
+    a.Hide();
     EXPECT_FALSE(r.isVisible());
     EXPECT_FALSE(r.node().activeSelf());
 
-    r.show();  // already visible when A comes: not shown again
-    a.show();
+    r.Show();  // already visible when A comes: not shown again
+    a.Show();
     EXPECT_EQ(ui.Count("R in start"), 2);
-    r.hide();  // already hidden when A goes: not hidden again
-    a.hide();
+    r.Hide();  // already hidden when A goes: not hidden again
+    a.Hide();
     EXPECT_EQ(ui.Count("R out start"), 2);
 }
 
@@ -145,7 +145,7 @@ TEST_F(UICanvasTest, RelatedScreensAreShownByNameThroughTheirOwnMode) {
     a.relatedScreens = {&second};
     ui.events.clear();
     ui.Start();
-    a.show();
+    a.Show();
     // The first canvas of that name comes, and its single mode takes down the canvas that brought it,
     // whose own Show then finishes too.
     EXPECT_EQ(ui.events, (Strings{"A in start", "A out start", "A out end", "Twin in start", "Twin in end", "A in end"}));
@@ -160,18 +160,18 @@ TEST_F(UICanvasTest, ShiftMovesTheCanvasItsRestPositionAndItsRelatedScreens) {
     UICanvas& r = ui.AddCanvas("R", Mode::Additive);
     a.relatedScreens = {&r};
     ui.Start();
-    a.show();
-    a.shift(50, 0, true);
-    a.shift(-20, 0, true);
+    a.Show();
+    a.Shift(50, 0, true);
+    a.Shift(-20, 0, true);
     EXPECT_EQ(a.Get<RectTransform>()->anchoredPosition, Vec2(0, 30));
-    EXPECT_EQ(e.InitialAnchoredPosition, Vec2(0, 30));
+    EXPECT_EQ(e.initialAnchoredPosition, Vec2(0, 30));
     EXPECT_EQ(r.Get<RectTransform>()->anchoredPosition, Vec2(0, 30));
     EXPECT_EQ(ui.log.Count("SHIFTING A"), 2);
     EXPECT_EQ(ui.log.Count("SHIFTING R"), 2);
 
-    a.shift(100, 0.5f, false);
+    a.Shift(100, 0.5f, false);
     EXPECT_EQ(a.Get<RectTransform>()->anchoredPosition, Vec2(0, 30));
-    EXPECT_EQ(e.InitialAnchoredPosition, Vec2(0, 130));
+    EXPECT_EQ(e.initialAnchoredPosition, Vec2(0, 130));
     ui.Seconds(0.6f);
     EXPECT_EQ(a.Get<RectTransform>()->anchoredPosition, Vec2(0, 130));
     EXPECT_EQ(r.Get<RectTransform>()->anchoredPosition, Vec2(0, 130));
@@ -183,7 +183,7 @@ TEST_F(UICanvasTest, ShiftStopsAtRelatedScreensThatLeadBack) {
     a.relatedScreens = {&b};
     b.relatedScreens = {&a};
     ui.Start();
-    a.shift(10, 0, true);
+    a.Shift(10, 0, true);
     EXPECT_EQ(a.Get<RectTransform>()->anchoredPosition, Vec2(0, 10));
     EXPECT_EQ(b.Get<RectTransform>()->anchoredPosition, Vec2(0, 10));
     EXPECT_EQ(ui.errors(), 1);
@@ -192,8 +192,8 @@ TEST_F(UICanvasTest, ShiftStopsAtRelatedScreensThatLeadBack) {
 TEST_F(UICanvasTest, ScheduledHideWaitsItsTime) {
     UICanvas& a = ui.AddCanvas("A", Mode::Additive);
     ui.Start();
-    a.show();
-    a.StartRoutine(a.scheduledHide(0.5f));
+    a.Show();
+    a.StartRoutine(a.ScheduledHide(0.5f));
     ui.Seconds(0.45f);
     EXPECT_TRUE(a.isVisible());
     ui.Seconds(0.1f);

@@ -35,106 +35,106 @@ protected:
 TEST_F(UIElementTest, FirstMatchingConditionalRecordGivesAndAppliesTheRestPose) {
     UIElement& e = MakeElement({10, 20});
     auto& landscape = node->Add<UIConditionalInitialTransform>();  // default 16:9 misses the 1080x1920 screen
-    landscape.InitialAnchoredPosition = {1, 1};
+    landscape.initialAnchoredPosition = {1, 1};
     for (const float x : {300.0f, 400.0f}) {
         auto& portrait = node->Add<UIConditionalInitialTransform>();
         portrait.Resolution = {9, 16};
-        portrait.InitialAnchoredPosition = {x, 50};
-        portrait.InitialScale = {2, 2, 2};
+        portrait.initialAnchoredPosition = {x, 50};
+        portrait.initialScale = {2, 2, 2};
     }
     ui.Start();
-    EXPECT_EQ(e.InitialAnchoredPosition, Vec2(300, 50));
-    EXPECT_EQ(e.InitialScale, Vec3(2));
+    EXPECT_EQ(e.initialAnchoredPosition, Vec2(300, 50));
+    EXPECT_EQ(e.initialScale, Vec3(2));
     EXPECT_EQ(pos(), Vec2(300, 50));
     EXPECT_EQ(node->localScale(), Vec3(2));
 }
 
 TEST_F(UIElementTest, WithoutAMatchingRecordTheAuthoredPoseIsTheRestPose) {
     UIElement& e = MakeElement({10, 20}, {3, 3, 3});
-    node->Add<UIConditionalInitialTransform>().InitialAnchoredPosition = {1, 1};
+    node->Add<UIConditionalInitialTransform>().initialAnchoredPosition = {1, 1};
     ui.Start();
-    EXPECT_EQ(e.InitialAnchoredPosition, Vec2(10, 20));
-    EXPECT_EQ(e.InitialScale, Vec3(3));
+    EXPECT_EQ(e.initialAnchoredPosition, Vec2(10, 20));
+    EXPECT_EQ(e.initialScale, Vec3(3));
     EXPECT_EQ(pos(), Vec2(10, 20));
-    EXPECT_EQ(e.ElementState, State::Unknown);
+    EXPECT_EQ(e.elementState, State::Unknown);
 }
 
 TEST_F(UIElementTest, ReactivationKeepsTheRestPoseAndHidesAgain) {
     UIElement& e = MakeElement({10, 20});
-    e.HideOnStart = true;
-    e.AnimationsIn.BaseAnimationSlide.HiddenElementOffset = {0, -100};  // used although the slide is off
+    e.hideOnStart = true;
+    e.animationsIn.slide.hiddenElementOffset = {0, -100};  // used although the slide is off
     ui.Start();
-    EXPECT_EQ(e.ElementState, State::Hidden);
+    EXPECT_EQ(e.elementState, State::Hidden);
     EXPECT_EQ(pos(), Vec2(10, -80));
 
-    e.ElementState = State::Idle;
+    e.elementState = State::Idle;
     node->Get<RectTransform>()->anchoredPosition = {500, 500};
     node->SetActive(false);
     node->SetActive(true);
-    EXPECT_EQ(e.InitialAnchoredPosition, Vec2(10, 20));
-    EXPECT_EQ(e.ElementState, State::Hidden);
+    EXPECT_EQ(e.initialAnchoredPosition, Vec2(10, 20));
+    EXPECT_EQ(e.elementState, State::Hidden);
     EXPECT_EQ(pos(), Vec2(10, -80));
 }
 
 TEST_F(UIElementTest, DefaultHiddenPositionIsTheRestPosition) {
     UIElement& e = MakeElement({10, 20});
-    e.HideOnStart = true;
+    e.hideOnStart = true;
     ui.Start();
     EXPECT_EQ(pos(), Vec2(10, 20));
 }
 
 TEST_F(UIElementTest, WithoutAnimationsInAndOutTheStateFlipsAtOnceInPlace) {
     UIElement& e = MakeElement({10, 20});
-    e.HideOnStart = true;
-    e.AnimationsIn.BaseAnimationSlide.HiddenElementOffset = {0, -100};
+    e.hideOnStart = true;
+    e.animationsIn.slide.hiddenElementOffset = {0, -100};
     ui.Start();
     RunIn(e);
-    EXPECT_EQ(e.ElementState, State::Idle);  // at its hidden position, yet Idle
+    EXPECT_EQ(e.elementState, State::Idle);  // at its hidden position, yet Idle
     EXPECT_EQ(pos(), Vec2(10, -80));
     RunOut(e);
-    EXPECT_EQ(e.ElementState, State::Hidden);
+    EXPECT_EQ(e.elementState, State::Hidden);
     EXPECT_EQ(pos(), Vec2(10, -80));
 }
 
 TEST_F(UIElementTest, AnimatedInAndOutReachTheirStateWhenTheWaitEnds) {
     UIElement& e = MakeElement({10, 20});
-    e.EnableAnimationsIn = e.EnableAnimationsOut = true;
-    e.AnimationsIn.BaseAnimationSlide.Enabled = e.AnimationsOut.BaseAnimationSlide.Enabled = true;
-    e.AnimationsIn.BaseAnimationSlide.HiddenElementOffset = e.AnimationsOut.BaseAnimationSlide.HiddenElementOffset = {0, -100};
+    e.enableAnimationsIn = e.enableAnimationsOut = true;
+    e.animationsIn.slide.enabled = e.animationsOut.slide.enabled = true;
+    e.animationsIn.slide.hiddenElementOffset = e.animationsOut.slide.hiddenElementOffset = {0, -100};
     ui.Start();
     RunIn(e);
-    EXPECT_EQ(e.ElementState, State::AnimatingIn);
+    EXPECT_EQ(e.elementState, State::AnimatingIn);
     ui.Seconds(0.45f);
-    EXPECT_EQ(e.ElementState, State::AnimatingIn);
+    EXPECT_EQ(e.elementState, State::AnimatingIn);
     ui.Seconds(0.1f);
-    EXPECT_EQ(e.ElementState, State::Idle);
+    EXPECT_EQ(e.elementState, State::Idle);
     EXPECT_EQ(pos(), Vec2(10, 20));
 
     RunOut(e);
-    EXPECT_EQ(e.ElementState, State::AnimatingOut);
+    EXPECT_EQ(e.elementState, State::AnimatingOut);
     ui.Seconds(0.55f);
-    EXPECT_EQ(e.ElementState, State::Hidden);
+    EXPECT_EQ(e.elementState, State::Hidden);
     EXPECT_EQ(pos(), Vec2(10, -80));
 }
 
 TEST_F(UIElementTest, AnInRoutineEndingLastLeavesTheElementIdle) {
     UIElement& e = MakeElement();
-    e.EnableAnimationsIn = true;
-    e.AnimationsIn.BaseAnimationScale.Enabled = true;
+    e.enableAnimationsIn = true;
+    e.animationsIn.scale.enabled = true;
     ui.Start();
     RunIn(e);
     ui.Seconds(0.2f);
     RunOut(e);  // out-animations off: Hidden at once, while the in-routine still waits
-    EXPECT_EQ(e.ElementState, State::Hidden);
+    EXPECT_EQ(e.elementState, State::Hidden);
     ui.Seconds(0.4f);
-    EXPECT_EQ(e.ElementState, State::Idle);
+    EXPECT_EQ(e.elementState, State::Idle);
 }
 
 TEST_F(UIElementTest, PulsingFollowsTheSineOfGameTimeAndStartsOnce) {
     UIElement& e = MakeElement({0, 0}, {2, 2, 2});
-    e.EnableIdleAnimation = true;
-    e.IdleAnimation = UIElement::IdleAnimationType::Pulsing;
-    e.IdlePulsing.TimeOffset = 0.5f;
+    e.enableIdleAnimation = true;
+    e.idleAnimation = UIElement::IdleAnimationType::Pulsing;
+    e.idlePulsing.timeOffset = 0.5f;
     ui.Start();
     e.StartIdleAnimation();
     e.StartIdleAnimation();
@@ -150,8 +150,8 @@ TEST_F(UIElementTest, PulsingFollowsTheSineOfGameTimeAndStartsOnce) {
 
 TEST_F(UIElementTest, StoppedRotationKeepsItsLastAngle) {
     UIElement& e = MakeElement();
-    e.EnableIdleAnimation = true;
-    e.IdleAnimation = UIElement::IdleAnimationType::Rotating;
+    e.enableIdleAnimation = true;
+    e.idleAnimation = UIElement::IdleAnimationType::Rotating;
     ui.Start();
     e.StartIdleAnimation();
     ui.Seconds(1);
@@ -165,12 +165,12 @@ TEST_F(UIElementTest, StoppedRotationKeepsItsLastAngle) {
 
 TEST_F(UIElementTest, StopOnAnElementThatIsNotIdleOnlyClearsTheFlag) {
     UIElement& e = MakeElement({0, 0}, {2, 2, 2});
-    e.EnableIdleAnimation = true;
-    e.IdleAnimation = UIElement::IdleAnimationType::Pulsing;
+    e.enableIdleAnimation = true;
+    e.idleAnimation = UIElement::IdleAnimationType::Pulsing;
     ui.Start();
     e.StartIdleAnimation();
     ui.Seconds(0.5f);
-    e.ElementState = State::AnimatingIn;
+    e.elementState = State::AnimatingIn;
     e.StopIdleAnimation();
     EXPECT_EQ(routines(), 1);  // still pulsing
     EXPECT_NE(node->localScale(), Vec3(2));
@@ -180,8 +180,8 @@ TEST_F(UIElementTest, StopOnAnElementThatIsNotIdleOnlyClearsTheFlag) {
 
 TEST_F(UIElementTest, DeactivationEndsPulsingButKeepsItFromRestartingUntilStopped) {
     UIElement& e = MakeElement();
-    e.EnableIdleAnimation = true;
-    e.IdleAnimation = UIElement::IdleAnimationType::Pulsing;
+    e.enableIdleAnimation = true;
+    e.idleAnimation = UIElement::IdleAnimationType::Pulsing;
     ui.Start();
     e.StartIdleAnimation();
     node->SetActive(false);
@@ -196,8 +196,8 @@ TEST_F(UIElementTest, DeactivationEndsPulsingButKeepsItFromRestartingUntilStoppe
 
 TEST_F(UIElementTest, PunchScaleLoopsUntilStoppedAndThenRestsAtTheRestPose) {
     UIElement& e = MakeElement({10, 20}, {2, 2, 2});
-    e.EnableIdleAnimation = true;
-    e.IdleAnimation = UIElement::IdleAnimationType::PunchScale;
+    e.enableIdleAnimation = true;
+    e.idleAnimation = UIElement::IdleAnimationType::PunchScale;
     ui.Start();
     e.StartIdleAnimation();
     bool moved = false;
@@ -217,8 +217,8 @@ TEST_F(UIElementTest, PunchScaleLoopsUntilStoppedAndThenRestsAtTheRestPose) {
 
 TEST_F(UIElementTest, ADestroyedElementEndsTheRoutineThatAnimatesIt) {
     UIElement& e = MakeElement();
-    e.EnableAnimationsIn = true;
-    e.AnimationsIn.BaseAnimationScale.Enabled = true;
+    e.enableAnimationsIn = true;
+    e.animationsIn.scale.enabled = true;
     Node& owner = ui.root.AddChild("owner");
     struct Owner : Component {};
     Owner& o = owner.Add<Owner>();

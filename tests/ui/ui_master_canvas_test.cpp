@@ -24,9 +24,9 @@ protected:
     }
     void StartAndShowAll() {
         ui.Start();
-        for (auto& [canvas, mode] : pending) canvas->show();
+        for (auto& [canvas, mode] : pending) canvas->Show();
         ui.Seconds(1);
-        for (auto& [canvas, mode] : pending) canvas->ShowMode = mode;
+        for (auto& [canvas, mode] : pending) canvas->showMode = mode;
         ui.events.clear();
         ui.eventFrames.clear();
     }
@@ -45,7 +45,7 @@ TEST_F(UIMasterCanvasTest, RegistrationTakesEveryCanvasBeneathAndDeactivatesThos
     b.deactivateOnStart = false;
     ui.Start();
     EXPECT_EQ(master.canvases(), (std::vector<Ref<UICanvas>>{&a, &nested, &b}));
-    for (UICanvas* c : {&a, &nested, &b}) EXPECT_TRUE(c->MasterCanvas == &master) << c->CanvasName();
+    for (UICanvas* c : {&a, &nested, &b}) EXPECT_TRUE(c->masterCanvas == &master) << c->CanvasName();
     EXPECT_FALSE(a.node().activeSelf());
     EXPECT_FALSE(nested.node().activeSelf());
     EXPECT_TRUE(b.node().activeSelf());
@@ -59,7 +59,7 @@ TEST_F(UIMasterCanvasTest, SingleSyncHidesTheShownSingleCanvasesOneAfterAnother)
     Shown("Always", Mode::AlwaysVisible, 0.5f);
     UICanvas& c = ui.AddCanvas("C", Mode::SingleSync);
     StartAndShowAll();
-    c.show();
+    c.Show();
     EXPECT_EQ(ui.events, (Strings{"A out start"}));
     ui.Seconds(2);
     EXPECT_EQ(ui.events, (Strings{"A out start", "A out end", "B out start", "B out end", "C in start", "C in end"}));
@@ -78,7 +78,7 @@ TEST_F(UIMasterCanvasTest, SingleAsyncHidesAndShowsInTheSameFrame) {
     UICanvas& c = ui.AddCanvas("C", Mode::SingleAsync);
     ui.AddElement(c.node(), "C-e", 0.5f);
     StartAndShowAll();
-    c.show();
+    c.Show();
     EXPECT_EQ(ui.events, (Strings{"A out start", "B out start", "C in start"}));
     ui.Seconds(1);
     EXPECT_EQ(ui.Count("A out end") + ui.Count("B out end") + ui.Count("C in end"), 3);
@@ -90,10 +90,10 @@ TEST_F(UIMasterCanvasTest, AdditiveLeavesTheOthersAloneAndShowingItAgainReplaysI
     UICanvas& add = ui.AddCanvas("Add", Mode::Additive);
     UIElement& e = ui.AddElement(add.node(), "e", 0.5f);
     StartAndShowAll();
-    add.show();
+    add.Show();
     ui.Seconds(1);
-    add.show();
-    EXPECT_EQ(e.ElementState, UIElement::State::AnimatingIn);
+    add.Show();
+    EXPECT_EQ(e.elementState, UIElement::State::AnimatingIn);
     ui.Seconds(1);
     EXPECT_EQ(ui.events, (Strings{"Add in start", "Add in end", "Add in start", "Add in end"}));
     EXPECT_TRUE(a.isVisible());
@@ -102,7 +102,7 @@ TEST_F(UIMasterCanvasTest, AdditiveLeavesTheOthersAloneAndShowingItAgainReplaysI
 TEST_F(UIMasterCanvasTest, ASingleCanvasShownWhileShownHidesFirst) {
     UICanvas& a = Shown("A", Mode::SingleSync, 0.5f);
     StartAndShowAll();
-    a.show();
+    a.Show();
     ui.Seconds(2);
     EXPECT_EQ(ui.events, (Strings{"A out start", "A out end", "A in start", "A in end"}));
     EXPECT_TRUE(a.node().activeSelf());
@@ -124,8 +124,8 @@ TEST_F(UIMasterCanvasTest, ACanvasThatStaysActiveIsHiddenAgainByEverySingleShow)
     UICanvas& b = ui.AddCanvas("B", Mode::SingleSync);
     UICanvas& c = ui.AddCanvas("C", Mode::SingleSync);
     StartAndShowAll();
-    b.show();
-    c.show();
+    b.Show();
+    c.Show();
     EXPECT_TRUE(stays.node().activeSelf());
     EXPECT_EQ(ui.Count("Stays out start"), 2);
     EXPECT_EQ(ui.Count("Stays out end"), 2);
@@ -146,7 +146,7 @@ TEST_F(UIMasterCanvasTest, ShowByNameTakesTheFirstRegisteredOrSaysItFoundNone) {
 TEST_F(UIMasterCanvasTest, AModeOutsideTheKnownOnesShowsNothingAndSaysNothing) {
     UICanvas& odd = ui.AddCanvas("Odd", static_cast<Mode>(7));
     ui.Start();
-    odd.show();
+    odd.Show();
     ui.Frames(2);
     EXPECT_FALSE(odd.node().activeSelf());
     EXPECT_TRUE(ui.events.empty());

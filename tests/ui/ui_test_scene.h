@@ -41,22 +41,22 @@ struct UIScene {
     UICanvas& AddCanvas(const std::string& name, ShowCanvasMode mode, Node* parent = nullptr) {
         UICanvas& c = AddRect(parent ? *parent : root, name).Add<UICanvas>();
         c.SetCanvasName(name);
-        c.ShowMode = mode;
-        Record(c.OnInAnimationStart, name + " in start");
-        Record(c.OnInAnimationEnd, name + " in end");
-        Record(c.OnOutAnimationStart, name + " out start");
-        Record(c.OnOutAnimationEnd, name + " out end");
+        c.showMode = mode;
+        Record(c.onInAnimationStart, name + " in start");
+        Record(c.onInAnimationEnd, name + " in end");
+        Record(c.onOutAnimationStart, name + " out start");
+        Record(c.onOutAnimationEnd, name + " out end");
         return c;
     }
     // An element whose in and out animations each take `seconds` (a slide); 0: no animations.
     UIElement& AddElement(Node& parent, const std::string& name, float seconds = 0) {
         UIElement& e = AddRect(parent, name).Add<UIElement>();
         if (seconds > 0) {
-            e.EnableAnimationsIn = e.EnableAnimationsOut = true;
-            for (AnimationsSet* set : {&e.AnimationsIn, &e.AnimationsOut}) {
-                set->BaseAnimationSlide.Enabled = true;
-                set->BaseAnimationSlide.Duration = seconds;
-                set->BaseAnimationSlide.HiddenElementOffset = {0, -100};
+            e.enableAnimationsIn = e.enableAnimationsOut = true;
+            for (AnimationsSet* set : {&e.animationsIn, &e.animationsOut}) {
+                set->slide.enabled = true;
+                set->slide.duration = seconds;
+                set->slide.hiddenElementOffset = {0, -100};
             }
         }
         return e;

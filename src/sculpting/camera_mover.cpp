@@ -1,4 +1,4 @@
-#include "sculpting/moved_camera.h"
+#include "sculpting/camera_mover.h"
 
 #include "platform/node.h"
 #include "platform/scene.h"
@@ -6,13 +6,13 @@
 
 namespace chiselry {
 
-void MovedCamera::moveTo(const Node& tr, float time, float del, Ease ease) {
+void CameraMover::MoveTo(const Node& tr, float time, float del, Ease ease) {
     Tweens& tweens = scene().tweens();
     tweens.Move(node(), tr.position(), time).SetDelay(del).SetEase(ease);
     tweens.Rotate(node(), tr.eulerAngles(), time).SetDelay(del).SetEase(ease);
 }
 
-void MovedCamera::setOn(const Node& tr) {
+void CameraMover::SetOn(const Node& tr) {
     node().SetPosition(tr.position());
     node().SetRotation(tr.rotation());
 }

@@ -1,4 +1,4 @@
-#include "sculpting/sculpted_trunk.h"
+#include "sculpting/block_section.h"
 
 #include "platform/node.h"
 #include "platform/scene.h"
@@ -6,12 +6,12 @@
 
 namespace chiselry {
 
-void SculpedTrunk::init() {
+void BlockSection::Init() {
     elements.clear();
     for (const auto& child : node().children()) elements.emplace_back(child->Get<SingleElement>());
 }
 
-Ref<SingleElement> SculpedTrunk::removeRandom() {
+Ref<SingleElement> BlockSection::RemoveRandom() {
     if (elements.empty()) return nullptr;
     const auto index = static_cast<size_t>(scene().random().Index(static_cast<int>(elements.size())));
     Ref<SingleElement> taken = elements[index];

@@ -1,5 +1,5 @@
 #pragma once
-// SculpedTrunk: one section of a model's block. Its elements are the direct children of its node; it hands
+// BlockSection: one section of a model's block. Its elements are the direct children of its node; it hands
 // them out one at a time in random order, and gives the turntable orientation and the chisel's rest for
 // the time it is carved.
 
@@ -13,7 +13,7 @@ namespace chiselry {
 class Node;
 class SingleElement;
 
-class SculpedTrunk final : public Component {
+class BlockSection final : public Component {
 public:
     // Not yet handed out, in child order; a child without an element leaves an empty entry.
     std::vector<Ref<SingleElement>> elements;
@@ -21,11 +21,11 @@ public:
     Ref<Node> destChiselPos;  // where the chisel rests meanwhile
 
     // Lists the element of each direct child. Called once the model has made its elements.
-    void init();
+    void Init();
     // Entries left, empty ones included.
-    [[nodiscard]] bool hasMoreElements() const { return !elements.empty(); }
+    [[nodiscard]] bool HasMoreElements() const { return !elements.empty(); }
     // A random entry, taken out of the list; none when the list is empty.
-    [[nodiscard]] Ref<SingleElement> removeRandom();
+    [[nodiscard]] Ref<SingleElement> RemoveRandom();
 };
 
 }  // namespace chiselry

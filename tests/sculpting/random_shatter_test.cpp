@@ -1,4 +1,4 @@
-#include "sculpting/random_shutter.h"
+#include "sculpting/random_shatter.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ protected:
 
     MemoryLogSink log;
     Scene scene;
-    RandomShutter& shutter = scene.CreateNode("shutter").Add<RandomShutter>();
+    RandomShatter& shutter = scene.CreateNode("shutter").Add<RandomShatter>();
     MaterialRef cap = std::make_shared<Material>();
 };
 
@@ -138,7 +138,7 @@ TEST_F(RandomShutterTest, WithOneOrTwoPiecesListedTheFirstIsCut) {
             shutter.prevShatters.clear();
             for (size_t i = 0; i < listed; ++i) shutter.prevShatters.emplace_back(&Block("piece"));
             const Ref<Node> first = shutter.prevShatters[0];
-            shutter.RandomShatter();
+            shutter.CutOnce();
             ASSERT_EQ(shutter.prevShatters.size(), listed + 2);
             EXPECT_EQ(shutter.prevShatters[0], first);  // still listed, now hidden
             EXPECT_FALSE(first->activeSelf());

@@ -1,4 +1,4 @@
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "sculpting/carving_scene.h"
-#include "sculpting/sculpted_trunk.h"
+#include "sculpting/block_section.h"
 
 namespace chiselry::sculpttest {
 namespace {
@@ -19,15 +19,15 @@ const Outline& OutlineOf(const Ref<SingleElement>& e) { return *e->Get<Outline>(
 
 TEST(SculpModelTest, EveryBlockMeshButTheFigureBecomesAnOutlinedElementOnTheCarvingLayer) {
     CarvingScene w;
-    SculpModel& model = w.Spawn({.sections = {2, 3}, .bareChildSection = 1});
+    SculptureModel& model = w.Spawn({.sections = {2, 3}, .bareChildSection = 1});
 
     EXPECT_EQ(w.elementCount(), 5);
     const Node& figure = *model.animalModels.front();
     EXPECT_EQ(figure.Get<SingleElement>(), nullptr);
-    EXPECT_EQ(model.podstawka->Get<SingleElement>(), nullptr);  // outside the block
+    EXPECT_EQ(model.pedestal->Get<SingleElement>(), nullptr);  // outside the block
     EXPECT_EQ(figure.layer, 0);
 
-    for (const Ref<SculpedTrunk>& trunk : model.trunks)
+    for (const Ref<BlockSection>& trunk : model.trunks)
         for (const Ref<SingleElement>& e : trunk->elements) {
             if (!e) continue;
             const Outline& outline = OutlineOf(e);
@@ -55,21 +55,21 @@ TEST(SculpModelTest, EveryBlockMeshButTheFigureBecomesAnOutlinedElementOnTheCarv
 
 TEST(SculpModelTest, AnEmptyFirstSectionTurnsToTheNextAndFocusesWhenTheTurnIsOver) {
     CarvingScene w;
-    SculpModel& model = w.Spawn({.sections = {0, 2}});
-    model.selectNext();
+    SculptureModel& model = w.Spawn({.sections = {0, 2}});
+    model.SelectNext();
 
-    EXPECT_FALSE(model.getFocused());
+    EXPECT_FALSE(model.GetFocused());
     EXPECT_TRUE(w.chisel->IsHitting());  // travelling to the section's rest
     w.Seconds(0.95f);
-    EXPECT_FALSE(model.getFocused());
+    EXPECT_FALSE(model.GetFocused());
     w.Seconds(0.1f);
-    ASSERT_TRUE(model.getFocused());
-    EXPECT_EQ(model.getFocused()->node().parent()->name(), "trunk1");
-    EXPECT_TRUE(OutlineOf(model.getFocused()).shown());
+    ASSERT_TRUE(model.GetFocused());
+    EXPECT_EQ(model.GetFocused()->node().parent()->name(), "trunk1");
+    EXPECT_TRUE(OutlineOf(model.GetFocused()).shown());
     EXPECT_ANGLE(Yaw(*model.basePos), SectionYaw(1));
     EXPECT_FALSE(w.chisel->IsHitting());
     EXPECT_NEAR(glm::distance(w.chisel->node().position(), SectionChiselPos(1)), 0, 1e-4f);
-    EXPECT_EQ(&model.getDestChieselPos(), model.trunks[1]->destChiselPos.get());
+    EXPECT_EQ(&model.ChiselRestOfCurrentSection(), model.trunks[1]->destChiselPos.get());
 }
 
 // Faults in a template must not stall the phase: an empty entry drawn from a section is passed over, and
@@ -90,34 +90,34 @@ TEST(SculpModelTest, CarvingGoesOnPastEmptyEntriesAndEmptySectionsToTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.sections) + " bare " + std::to_string(c.bareChildSection));
         CarvingScene w;
-        SculpModel& model = w.Spawn({.sections = c.sections, .bareChildSection = c.bareChildSection});
+        SculptureModel& model = w.Spawn({.sections = c.sections, .bareChildSection = c.bareChildSection});
         const int total = w.elementCount();
-        model.selectNext();
+        model.SelectNext();
         EXPECT_EQ(w.CarveAll(), total);
         EXPECT_EQ(w.finishedCount(), 1);
         EXPECT_EQ(w.elementCount(), 0);
-        EXPECT_FALSE(model.getFocused());
+        EXPECT_FALSE(model.GetFocused());
     }
 }
 
 TEST(SculpModelTest, AnEmptyEntryDrawnIsPassedOverForTheNextDraw) {
     CarvingScene w;
-    SculpModel& model = w.Spawn({.sections = {2}, .bareChildSection = 0});
+    SculptureModel& model = w.Spawn({.sections = {2}, .bareChildSection = 0});
     w.scene.random().SetSequence({0});  // the bare child sits first, so the first draw is its entry
-    model.selectNext();
-    ASSERT_TRUE(model.getFocused());
-    EXPECT_EQ(model.getFocused()->node().name(), "elem0");
+    model.SelectNext();
+    ASSERT_TRUE(model.GetFocused());
+    EXPECT_EQ(model.GetFocused()->node().name(), "elem0");
     EXPECT_EQ(model.trunks[0]->elements.size(), 1u);
 }
 
 TEST(SculpModelTest, AnEmptySectionAfterTheFirstIsTurnedPast) {
     CarvingScene w;
-    SculpModel& model = w.Spawn({.sections = {1, 0, 2}});
-    model.selectNext();
+    SculptureModel& model = w.Spawn({.sections = {1, 0, 2}});
+    model.SelectNext();
     w.Strike();  // section 0 is done: the turn goes to section 2
     w.Seconds(1.05f);
-    ASSERT_TRUE(model.getFocused());
-    EXPECT_EQ(model.getFocused()->node().parent()->name(), "trunk2");
+    ASSERT_TRUE(model.GetFocused());
+    EXPECT_EQ(model.GetFocused()->node().parent()->name(), "trunk2");
     EXPECT_ANGLE(Yaw(*model.basePos), SectionYaw(2));
     EXPECT_NEAR(glm::distance(w.chisel->node().position(), SectionChiselPos(2)), 0, 1e-4f);
     EXPECT_FALSE(w.finished());
@@ -125,30 +125,30 @@ TEST(SculpModelTest, AnEmptySectionAfterTheFirstIsTurnedPast) {
 
 TEST(SculpModelTest, SetCurrentMovesTheOutlineAndRefusesTheFocusedElement) {
     CarvingScene w;
-    SculpModel& model = w.Spawn({.sections = {3}});
-    model.selectNext();
-    const Ref<SingleElement> first = model.getFocused();
+    SculptureModel& model = w.Spawn({.sections = {3}});
+    model.SelectNext();
+    const Ref<SingleElement> first = model.GetFocused();
     ASSERT_TRUE(first);
 
-    EXPECT_FALSE(model.setCurrent(first));
+    EXPECT_FALSE(model.SetCurrent(first));
     EXPECT_TRUE(OutlineOf(first).shown());
 
     const Ref<SingleElement> other = model.trunks[0]->elements[0];
-    EXPECT_TRUE(model.setCurrent(other));
+    EXPECT_TRUE(model.SetCurrent(other));
     EXPECT_FALSE(OutlineOf(first).shown());
     EXPECT_TRUE(OutlineOf(other).shown());
-    EXPECT_EQ(model.getFocused(), other);
+    EXPECT_EQ(model.GetFocused(), other);
 
-    EXPECT_TRUE(model.setCurrent(nullptr));
+    EXPECT_TRUE(model.SetCurrent(nullptr));
     EXPECT_FALSE(OutlineOf(other).shown());
-    EXPECT_FALSE(model.setCurrent(nullptr));
+    EXPECT_FALSE(model.SetCurrent(nullptr));
 }
 
 TEST(SculpModelTest, TheEndOfCarvingMakesTheChipsStillFlyingVanishAndSkipsTheGoneOnes) {
     CarvingScene w;
-    SculpModel& model = w.Spawn({.sections = {1}});
-    model.selectNext();
-    model.getFocused()->destroyElem();
+    SculptureModel& model = w.Spawn({.sections = {1}});
+    model.SelectNext();
+    model.GetFocused()->DestroyElem();
     std::vector<Node*> thrown = w.chips();
     ASSERT_GE(thrown.size(), 6u);
     std::vector<Ref<Node>> chips(thrown.begin(), thrown.end());
@@ -161,7 +161,7 @@ TEST(SculpModelTest, TheEndOfCarvingMakesTheChipsStillFlyingVanishAndSkipsTheGon
 
     w.phase->SelectNextElem();  // the last element was struck: carving ends
     EXPECT_EQ(w.finishedCount(), 1);
-    EXPECT_FALSE(model.getFocused());
+    EXPECT_FALSE(model.GetFocused());
     w.scene.RunFrame(kDt);
     for (size_t i = 3; i < chips.size(); ++i) {
         ASSERT_TRUE(chips[i]);
@@ -173,15 +173,15 @@ TEST(SculpModelTest, TheEndOfCarvingMakesTheChipsStillFlyingVanishAndSkipsTheGon
 
 TEST(SculpModelTest, ThePhotoTurnsToTheChosenSectionLessTheYawDifference) {
     struct Case {
-        int truckFinalRot;
+        int photoSection;
         int section;
         bool error;
     };
     for (const Case& c : {Case{-1, 2, false}, Case{0, 0, false}, Case{1, 1, false}, Case{5, 2, true}}) {
-        SCOPED_TRACE(c.truckFinalRot);
+        SCOPED_TRACE(c.photoSection);
         CarvingScene w;
-        SculpModel& model = w.Spawn({.sections = {1, 1, 1}});
-        model.truckFinalRot = c.truckFinalRot;
+        SculptureModel& model = w.Spawn({.sections = {1, 1, 1}});
+        model.photoSection = c.photoSection;
         model.finalRotDiff = 20;
         model.SetRotating();
         w.Seconds(0.2f);
@@ -195,7 +195,7 @@ TEST(SculpModelTest, ThePhotoTurnsToTheChosenSectionLessTheYawDifference) {
 
 TEST(SculpModelTest, TheSpinTurnsTheTurntableAt120DegreesASecondTheNegativeWay) {
     CarvingScene w;
-    SculpModel& model = w.Spawn();
+    SculptureModel& model = w.Spawn();
     const float start = Yaw(*model.basePos);
     model.SetRotating();
     w.Seconds(0.25f);
@@ -204,7 +204,7 @@ TEST(SculpModelTest, TheSpinTurnsTheTurntableAt120DegreesASecondTheNegativeWay) 
 
 TEST(SculpModelTest, TheAuctionRestoresTheCreationPoseAfterSpinAndPhotoAndHidesThePedestal) {
     CarvingScene w;
-    SculpModel& model = w.Spawn({.baseYaw = 15});
+    SculptureModel& model = w.Spawn({.baseYaw = 15});
     ASSERT_GT(AngleBetween(model.basePos->localRotation(), EulerToQuat({0, 15, 0})), 1);  // on section 0 now
     model.SetRotating();
     w.Seconds(0.5f);
@@ -213,21 +213,21 @@ TEST(SculpModelTest, TheAuctionRestoresTheCreationPoseAfterSpinAndPhotoAndHidesT
     model.PrepareForAuction();
     w.Seconds(0.5f);  // nothing turns it afterwards
     EXPECT_LT(AngleBetween(model.basePos->localRotation(), EulerToQuat({0, 15, 0})), 0.01f);
-    EXPECT_FALSE(model.podstawka->activeSelf());
+    EXPECT_FALSE(model.pedestal->activeSelf());
 }
 
 TEST(SculpModelTest, LikesRangeFromTheBaseToTwiceTheBase) {
     CarvingScene w;
-    SculpModel& model = w.Spawn();
+    SculptureModel& model = w.Spawn();
     w.scene.random().SetSequence({0, 1, 0.5f, 0.999f});
     std::vector<int32_t> likes;
-    for (int i = 0; i < 4; ++i) likes.push_back(model.getLikes());
+    for (int i = 0; i < 4; ++i) likes.push_back(model.GetLikes());
     EXPECT_EQ(likes, (std::vector<int32_t>{30, 60, 45, 59}));
 }
 
 TEST(SculpModelTest, ThePhotoCentreIsTheFocusPointOrElseTheFigure) {
     CarvingScene w;
-    SculpModel& model = w.Spawn();
+    SculptureModel& model = w.Spawn();
     EXPECT_NEAR(glm::distance(model.GetCenterPos(), kFigureCenter), 0, 1e-4f);
     Node& focus = w.scene.CreateNode("focus");
     focus.SetPosition({1, 2, 3});

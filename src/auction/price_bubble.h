@@ -1,7 +1,7 @@
 #pragma once
-// One bidder's price bubble on the auction screen. show() draws a bid and schedules the bubble to pop up
+// One bidder's price bubble on the auction screen. Show() draws a bid and schedules the bubble to pop up
 // (its figure waves half a second before); tapping it sells the piece at that bid. The bubble is in play
-// (`visible`) from show() on, before it has popped up, until it is withdrawn or has made its sale.
+// (`visible`) from Show() on, before it has popped up, until it is withdrawn or has made its sale.
 
 #include <cstdint>
 
@@ -15,7 +15,7 @@ namespace chiselry {
 class AnimatedPerson;
 class Text;
 
-class TapedBubble final : public Component {
+class PriceBubble final : public Component {
 public:
     Ref<Text> price;  // shows the bid
     int32_t pr = 0;   // the bid
@@ -29,16 +29,16 @@ public:
     Ref<AnimatedPerson> person;  // who bids with this bubble; a bubble without one has nobody to wave
 
     // A bid between coins and coins + diff, popping up `time` seconds from now.
-    void show(float time, int coins, int diff);
+    void Show(float time, int coins, int diff);
     // Sells at this bid, once, while the bubble is in play and active in the scene.
-    void handleTapped();
+    void HandleTapped();
     // Withdraws the bubble unless it made the sale; one that has not popped up yet never will.
-    void hide();
-    [[nodiscard]] Routine scheduledHide(float time);
-    [[nodiscard]] Routine playWave(float time);
+    void Hide();
+    [[nodiscard]] Routine ScheduledHide(float time);
+    [[nodiscard]] Routine PlayWave(float time);
 
     [[nodiscard]] bool isVisible() const { return visible; }
-    [[nodiscard]] bool isTapped() const { return tapped; }
+    [[nodiscard]] bool IsTapped() const { return tapped; }
 };
 
 }  // namespace chiselry

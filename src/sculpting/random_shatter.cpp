@@ -1,4 +1,4 @@
-#include "sculpting/random_shutter.h"
+#include "sculpting/random_shatter.h"
 
 #include <string>
 
@@ -26,24 +26,24 @@ Vec3 Direction(Vec3 v) {
 
 }  // namespace
 
-void RandomShutter::Shatter() {
-    for (int i = 0; i < kCuts; ++i) RandomShatter();
+void RandomShatter::Shatter() {
+    for (int i = 0; i < kCuts; ++i) CutOnce();
 }
 
-void RandomShutter::RandomShatter() {
+void RandomShatter::CutOnce() {
     if (prevShatters.empty())
-        firstShatter();
+        FirstShatter();
     else
-        shatterPiece();
+        ShatterPiece();
 }
 
-std::vector<Node*> RandomShutter::ShatterObject(Node& obj, const MaterialRef& material) {
+std::vector<Node*> RandomShatter::ShatterObject(Node& obj, const MaterialRef& material) {
     return SliceNode(slicer_, obj, GetRandomPlane(), material, UvRegion{{0, 0}, {1, 1}});
 }
 
-SlicePlane RandomShutter::GetRandomPlane() { return {Vec3(0), Direction(scene().random().InsideUnitSphere())}; }
+SlicePlane RandomShatter::GetRandomPlane() { return {Vec3(0), Direction(scene().random().InsideUnitSphere())}; }
 
-void RandomShutter::firstShatter() {
+void RandomShatter::FirstShatter() {
     Log::Info("Rand shut" + FloatToText(scene().time()));
     const std::vector<Node*> pieces = ShatterObject(*objectToShatter, crossSectionMaterial);
     Log::Info("shats len : " + std::to_string(pieces.size()) + " " + FloatToText(scene().time()));
@@ -57,14 +57,14 @@ void RandomShutter::firstShatter() {
             const float speed = random.Range(kFirstMinSpeed, kFirstMaxSpeed);
             body.SetVelocity(direction * speed);
             body.SetAngularVelocity(random.InsideUnitSphere() * kSpinSpeed);
-            scene().Destroy(*piece, _destroyDelay);
+            scene().Destroy(*piece, destroyDelay_);
             prevShatters.emplace_back(piece);
         }
     }
     Log::Info("Returning " + FloatToText(scene().time()));
 }
 
-void RandomShutter::shatterPiece() {
+void RandomShatter::ShatterPiece() {
     Random& random = scene().random();
     // Never the newest piece while there are two or more.
     const int k = random.Range(0, static_cast<int>(prevShatters.size()) - 1);

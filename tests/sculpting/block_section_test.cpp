@@ -1,4 +1,4 @@
-#include "sculpting/sculpted_trunk.h"
+#include "sculpting/block_section.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +9,19 @@ namespace {
 
 TEST(SculpedTrunkTest, HandsOutEveryEntryOnceAtTheDrawnIndexThenNone) {
     CarvingScene w;
-    SculpModel& model = w.Spawn({.sections = {3}});
-    SculpedTrunk& trunk = *model.trunks[0];
+    SculptureModel& model = w.Spawn({.sections = {3}});
+    BlockSection& trunk = *model.trunks[0];
     const Ref<SingleElement> e0 = trunk.elements[0], e1 = trunk.elements[1], e2 = trunk.elements[2];
     w.scene.random().SetSequence({0.99f, 0.5f, 0});
 
-    EXPECT_EQ(trunk.removeRandom(), e2);  // trunc(0.99 * 3)
-    EXPECT_EQ(trunk.removeRandom(), e1);  // trunc(0.5 * 2)
-    EXPECT_TRUE(trunk.hasMoreElements());
-    EXPECT_EQ(trunk.removeRandom(), e0);
+    EXPECT_EQ(trunk.RemoveRandom(), e2);  // trunc(0.99 * 3)
+    EXPECT_EQ(trunk.RemoveRandom(), e1);  // trunc(0.5 * 2)
+    EXPECT_TRUE(trunk.HasMoreElements());
+    EXPECT_EQ(trunk.RemoveRandom(), e0);
     // Handed out, not yet struck: the section has nothing more to give.
     EXPECT_TRUE(e0);
-    EXPECT_FALSE(trunk.hasMoreElements());
-    EXPECT_FALSE(trunk.removeRandom());
+    EXPECT_FALSE(trunk.HasMoreElements());
+    EXPECT_FALSE(trunk.RemoveRandom());
     EXPECT_TRUE(trunk.elements.empty());
 }
 

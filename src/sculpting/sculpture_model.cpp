@@ -1,4 +1,4 @@
-#include "sculpting/sculp_model.h"
+#include "sculpting/sculpture_model.h"
 
 #include <algorithm>
 #include <string>
@@ -9,7 +9,7 @@
 #include "platform/physics/collider.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
-#include "sculpting/sculpted_trunk.h"
+#include "sculpting/block_section.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sculpting/single_element.h"
 #include "sculpting/small_part.h"
@@ -22,9 +22,9 @@ const TemplateRef& RandomEntry(Random& random, const std::vector<TemplateRef>& l
 }
 }  // namespace
 
-void SculpModel::Awake() { initialBaseRot = basePos->localRotation(); }
+void SculptureModel::Awake() { initialBaseRot = basePos->localRotation(); }
 
-void SculpModel::Update() {
+void SculptureModel::Update() {
     if (!rotating) return;
     // About the turntable's own up axis.
     basePos->SetLocalRotation(basePos->localRotation() * EulerToQuat({0, kSpinSpeed * scene().deltaTime(), 0}));
@@ -32,36 +32,36 @@ void SculpModel::Update() {
 
 // ------------------------------------------------------------------------------------------------ sculpting
 
-void SculpModel::PrepareForSculpting(SculptingGameplay& game) {
+void SculptureModel::PrepareForSculpting(SculptingGameplay& game) {
     gameEngine = &game;
-    initModel();
+    InitModel();
 }
 
-void SculpModel::initModel() {
-    CHISELRY_ASSERT(!trunks.empty(), "SculpModel: a model needs at least one section in trunks");
+void SculptureModel::InitModel() {
+    CHISELRY_ASSERT(!trunks.empty(), "SculptureModel: a model needs at least one section in trunks");
     elements.clear();
     std::vector<MeshRenderer*> renderers;
     woodBlock->GetAllInChildren<MeshRenderer>(renderers);
     for (MeshRenderer* renderer : renderers) {
         Node& n = renderer->node();
-        if (&n == &node() || isFigure(n)) continue;
+        if (&n == &node() || IsFigure(n)) continue;
         SingleElement& element = n.Add<SingleElement>();
         elements.emplace_back(&element);
-        element.init(*this);
+        element.Init(*this);
     }
     // After the elements exist: a section finds its own by their component.
-    for (const Ref<SculpedTrunk>& t : trunks) t->init();
+    for (const Ref<BlockSection>& t : trunks) t->Init();
     basePos->SetRotation(trunk(currentTrunkIndex).destRot->rotation());
 }
 
-void SculpModel::selectNext() {
-    SculpedTrunk& current = trunk(currentTrunkIndex);
-    while (current.hasMoreElements()) {
+void SculptureModel::SelectNext() {
+    BlockSection& current = trunk(currentTrunkIndex);
+    while (current.HasMoreElements()) {
         // An empty entry (a section child without an element) is passed over rather than left focused,
         // which would stop the carving for good.
-        const Ref<SingleElement> next = current.removeRandom();
+        const Ref<SingleElement> next = current.RemoveRandom();
         if (!next) continue;
-        setCurrent(next);
+        SetCurrent(next);
         gameEngine->SetNextFocused(next);
         return;
     }
@@ -69,80 +69,80 @@ void SculpModel::selectNext() {
     const auto last = static_cast<int32_t>(trunks.size()) - 1;
     while (currentTrunkIndex < last) {
         ++currentTrunkIndex;
-        if (trunk(currentTrunkIndex).hasMoreElements()) {
-            turnToCurrentTrunk();
+        if (trunk(currentTrunkIndex).HasMoreElements()) {
+            TurnToCurrentTrunk();
             return;
         }
     }
-    handleSculpEnded();
+    EndCarving();
     outlined = nullptr;
 }
 
-void SculpModel::turnToCurrentTrunk() {
-    const SculpedTrunk& current = trunk(currentTrunkIndex);
-    const Ref<SculpModel> self = this;
+void SculptureModel::TurnToCurrentTrunk() {
+    const BlockSection& current = trunk(currentTrunkIndex);
+    const Ref<SculptureModel> self = this;
     scene().tweens().Rotate(*basePos, current.destRot->eulerAngles(), 1).OnComplete([self] {
-        if (self) self->selectNext();
+        if (self) self->SelectNext();
     });
-    gameEngine->MoveChiesel(*current.destChiselPos, 1, true);
+    gameEngine->MoveChisel(*current.destChiselPos, 1, true);
 }
 
-bool SculpModel::setCurrent(const Ref<SingleElement>& c) {
+bool SculptureModel::SetCurrent(const Ref<SingleElement>& c) {
     if (c == outlined) return false;
-    if (outlined) outlined->showOutline(false);
+    if (outlined) outlined->ShowOutline(false);
     outlined = c;
-    if (c) c->showOutline(true);
+    if (c) c->ShowOutline(true);
     return true;
 }
 
-void SculpModel::handleSculpEnded() {
+void SculptureModel::EndCarving() {
     gameEngine->OnFinished(this);
     for (const Ref<SmallPart>& chip : smalls)
-        if (chip) chip->destNow();
+        if (chip) chip->DestNow();
 }
 
-Node& SculpModel::getDestChieselPos() const { return *trunk(currentTrunkIndex).destChiselPos; }
+Node& SculptureModel::ChiselRestOfCurrentSection() const { return *trunk(currentTrunkIndex).destChiselPos; }
 
-const TemplateRef& SculpModel::getRandomPartPref() {
-    return RandomEntry(scene().random(), parts, "SculpModel: parts holds no chip template");
+const TemplateRef& SculptureModel::RandomChipTemplate() {
+    return RandomEntry(scene().random(), parts, "SculptureModel: parts holds no chip template");
 }
 
-const TemplateRef& SculpModel::getRandomPartLargePref() {
-    return RandomEntry(scene().random(), partsLarge, "SculpModel: partsLarge holds no chip template");
+const TemplateRef& SculptureModel::RandomLargeChipTemplate() {
+    return RandomEntry(scene().random(), partsLarge, "SculptureModel: partsLarge holds no chip template");
 }
 
 // --------------------------------------------------------------------------------------------- presentation
 
-int32_t SculpModel::getLikes() {
+int32_t SculptureModel::GetLikes() {
     return baseLikes + static_cast<int32_t>(scene().random().Value() * static_cast<float>(baseLikes));
 }
 
-Vec3 SculpModel::GetCenterPos() const {
+Vec3 SculptureModel::GetCenterPos() const {
     if (cameraScreenFocusPoint) return cameraScreenFocusPoint->position();
     const Ref<Node> first = animalModels.empty() ? nullptr : animalModels.front();
     const Collider* figure = first ? first->Get<Collider>() : nullptr;
     if (!figure) {
-        Log::Error("SculpModel '" + modelName + "': no cameraScreenFocusPoint and no collider on the first " +
+        Log::Error("SculptureModel '" + modelName + "': no cameraScreenFocusPoint and no collider on the first " +
                    "animalModels node; the photo looks at the turntable");
         return basePos->position();
     }
     return figure->bounds().center();
 }
 
-void SculpModel::PrepareForAuction() {
+void SculptureModel::PrepareForAuction() {
     rotating = false;
     basePos->SetLocalRotation(initialBaseRot);
-    podstawka->SetActive(false);
+    pedestal->SetActive(false);
 }
 
-void SculpModel::SetForPhoto() {
+void SculptureModel::SetForPhoto() {
     for (const Ref<Node>& n : animalModels)
         if (n) n->layer = kPhotoLayer;
     rotating = false;
     const auto count = static_cast<int32_t>(trunks.size());
-    int32_t index = truckFinalRot == -1 ? count - 1 : truckFinalRot;
+    int32_t index = photoSection == -1 ? count - 1 : photoSection;
     if (index < 0 || index >= count) {
-        Log::Error("SculpModel '" + modelName + "': truckFinalRot " + std::to_string(truckFinalRot) +
+        Log::Error("SculptureModel '" + modelName + "': photoSection " + std::to_string(photoSection) +
                    " names no section; the photo uses the last one");
         index = count - 1;
     }
@@ -152,12 +152,12 @@ void SculpModel::SetForPhoto() {
 
 // ------------------------------------------------------------------------------------------------- helpers
 
-SculpedTrunk& SculpModel::trunk(int32_t index) const {
-    CHISELRY_ASSERT(index >= 0 && index < static_cast<int32_t>(trunks.size()), "SculpModel: no section at this index");
+BlockSection& SculptureModel::trunk(int32_t index) const {
+    CHISELRY_ASSERT(index >= 0 && index < static_cast<int32_t>(trunks.size()), "SculptureModel: no section at this index");
     return *trunks[static_cast<size_t>(index)];
 }
 
-bool SculpModel::isFigure(const Node& n) const {
+bool SculptureModel::IsFigure(const Node& n) const {
     return std::any_of(animalModels.begin(), animalModels.end(), [&](const Ref<Node>& f) { return f == &n; });
 }
 

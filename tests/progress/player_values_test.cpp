@@ -1,4 +1,4 @@
-#include "progress/player_vals.h"
+#include "progress/player_values.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ protected:
             vals = &AddPlayerVals(scene.CreateNode("player"));
         }
         Scene scene;
-        PlayerVals* vals = nullptr;
+        PlayerValues* vals = nullptr;
     };
 
     MemoryPreferenceStore store;
@@ -29,10 +29,10 @@ protected:
 
 TEST_F(PlayerValsTest, AFirstRunStartsFromZeros) {
     Run run(store);
-    for (auto t : {ValueType::COINS, ValueType::DIAMONDS, ValueType::LIKES, ValueType::LEVEL}) {
-        EXPECT_EQ(run.vals->getValue(t), 0);
+    for (auto t : {ValueType::Coins, ValueType::Diamonds, ValueType::Likes, ValueType::Level}) {
+        EXPECT_EQ(run.vals->GetValue(t), 0);
     }
-    EXPECT_EQ(PlayerVals::instance, run.vals);
+    EXPECT_EQ(PlayerValues::instance, run.vals);
     EXPECT_EQ(store.writeCount(), 0);
 }
 
@@ -43,10 +43,10 @@ TEST_F(PlayerValsTest, TheStoredValuesAreLoadedAtCreation) {
     store.SetInt("likes", 30);
     store.SetInt("level", 4);
     Run run(store);
-    EXPECT_EQ(run.vals->getTotalCoins(), 20);
-    EXPECT_EQ(run.vals->getValue(ValueType::DIAMONDS), 3);
-    EXPECT_EQ(run.vals->getValue(ValueType::LIKES), 30);
-    EXPECT_EQ(run.vals->getValue(ValueType::LEVEL), 4);
+    EXPECT_EQ(run.vals->GetTotalCoins(), 20);
+    EXPECT_EQ(run.vals->GetValue(ValueType::Diamonds), 3);
+    EXPECT_EQ(run.vals->GetValue(ValueType::Likes), 30);
+    EXPECT_EQ(run.vals->GetValue(ValueType::Level), 4);
 }
 
 TEST_F(PlayerValsTest, EveryChangeIsInTheStoreAtOnce) {
@@ -54,16 +54,16 @@ TEST_F(PlayerValsTest, EveryChangeIsInTheStoreAtOnce) {
     store.SetInt("coins", 20);
     Run run(store);
 
-    run.vals->increaseValue(ValueType::LIKES, 120);
+    run.vals->IncreaseValue(ValueType::Likes, 120);
     EXPECT_EQ(store.GetInt("likes"), 150);
-    run.vals->decreaseCoins(50);
+    run.vals->DecreaseCoins(50);
     EXPECT_EQ(store.GetInt("coins"), -30);  // no lower limit
-    run.vals->increaseTotalCoins(100);
+    run.vals->IncreaseTotalCoins(100);
     EXPECT_EQ(store.GetInt("coins"), 70);
-    run.vals->setValue(ValueType::LEVEL, 4, false);  // written although save is false
+    run.vals->SetValue(ValueType::Level, 4, false);  // written although save is false
     EXPECT_EQ(store.GetInt("level"), 4);
     EXPECT_EQ(store.saveCount(), 0);
-    EXPECT_EQ(run.vals->getValue(ValueType::LEVEL), 4);
+    EXPECT_EQ(run.vals->GetValue(ValueType::Level), 4);
 }
 
 struct Overflow {
@@ -88,23 +88,23 @@ TEST_F(PlayerValsTest, TotalsStopAtTheEndsOfTheRange) {
         store.SetInt("coins", c.start);
         Run run(store);
         if (c.increase) {
-            run.vals->increaseTotalCoins(c.amount);
+            run.vals->IncreaseTotalCoins(c.amount);
         } else {
-            run.vals->decreaseCoins(c.amount);
+            run.vals->DecreaseCoins(c.amount);
         }
         EXPECT_EQ(store.GetInt("coins"), c.expected) << c.start << (c.increase ? " + " : " - ") << c.amount;
     }
     store.SetInt("likes", kMax);
     Run run(store);
-    run.vals->increaseValue(ValueType::LIKES, 1);
-    EXPECT_EQ(run.vals->getValue(ValueType::LIKES), kMax);
+    run.vals->IncreaseValue(ValueType::Likes, 1);
+    EXPECT_EQ(run.vals->GetValue(ValueType::Likes), kMax);
 }
 
 TEST_F(PlayerValsTest, SaveValueWritesTheHeldValue) {
     Run run(store);
-    run.vals->setValue(ValueType::DIAMONDS, 6, false);
+    run.vals->SetValue(ValueType::Diamonds, 6, false);
     store.SetInt("diamonds", 1);
-    run.vals->saveValue(ValueType::DIAMONDS);
+    run.vals->SaveValue(ValueType::Diamonds);
     EXPECT_EQ(store.GetInt("diamonds"), 6);
 }
 
@@ -113,15 +113,15 @@ TEST_F(PlayerValsTest, ASecondRegistryLoadsButLeavesTheInstance) {
     store.SetInt("other.coins", 9);
     Run run(store);
     Node& second = run.scene.CreateNode("second");
-    PlayerVals::Values values;
+    PlayerValues::Values values;
     const char* keys[] = {"other.coins", "other.diamonds", "other.likes", "other.level"};
     for (int t = 0; t < kValueTypeCount; ++t) values[static_cast<std::size_t>(t)] = &second.Add<StoredInt>(keys[t]);
-    auto& other = second.Add<PlayerVals>(values);
+    auto& other = second.Add<PlayerValues>(values);
 
-    EXPECT_EQ(PlayerVals::instance, run.vals);
-    EXPECT_EQ(&other.getInstance(), run.vals);
-    EXPECT_EQ(other.getTotalCoins(), 9);
-    EXPECT_EQ(run.vals->getTotalCoins(), 0);
+    EXPECT_EQ(PlayerValues::instance, run.vals);
+    EXPECT_EQ(&other.GetInstance(), run.vals);
+    EXPECT_EQ(other.GetTotalCoins(), 9);
+    EXPECT_EQ(run.vals->GetTotalCoins(), 0);
 }
 
 // A registry on a node that starts inactive loads when the node first becomes active.
@@ -131,11 +131,11 @@ TEST_F(PlayerValsTest, AnInactiveRegistryLoadsWhenActivated) {
     scene.SetPreferences(&store);
     Node& node = scene.CreateNode("player");
     node.SetActive(false);
-    PlayerVals& vals = AddPlayerVals(node);
-    EXPECT_EQ(PlayerVals::instance, nullptr);
+    PlayerValues& vals = AddPlayerVals(node);
+    EXPECT_EQ(PlayerValues::instance, nullptr);
     node.SetActive(true);
-    EXPECT_EQ(PlayerVals::instance, &vals);
-    EXPECT_EQ(vals.getTotalCoins(), 12);
+    EXPECT_EQ(PlayerValues::instance, &vals);
+    EXPECT_EQ(vals.GetTotalCoins(), 12);
 }
 
 TEST_F(PlayerValsTest, TheInstanceGoesWithItsRegistry) {
@@ -143,10 +143,10 @@ TEST_F(PlayerValsTest, TheInstanceGoesWithItsRegistry) {
         Run run(store);
         run.scene.Destroy(run.vals->node());
         run.scene.RunFrame(1.0f / 60);
-        EXPECT_EQ(PlayerVals::instance, nullptr);
+        EXPECT_EQ(PlayerValues::instance, nullptr);
     }
     Run next(store);
-    EXPECT_EQ(PlayerVals::instance, next.vals);
+    EXPECT_EQ(PlayerValues::instance, next.vals);
 }
 
 // Through the real file: what one run sets, the next run starts from.
@@ -157,14 +157,14 @@ TEST_F(PlayerValsTest, TheNextRunStartsWhereTheLastLeftOff) {
         auto file = SqlitePreferenceStore::Open(settings);
         ASSERT_NE(file, nullptr);
         Run run(*file);
-        run.vals->setValue(ValueType::LEVEL, 4, false);
-        run.vals->increaseValue(ValueType::LIKES, 150);
+        run.vals->SetValue(ValueType::Level, 4, false);
+        run.vals->IncreaseValue(ValueType::Likes, 150);
     }
     auto file = SqlitePreferenceStore::Open(settings);
     ASSERT_NE(file, nullptr);
     Run run(*file);
-    EXPECT_EQ(run.vals->getValue(ValueType::LEVEL), 4);
-    EXPECT_EQ(run.vals->getValue(ValueType::LIKES), 150);
+    EXPECT_EQ(run.vals->GetValue(ValueType::Level), 4);
+    EXPECT_EQ(run.vals->GetValue(ValueType::Likes), 150);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "auction/taped_bubble.h"
+#include "auction/price_bubble.h"
 
 #include <algorithm>
 #include <string>
@@ -25,7 +25,7 @@ constexpr float kShrinkSeconds = 0.3f;
 
 }  // namespace
 
-void TapedBubble::show(float time, int coins, int diff) {
+void PriceBubble::Show(float time, int coins, int diff) {
     node().SetActive(true);
     tapped = false;
     pr = coins + static_cast<int>(scene().random().Value() * static_cast<float>(diff));
@@ -33,19 +33,19 @@ void TapedBubble::show(float time, int coins, int diff) {
     node().SetLocalScale(Vec3(0));
     tw = scene().tweens().Scale(node(), Vec3(1), kPopSeconds).SetDelay(time);
     visible = true;
-    StartRoutine(playWave(std::max(time - kWaveLead, 0.0f)));
+    StartRoutine(PlayWave(std::max(time - kWaveLead, 0.0f)));
 }
 
-void TapedBubble::handleTapped() {
+void PriceBubble::HandleTapped() {
     if (!visible || tapped || !node().activeInHierarchy()) return;
     tapped = true;
     Log::Info("Bubble tapped! " + FloatToText(scene().time()));
     scene().tweens().PunchScale(node(), kSoldPunch, kSoldPunchSeconds, kSoldPunchVibrato, kSoldPunchElasticity);
     GameEngine::instance->OnAuctionSold(pr);
-    StartRoutine(scheduledHide(kSoldShowsSeconds));
+    StartRoutine(ScheduledHide(kSoldShowsSeconds));
 }
 
-void TapedBubble::hide() {
+void PriceBubble::Hide() {
     if (tapped) return;
     tw.Kill();
     tw = {};
@@ -53,13 +53,13 @@ void TapedBubble::hide() {
     visible = false;
 }
 
-Routine TapedBubble::scheduledHide(float time) {
+Routine PriceBubble::ScheduledHide(float time) {
     co_await WaitSeconds(time);
     scene().tweens().Scale(node(), Vec3(0), kShrinkSeconds);
     visible = false;
 }
 
-Routine TapedBubble::playWave(float time) {
+Routine PriceBubble::PlayWave(float time) {
     if (time > 0) co_await WaitSeconds(time);  // no wait at all: a bubble due in half a second or less waves now
     if (person) person->PlayWave();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// MovedCamera carries the view camera between viewpoints: nodes placed in the scene whose world pose is a
+// CameraMover carries the view camera between viewpoints: nodes placed in the scene whose world pose is a
 // camera pose. It sits on the node that carries the camera and has no per-frame work of its own.
 
 #include "platform/component.h"
@@ -9,13 +9,13 @@ namespace chiselry {
 
 class Node;
 
-class MovedCamera final : public Component {
+class CameraMover final : public Component {
 public:
     // Glides to tr's world position and world rotation (the short way) over `time` after `del` seconds.
     // The tweens are not kept: a later move runs alongside this one, and earlier ones are not stopped.
-    void moveTo(const Node& tr, float time, float del, Ease ease);
+    void MoveTo(const Node& tr, float time, float del, Ease ease);
     // Onto tr's world pose at once; running moves go on.
-    void setOn(const Node& tr);
+    void SetOn(const Node& tr);
 };
 
 }  // namespace chiselry

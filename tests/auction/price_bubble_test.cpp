@@ -1,4 +1,4 @@
-#include "auction/taped_bubble.h"
+#include "auction/price_bubble.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +30,10 @@ protected:
 TEST_F(TapedBubbleTest, ABubbleIsInPlayBeforeItPopsUpAndItsFigureWavesHalfASecondAhead) {
     hall.screen->baseBubbleTime = 0.3f;
     ASSERT_TRUE(hall.RunUntilBidding());
-    TapedBubble& first = hall.current(0);
+    PriceBubble& first = hall.current(0);
     Animator& figure = hall.animatorOf(first);
     EXPECT_TRUE(first.isVisible());
-    EXPECT_FALSE(first.isTapped());
+    EXPECT_FALSE(first.IsTapped());
     EXPECT_EQ(first.node().localScale(), Vec3(0));
     EXPECT_TRUE(figure.GetBool("wave")) << "due in 0.3 s: waves at once";
     EXPECT_EQ(first.price->text, std::to_string(first.pr));
@@ -52,15 +52,15 @@ TEST_F(TapedBubbleTest, ABubbleIsInPlayBeforeItPopsUpAndItsFigureWavesHalfASecon
 
 TEST_F(TapedBubbleTest, ATapSellsOnceThenTheBubblePunchesAndShrinksAwayASecondLater) {
     AllPoppedUp();
-    TapedBubble& sold = hall.current(2);
-    sold.handleTapped();
-    EXPECT_TRUE(sold.isTapped());
+    PriceBubble& sold = hall.current(2);
+    sold.HandleTapped();
+    EXPECT_TRUE(sold.IsTapped());
     ASSERT_EQ(hall.sales(), 1);
     hall.Seconds(0.1f);
     EXPECT_NE(sold.node().localScale(), Vec3(1)) << "punched";
 
-    hall.screen->hideAuctionOffers();  // what the sale does with the other offers
-    for (int i = 0; i < 5; ++i) hall.current(i).handleTapped();
+    hall.screen->HideAuctionOffers();  // what the sale does with the other offers
+    for (int i = 0; i < 5; ++i) hall.current(i).HandleTapped();
     EXPECT_EQ(hall.sales(), 1) << "a second tap, on the same bubble or another, does nothing";
 
     hall.Seconds(0.8f);
@@ -75,29 +75,29 @@ TEST_F(TapedBubbleTest, ATapSellsOnceThenTheBubblePunchesAndShrinksAwayASecondLa
 TEST_F(TapedBubbleTest, OnlyABubbleInPlayAndActiveCanSell) {
     struct Case {
         const char* what;
-        std::function<void(TapedBubble&)> before;
+        std::function<void(PriceBubble&)> before;
     };
     const Case cases[] = {
-        {"withdrawn", [](TapedBubble& b) { b.hide(); }},
-        {"already sold", [](TapedBubble& b) { b.handleTapped(); }},
-        {"inactive", [](TapedBubble& b) { b.node().SetActive(false); }},
+        {"withdrawn", [](PriceBubble& b) { b.Hide(); }},
+        {"already sold", [](PriceBubble& b) { b.HandleTapped(); }},
+        {"inactive", [](PriceBubble& b) { b.node().SetActive(false); }},
     };
     AllPoppedUp();
     int bubble = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TapedBubble& b = hall.current(bubble++);
+        PriceBubble& b = hall.current(bubble++);
         c.before(b);
         const int sales = hall.sales();
-        b.handleTapped();
+        b.HandleTapped();
         EXPECT_EQ(hall.sales(), sales);
     }
 }
 
 TEST_F(TapedBubbleTest, AWithdrawnBubbleNeverShowsButItsFigureStillWaves) {
     ASSERT_TRUE(hall.RunUntilBidding());
-    TapedBubble& last = hall.current(4);
-    last.hide();
+    PriceBubble& last = hall.current(4);
+    last.Hide();
     EXPECT_FALSE(last.isVisible());
     bool waved = false;
     for (int i = 0; i < 9 * 60; ++i) {
@@ -111,9 +111,9 @@ TEST_F(TapedBubbleTest, AWithdrawnBubbleNeverShowsButItsFigureStillWaves) {
 
 TEST_F(TapedBubbleTest, TheBubbleThatSoldIsNotWithdrawn) {
     AllPoppedUp();
-    TapedBubble& sold = hall.current(0);
-    sold.handleTapped();
-    sold.hide();
+    PriceBubble& sold = hall.current(0);
+    sold.HandleTapped();
+    sold.Hide();
     hall.Seconds(0.6f);
     EXPECT_TRUE(sold.isVisible());
     EXPECT_EQ(sold.node().localScale(), Vec3(1));

@@ -1,5 +1,5 @@
 #pragma once
-// SculpModel: the piece of one level. The sculpting phase makes it from the level's template, and the same
+// SculptureModel: the piece of one level. The sculpting phase makes it from the level's template, and the same
 // object then passes through every phase of the level, hanging under the node of the phase that holds it.
 // The designer sets the public fields in the template. This side of the model carves the block section by
 // section, hands out chip templates and poses the piece for the spin, the photo and the auction; the
@@ -19,7 +19,7 @@
 namespace chiselry {
 
 class Node;
-class SculpedTrunk;
+class BlockSection;
 class SingleElement;
 class SmallPart;
 class PaintedPart;
@@ -27,17 +27,17 @@ class PaintStep;
 class SculptingGameplay;
 class PaintingGameplay;
 
-class SculpModel final : public Component {
+class SculptureModel final : public Component {
 public:
     std::string modelName = "NAME";  // shown on the result screen and with the sale
     int32_t baseLikes = 30;
     int32_t auctionPrice = 300;  // what the auction screen starts from
-    GameplayType lastArtGameplay = GameplayType::SCULPTING;  // the model is done when this phase finishes
+    GameplayType lastArtGameplay = GameplayType::Sculpting;  // the model is done when this phase finishes
     Color sprayColor;
     std::vector<Ref<Node>> animalModels;    // the figure inside the block; never carvable
-    std::vector<Ref<SculpedTrunk>> trunks;  // block sections in carving order, at least one
+    std::vector<Ref<BlockSection>> trunks;  // block sections in carving order, at least one
     Ref<Node> basePos;    // the turntable: all turning of the piece happens on it
-    Ref<Node> podstawka;  // the pedestal, hidden for the auction
+    Ref<Node> pedestal;  // the pedestal, hidden for the auction
     Ref<Node> woodBlock;  // every mesh beneath it becomes a carvable element
     std::vector<Ref<PaintedPart>> sprayedParts;
     std::vector<Ref<PaintStep>> paintSteps;
@@ -46,7 +46,7 @@ public:
     MaterialRef shatMat;                  // kept with the template; nothing reads it
     std::vector<TemplateRef> parts;       // small chips, at least one
     std::vector<TemplateRef> partsLarge;  // large chips, at least one
-    int32_t truckFinalRot = -1;  // section whose orientation the photo uses; -1: the last one
+    int32_t photoSection = -1;  // section whose orientation the photo uses; -1: the last one
     float auctionTime = 15;      // seconds
     float cameraScreenshotDistanceFactor = 1;
     Ref<Node> cameraScreenFocusPoint;  // optional point the photo camera looks at
@@ -56,23 +56,23 @@ public:
     void PrepareForSculpting(SculptingGameplay& game);
     // Every mesh beneath the block (the figure's excepted) becomes an element; the sections list theirs and
     // the turntable takes the current section's orientation.
-    void initModel();
+    void InitModel();
     // Focuses the next element of the current section, or turns on to the next section that has elements
     // (focusing when the turn is over), or ends carving.
-    void selectNext();
+    void SelectNext();
     // False when c is focused already.
-    bool setCurrent(const Ref<SingleElement>& c);
-    [[nodiscard]] Ref<SingleElement> getFocused() const { return outlined; }
+    bool SetCurrent(const Ref<SingleElement>& c);
+    [[nodiscard]] Ref<SingleElement> GetFocused() const { return outlined; }
     // Carving is over: the phase finishes and every chip still flying vanishes.
-    void handleSculpEnded();
-    [[nodiscard]] Node& getDestChieselPos() const;
-    [[nodiscard]] const TemplateRef& getRandomPartPref();
-    [[nodiscard]] const TemplateRef& getRandomPartLargePref();
-    void addSmall(const Ref<SmallPart>& p) { smalls.push_back(p); }
+    void EndCarving();
+    [[nodiscard]] Node& ChiselRestOfCurrentSection() const;
+    [[nodiscard]] const TemplateRef& RandomChipTemplate();
+    [[nodiscard]] const TemplateRef& RandomLargeChipTemplate();
+    void AddSmall(const Ref<SmallPart>& p) { smalls.push_back(p); }
 
     // --- presentation
     // baseLikes to twice that, drawn anew on every call.
-    [[nodiscard]] int32_t getLikes();
+    [[nodiscard]] int32_t GetLikes();
     // The turntable spins at 120 degrees a second until something stops it.
     void SetRotating() { rotating = true; }
     // What the photo camera looks at.
@@ -101,10 +101,10 @@ protected:
     void Update() override;
 
 private:
-    [[nodiscard]] SculpedTrunk& trunk(int32_t index) const;
-    [[nodiscard]] bool isFigure(const Node& n) const;
+    [[nodiscard]] BlockSection& trunk(int32_t index) const;
+    [[nodiscard]] bool IsFigure(const Node& n) const;
     // Turns the turntable to the current section and sends the chisel to its rest; focuses after the turn.
-    void turnToCurrentTrunk();
+    void TurnToCurrentTrunk();
 };
 
 }  // namespace chiselry

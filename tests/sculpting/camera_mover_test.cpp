@@ -1,4 +1,4 @@
-#include "sculpting/moved_camera.h"
+#include "sculpting/camera_mover.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
     }
 
     Scene scene;
-    MovedCamera& camera = scene.CreateNode("view").Add<MovedCamera>();
+    CameraMover& camera = scene.CreateNode("view").Add<CameraMover>();
     Node& a = scene.CreateNode("a");
     Node& b = scene.CreateNode("b");
 };
@@ -36,8 +36,8 @@ protected:
 // The phases put the camera on one viewpoint and glide to the next in the same frame.
 TEST_F(MovedCameraTest, GlidesFromTheSetOnPoseToTheTarget) {
     camera.node().SetPosition({50, 50, 50});
-    camera.setOn(a);
-    camera.moveTo(b, 2, 0, Ease::Linear);
+    camera.SetOn(a);
+    camera.MoveTo(b, 2, 0, Ease::Linear);
     ExpectOn(a);
 
     Seconds(1);
@@ -47,8 +47,8 @@ TEST_F(MovedCameraTest, GlidesFromTheSetOnPoseToTheTarget) {
 }
 
 TEST_F(MovedCameraTest, ADelayedMoveWaitsBeforeItGlides) {
-    camera.setOn(a);
-    camera.moveTo(b, 1, 0.5f, Ease::Linear);
+    camera.SetOn(a);
+    camera.MoveTo(b, 1, 0.5f, Ease::Linear);
     Seconds(0.45f);
     ExpectOn(a);
     Seconds(0.55f);  // half-way at 1 s
@@ -59,9 +59,9 @@ TEST_F(MovedCameraTest, ADelayedMoveWaitsBeforeItGlides) {
 
 // Moves are not kept: a later one does not stop an earlier one, and both write the pose each frame.
 TEST_F(MovedCameraTest, ALaterMoveRunsAlongsideAnEarlierOne) {
-    camera.setOn(a);
-    camera.moveTo(b, 1, 0, Ease::Linear);
-    camera.moveTo(a, 1, 0, Ease::Linear);
+    camera.SetOn(a);
+    camera.MoveTo(b, 1, 0, Ease::Linear);
+    camera.MoveTo(a, 1, 0, Ease::Linear);
     EXPECT_EQ(scene.tweens().activeCount(), 4);
     Seconds(0.5f);
     EXPECT_EQ(scene.tweens().activeCount(), 4);

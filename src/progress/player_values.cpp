@@ -1,0 +1,71 @@
+#include "progress/player_values.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/assert.h"
+#include "platform/node.h"
+
+namespace chiselry {
+namespace {
+
+// Totals stop at the ends of the 32-bit range instead of wrapping round to the other sign.
+int32_t SaturatingAdd(int32_t a, int64_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+PlayerValues& PlayerValues::GetInstance() {
+    if (!instance) instance = this;
+    return *instance;
+}
+
+void PlayerValues::Awake() {
+    GetInstance();
+    LoadPrefs();
+}
+
+// Next scene's registry starts clean (the Ref would also turn falsy by itself once this is gone).
+void PlayerValues::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void PlayerValues::LoadPrefs() {
+    for (int t = 0; t < kValueTypeCount; ++t) value(static_cast<ValueType>(t)).Load();
+}
+
+int32_t PlayerValues::GetValue(ValueType t) const { return std::get<int32_t>(value(t).GetValue()); }
+
+void PlayerValues::SetValue(ValueType t, int32_t newValue, [[maybe_unused]] bool save) {
+    const bool stored = value(t).SetValue(newValue);
+    CHISELRY_ASSERT(stored, "a StoredInt takes a 32-bit integer");
+}
+
+void PlayerValues::SaveValue(ValueType t) { value(t).Save(); }
+
+void PlayerValues::IncreaseValue(ValueType t, int32_t val) { SetValue(t, SaturatingAdd(GetValue(t), val), false); }
+
+void PlayerValues::IncreaseTotalCoins(int32_t coins) { SetValue(ValueType::Coins, SaturatingAdd(GetTotalCoins(), coins), false); }
+
+void PlayerValues::DecreaseCoins(int32_t val) {
+    SetValue(ValueType::Coins, SaturatingAdd(GetTotalCoins(), -static_cast<int64_t>(val)), false);
+}
+
+const std::string& PlayerValues::GetKey(ValueType t) const { return value(t).storeKey; }
+
+StoredInt& PlayerValues::value(ValueType t) const {
+    const auto index = static_cast<std::size_t>(t);
+    CHISELRY_ASSERT(index < values.size(), "ValueType out of range");
+    return *values[index];  // a missing value is a mistake in the scene, caught by Ref
+}
+
+PlayerValues& AddPlayerVals(Node& node) {
+    static constexpr const char* kKeys[kValueTypeCount] = {"coins", "diamonds", "likes", "level"};
+    PlayerValues::Values values;
+    for (int t = 0; t < kValueTypeCount; ++t) values[static_cast<std::size_t>(t)] = &node.Add<StoredInt>(kKeys[t]);
+    return node.Add<PlayerValues>(values);
+}
+
+}  // namespace chiselry
