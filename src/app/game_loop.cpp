@@ -64,6 +64,10 @@ int RunGame(GameSettings settings, GlContext& context, GlRenderer& renderer) {
                 settings.autoplay ? " with the bot playing" : "", static_cast<unsigned long long>(game->seed()),
                 settings.dataDir.c_str());
     std::fflush(stdout);
+    Log::SetGameClock(&game->scene().clock().time);
+    struct ClockOff {
+        ~ClockOff() { Log::SetGameClock(nullptr); }
+    } clockOff;  // the game and its clock go when this returns
 
     const auto wallStart = std::chrono::steady_clock::now();
     FrameClock clock(settings.headless);
@@ -93,7 +97,7 @@ int RunGame(GameSettings settings, GlContext& context, GlRenderer& renderer) {
                 EndName(game->end()), game->sales(), game->sales() == 1 ? "" : "s", game->scene().clock().time,
                 static_cast<unsigned long long>(game->scene().clock().frameCount), wall);
     for (const auto& photo : game->photos()) std::printf("Photo: %s\n", photo.c_str());
-    std::printf("Analytics: %s\n", game->analyticsPath().c_str());
+    if (game->wroteAnalytics()) std::printf("Analytics: %s\n", game->analyticsPath().c_str());
     if (!settings.screenshot.empty()) {
         game->DrawCurrentFrame();
         if (renderer.SaveScreenshot(settings.screenshot)) {

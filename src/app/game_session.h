@@ -26,6 +26,7 @@ class SdlMixerAudioDevice;
 class GlRenderer;
 struct Texture;
 class SingleElement;
+class SculptureModel;
 
 struct GameSettings {
     bool headless = false;  // fixed steps, no audio device, no waiting for the wall clock
@@ -40,7 +41,12 @@ struct GameSettings {
     // The view is drawn on one frame in this many (0: never); photos are always taken. Headless runs can
     // save the drawing nobody watches.
     int drawEvery = 1;
+    bool music = true;  // the sound engine's switches at the start; the interface's buttons turn them over
+    bool sound = true;
 };
+
+// A seed nobody chose: from the system's random device.
+[[nodiscard]] uint64_t FreshSeed();
 
 class Game {
 public:
@@ -72,8 +78,11 @@ public:
     [[nodiscard]] int sales() const { return sales_; }
     [[nodiscard]] const std::vector<std::filesystem::path>& photos() const { return album_.saved(); }
     [[nodiscard]] std::filesystem::path analyticsPath() const;
+    // Whether this run added anything to the analytics file.
+    [[nodiscard]] bool wroteAnalytics() const;
     [[nodiscard]] uint64_t seed() const { return seed_; }
-    // "level 2 (Penguin), SCULPTING, 14 elements left"
+    // "t=12.0s level 2 (Penguin), SCULPTING, 14 elements left"; after a sale, until the next level starts,
+    // "t=60.2s level 1 (Sitting Cat) sold, AUCTION".
     [[nodiscard]] std::string Status();
 
 private:
@@ -91,6 +100,7 @@ private:
     void afterFrame();
     void watchProgress();
     [[nodiscard]] int elementsLeft();
+    [[nodiscard]] std::string soldName() const;
 
     GameSettings settings_;
     uint64_t seed_ = 0;
@@ -110,8 +120,12 @@ private:
     uint64_t frames_ = 0;
     int sales_ = 0;
     int storedLevel_ = 0;
+    uintmax_t analyticsBytesAtStart_ = 0;
     int coinsAtSale_ = 0;
     double lastSale_ = 0;
+    bool paid_ = false;
+    Ref<SculptureModel> sold_;  // the piece last sold, while it still stands on the turntable
+    int soldLevel_ = 0;         // its level, counted from 1
     std::vector<SingleElement*> elements_;  // reused for counting
 
     // Progress: what the player would notice changing. A bot that changes none of it for a minute is stuck.
