@@ -36,7 +36,7 @@ set_tests_properties(InstalledGame PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME chiselry)
 set(CPACK_PACKAGE_VENDOR "Chiselry")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Carve a figure out of a wooden block, paint it and sell it")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Carve a figure out of a wooden block and sell it")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY chiselry)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -44,7 +44,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Chiselry developers <chiselry@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "One-finger 3D game about making a statue and selling it\n Each level hands you a rough wooden block on a turntable with a figure hidden\n inside: knock the block away with a chisel, spray and paint the figure, and\n sell it at an auction.")
+    "A one-finger 3D game about making a statue and selling it. Each level hands you\na rough wooden block on a turntable with a figure hidden inside: knock the block\naway with a chisel, have the figure photographed, and sell it at an auction.")
 # The libraries the executable links come from dpkg-shlibdeps; the font and the GL drivers are opened at
 # run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -22,8 +22,8 @@ const CLI::Validator kSeed(
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     CliOptions o;
-    CLI::App cli{"Chiselry: carve a figure out of a wooden block, spray and paint it, photograph it and sell it at an "
-                 "auction. With no options it opens a window (or plays headless when there is no display)."};
+    CLI::App cli{"Chiselry: carve a figure out of a wooden block, have it photographed and sell it at an auction. "
+                 "With no options it opens a window (or plays headless when there is no display)."};
     cli.add_flag("--headless", o.headless, "Run without a window, rendering offscreen at the fixed 1/60 s step");
     cli.add_flag("--autoplay", o.autoplay, "Let the bot play, through the same pointer as a person");
     cli.add_option("--levels", o.levels, "Stop after this many sales (default: no limit)")->check(kCount);
