@@ -23,7 +23,7 @@ TEST(RunLogTest, HeaderNamesWhenWhichVersionTheSeedAndTheOptions) {
     const RunHeader header{.version = "1.2.3", .seed = 42, .options = "--levels 1 --no-music", .started = 86400 + 3661};
     EXPECT_EQ(HeaderLine(header),
               "Chiselry 1.2.3, run started 1970-01-02 01:01:01 UTC, seed 42, options: --levels 1 --no-music");
-    EXPECT_NE(HeaderLine({.version = "1.2.3"}).find("options: none"), std::string::npos);
+    EXPECT_NE(HeaderLine({.version = "1.2.3", .seed = 0, .options = "", .started = 0}).find("options: none"), std::string::npos);
 }
 
 TEST(RunLogTest, EachRunStartsWithItsHeaderAfterASeparatorAndEveryLineCarriesTheGameTime) {
@@ -31,7 +31,7 @@ TEST(RunLogTest, EachRunStartsWithItsHeaderAfterASeparatorAndEveryLineCarriesThe
     const std::filesystem::path file = dir.path / "logs" / "chiselry.log";
     double gameTime = 12.3456;
     for (uint64_t seed : {1u, 2u}) {
-        const RunLog log(file, {.version = "0.1.0", .seed = seed});
+        const RunLog log(file, {.version = "0.1.0", .seed = seed, .options = "", .started = 0});
         Log::Info("before the game");
         Log::SetGameClock(&gameTime);
         Log::Warning("during the game");
