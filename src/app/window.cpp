@@ -154,6 +154,9 @@ bool GlContext::PumpEvents(Scene& scene) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
+                // A click on the window is the player back, even where nobody hands the focus back (X
+                // without a window manager).
+                if (e.type == SDL_MOUSEBUTTONDOWN) unfocused_ = false;
                 // SDL also reports each touch as a mouse event; the finger events below already count it.
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !fingerDown_) {
                     pointerDown_ = e.type == SDL_MOUSEBUTTONDOWN;
@@ -166,6 +169,7 @@ bool GlContext::PumpEvents(Scene& scene) {
             case SDL_FINGERDOWN:
                 // One finger is the pointer; a second one down meanwhile is not a second pointer.
                 if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || fingerDown_ || pointerDown_) break;
+                unfocused_ = false;
                 fingerDown_ = true;
                 finger_ = e.tfinger.fingerId;
                 FeedFinger(scene, true, e.tfinger.x, e.tfinger.y);

@@ -35,7 +35,8 @@ public:
     // drawable size becomes the scene's screen size, F11 toggles full screen. False once the player asked to
     // quit (Escape or closing the window).
     [[nodiscard]] bool PumpEvents(Scene& scene);
-    // The window is minimised, hidden or has lost the focus (and not got it back): the game should wait.
+    // The window is minimised, hidden or has lost the focus (and neither got it back nor been clicked or
+    // touched since): the game should wait.
     [[nodiscard]] bool away() const { return minimised_ || unfocused_; }
     // Sleeps until the next event or at most `milliseconds`, for a loop that is waiting for the player.
     void WaitForEvent(int milliseconds);

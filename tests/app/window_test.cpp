@@ -155,6 +155,15 @@ TEST(GlContextTest, AMinimisedOrUnfocusedWindowIsAwayAndLetsGoOfThePointer) {
         ASSERT_TRUE(context.PumpEvents(scene));
         scene.input().TakeSnapshot();
     }
+    // A click is the player back even when the focus does not come back (no window manager to hand it).
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(context.PumpEvents(scene));
+    ASSERT_TRUE(context.away());
+    PushMouseButton(SDL_MOUSEBUTTONDOWN, 10, 10);
+    PushMouseButton(SDL_MOUSEBUTTONUP, 10, 10);
+    ASSERT_TRUE(context.PumpEvents(scene));
+    EXPECT_FALSE(context.away());
+
     // Both must be back: focus regained but still minimised is away.
     PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
