@@ -8,7 +8,8 @@ set(CHISELRY_DATA_SUBDIR "${CMAKE_INSTALL_DATADIR}/chiselry")
 # The installed game finds its assets from where its executable is, so a moved prefix still plays.
 file(RELATIVE_PATH assets_from_bin "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CHISELRY_DATA_SUBDIR}")
 target_compile_definitions(chiselry_app PRIVATE CHISELRY_INSTALLED_ASSETS="${assets_from_bin}")
-# The version the log's header, the metainfo and the package name.
+# The version that --version, the log's header, the metainfo and the package name.
+target_compile_definitions(chiselry_app PRIVATE CHISELRY_VERSION="${PROJECT_VERSION}")
 target_compile_definitions(chiselry PRIVATE CHISELRY_VERSION="${PROJECT_VERSION}")
 
 install(TARGETS chiselry RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

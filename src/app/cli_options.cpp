@@ -4,6 +4,10 @@
 
 #include <charconv>
 
+#ifndef CHISELRY_VERSION
+#define CHISELRY_VERSION "unknown"
+#endif
+
 namespace chiselry {
 
 namespace {
@@ -24,6 +28,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     CliOptions o;
     CLI::App cli{"Chiselry: carve a figure out of a wooden block, have it photographed and sell it at an auction. "
                  "With no options it opens a window (or plays headless when there is no display)."};
+    cli.set_version_flag("--version", std::string("chiselry ") + CHISELRY_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window, rendering offscreen at the fixed 1/60 s step");
     cli.add_flag("--autoplay", o.autoplay, "Let the bot play, through the same pointer as a person");
     cli.add_option("--levels", o.levels, "Stop after this many sales (default: no limit)")->check(kCount);

@@ -63,9 +63,11 @@ TEST(CliOptionsTest, MistakesEndTheRunWithAnErrorCode) {
         EXPECT_FALSE(parsed.options) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_NE(parsed.exitCode, 0) << args[0];
     }
-    const ParsedCommandLine help = Parse({"--help"});
-    EXPECT_FALSE(help.options);
-    EXPECT_EQ(help.exitCode, 0);
+    for (const char* answered : {"--help", "--version"}) {
+        const ParsedCommandLine parsed = Parse({answered});
+        EXPECT_FALSE(parsed.options) << answered;
+        EXPECT_EQ(parsed.exitCode, 0) << answered;
+    }
 }
 
 }  // namespace
