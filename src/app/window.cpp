@@ -108,7 +108,8 @@ GlContext::~GlContext() {
 }
 
 glm::ivec2 GlContext::drawableSize() const {
-    if (!headless_)
+    // Only full screen can leave SDL with a size the window never took; asking X costs a round trip.
+    if (!headless_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         if (const std::optional<glm::ivec2> real = CurrentGlxDrawableSize()) return *real;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
