@@ -77,8 +77,9 @@ int RunGame(GameSettings settings, GlContext& context, GlRenderer& renderer) {
             game->Quit();
             break;
         }
-        if (context.away() != away) {  // minimised or out of focus: game time and sound wait
-            away = context.away();
+        // Minimised or out of focus: game time and sound wait. A headless run has nobody to wait for.
+        if (const bool nowAway = !settings.headless && context.away(); nowAway != away) {
+            away = nowAway;
             game->SetAway(away);
             Log::Info(away ? "Paused: the window is away" : "Resumed");
             clock.Restart();
