@@ -17,7 +17,7 @@
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "sculpting/random_shatter.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sculpting/single_element.h"
 #include "sculpting/small_part.h"
 
@@ -93,8 +93,8 @@ struct Block {
         model = &root.Add<SculptureModel>();
         model->basePos = &root.AddChild("basePos");
         model->woodBlock = &model->basePos->AddChild("woodBlock");
-        model->parts = {ChipTemplate("chip0"), ChipTemplate("chip1")};
-        model->partsLarge = {ChipTemplate("chipLarge0"), ChipTemplate("chipLarge1")};
+        model->smallChips = {ChipTemplate("chip0"), ChipTemplate("chip1")};
+        model->largeChips = {ChipTemplate("chipLarge0"), ChipTemplate("chipLarge1")};
         section = &model->woodBlock->AddChild("trunk");
         root.SetActive(true);
         for (int i = 0; i < kWide * kHigh; ++i) AddElement(i);
@@ -127,11 +127,13 @@ struct Block {
     }
 
     std::vector<Ref<SingleElement>> ready;
+    std::vector<Ref<SmallPart>> thrown;  // every chip thrown, reserved so a strike allocates no list
 };
 
 void BM_StrikeFrame(benchmark::State& state) {
     Log::SetStderrEnabled(false);
     Block block;
+    block.thrown.reserve(static_cast<size_t>(state.max_iterations) * 9);
     int made = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -139,7 +141,7 @@ void BM_StrikeFrame(benchmark::State& state) {
         for (int i = 0; i < 29; ++i) block.scene.RunFrame(kDt);  // the rest of the half second between strikes
         const int before = block.chips();
         state.ResumeTiming();
-        element.DestroyElem();
+        element.Burst(block.thrown);
         block.scene.RunFrame(kDt);
         state.PauseTiming();
         made += block.chips() - before;

@@ -1,5 +1,7 @@
 #include "tools/model_builder.h"
 
+#include "content/model_settings_json.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -68,7 +70,7 @@ public:
 
         nlohmann::ordered_json& t = out_.templateJson;
         t["gltf"] = s.file;
-        for (auto it = d_.designerValues.begin(); it != d_.designerValues.end(); ++it) t[it.key()] = it.value();
+        WriteModelSettings(d_.settings, t);
         t["basePos"] = "turntable";
         t["pedestal"] = s.PathOf(pedestal);
         t["woodBlock"] = s.PathOf(out_.woodBlockNode);

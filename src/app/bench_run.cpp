@@ -12,9 +12,9 @@
 #include "app/gl_renderer.h"
 #include "platform/camera.h"  // gl_renderer.h holds a Ref<Camera>, which needs the whole class
 #include "app/window.h"
-#include "game/custom_gameplay.h"
+#include "level/custom_gameplay.h"
 #include "game/game_engine.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sculpting/single_element.h"
 
 namespace chiselry {
@@ -38,10 +38,10 @@ void Report(const char* what, std::vector<double>& ms) {
                 ms.size());
 }
 
-bool Carving() {
-    const GameEngine* engine = GameEngine::instance.get();
-    if (!engine || engine->GetCurrentGameplay().gameplayType != GameplayType::Sculpting) return false;
-    const Ref<SculptureModel> model = engine->GetSculptedModel();
+bool Carving(const Game& game) {
+    const GameEngine* engine = game.workshop().engine.get();
+    if (!engine || engine->CurrentGameplay().gameplayType != GameplayType::Sculpting) return false;
+    const Ref<SculptureModel> model = engine->SculptedModel();
     return model && model->node().GetInChildren<SingleElement>();
 }
 
@@ -92,7 +92,7 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
     drawn.reserve(kBenchFrames);
     for (int frame = 0; frame < kMaxFrames && drawn.size() < kBenchFrames; ++frame) {
         if (!context.PumpEvents(scene)) break;
-        const bool sample = Carving();
+        const bool sample = Carving(*game);
         const bool draw = logic.size() >= kBenchFrames;
         game->SetDrawEvery(draw ? 1 : 0);
         const auto t0 = WallClock::now();

@@ -8,7 +8,7 @@
 #include "app/sdl_audio_device.h"
 #include "auction/auction_screen.h"
 #include "content/model_loader.h"
-#include "game/custom_gameplay.h"
+#include "level/custom_gameplay.h"
 #include "game/game_engine.h"
 #include "platform/audio.h"
 #include "platform/camera.h"  // gl_renderer.h holds a Ref<Camera>, which needs the whole class
@@ -17,7 +17,7 @@
 #include "platform/store/sqlite_preference_store.h"
 #include "progress/player_values.h"
 #include "screens/gui_controller.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sculpting/single_element.h"
 #include "sound/sound_engine.h"
 
@@ -93,9 +93,9 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, GlRenderer* ren
         sound->playingMusic = settings.music;
         sound->playingSound = settings.sound;
     }
-    if (settings.autoplay) game->bot_.emplace(scene, game->workshop_.ui);
+    if (settings.autoplay) game->bot_.emplace(scene, game->workshop_);
     if (workshop.ui.root) game->fit_.emplace(*workshop.ui.root);
-    game->storedLevel_ = PlayerValues::instance->GetValue(ValueType::Level);
+    game->storedLevel_ = scene.services().Get<PlayerValues>().GetValue(ValueType::Level);
     return game;
 }
 
@@ -137,15 +137,15 @@ bool Game::Step(float dt) {
 }
 
 void Game::afterFrame() {
-    const GameEngine* engine = GameEngine::instance.get();
-    const PlayerValues* vals = PlayerValues::instance.get();
+    const GameEngine* engine = workshop_.engine.get();
+    const PlayerValues* vals = scene_.services().Find<PlayerValues>();
     if (!engine || !vals) return;
     const double now = scene_.clock().time;
 
-    if (const GUIController* gui = workshop_.ui.gui.get(); gui && gui->photoImage)
-        album_.Watch(*gui->photoImage, engine->currentModelIndex + 1, engine->CurrentModelTemplate().name());
+    if (const Image* photo = workshop_.ui.photo.get())
+        album_.Watch(*photo, engine->currentModelIndex + 1, engine->CurrentModelTemplate().name());
 
-    // A sale stores the next level at once and pays the price 2 s later.
+    // A sale stores the next level and the price at once; the counter shows the price 2 s later.
     if (const int level = vals->GetValue(ValueType::Level); level != storedLevel_) {
         storedLevel_ = level;
         ++sales_;
@@ -153,7 +153,7 @@ void Game::afterFrame() {
         lastSale_ = now;
         paid_ = false;
         // The engine has moved on to the next level's number; the piece on the stand is still the sold one.
-        sold_ = engine->GetSculptedModel();
+        sold_ = engine->SculptedModel();
         soldLevel_ = level;  // the stored index of the next level is the sold level's number
         std::printf("Sold level %d (%s)\n", soldLevel_, soldName().c_str());
         if (bot_ && settings_.levels > 0 && sales_ >= settings_.levels) bot_->StopBeforeNextLevel();
@@ -172,14 +172,14 @@ void Game::afterFrame() {
 
 void Game::watchProgress() {
     const double now = scene_.clock().time;
-    const GameEngine& engine = *GameEngine::instance;
-    const GUIController* gui = workshop_.ui.gui.get();
+    const GameEngine& engine = *workshop_.engine;
+    const AuctionScreen* auction = workshop_.ui.auctionScreen.get();
     Progress p;
-    p.phase = static_cast<int>(engine.GetCurrentGameplay().gameplayType);
+    p.phase = static_cast<int>(engine.CurrentGameplay().gameplayType);
     p.elementsLeft = elementsLeft();
     p.sales = sales_;
     p.photos = album_.saved().size();
-    p.bubbles = gui && gui->auctionScreen ? static_cast<int>(gui->auctionScreen->GetCurrentBubbles().size()) : 0;
+    p.bubbles = auction ? static_cast<int>(auction->currentBubbles().size()) : 0;
     p.auctionButton = Autoplay::Tappable(workshop_.ui.auctionButton);
     p.nextLevelButton = Autoplay::Tappable(workshop_.ui.nextLevelButton);
     p.nextButton = Autoplay::Tappable(workshop_.ui.nextButton);
@@ -202,28 +202,28 @@ void Game::watchProgress() {
 }
 
 int Game::elementsLeft() {
-    const Ref<SculptureModel> model = GameEngine::instance->GetSculptedModel();
+    const Ref<SculptureModel> model = workshop_.engine->SculptedModel();
     if (!model) return 0;
     elements_.clear();
     model->node().GetAllInChildren(elements_);
     return static_cast<int>(elements_.size());
 }
 
-std::string Game::soldName() const { return sold_ ? sold_->modelName : std::string("no model"); }
+std::string Game::soldName() const { return sold_ ? sold_->settings.modelName : std::string("no model"); }
 
 std::string Game::Status() {
-    const GameEngine& engine = *GameEngine::instance;
-    const Ref<SculptureModel> model = engine.GetSculptedModel();
+    const GameEngine& engine = *workshop_.engine;
+    const Ref<SculptureModel> model = engine.SculptedModel();
     char text[200];
     if (model && sold_ && model.get() == sold_.get()) {
         // Until the next level starts, the stand holds the sold piece and the engine already counts the next.
         std::snprintf(text, sizeof text, "t=%.1fs level %d (%s) sold, %s", scene_.clock().time, soldLevel_,
-                      model->modelName.c_str(), ToString(engine.GetCurrentGameplay().gameplayType));
+                      model->settings.modelName.c_str(), ToString(engine.CurrentGameplay().gameplayType));
         return text;
     }
     std::snprintf(text, sizeof text, "t=%.1fs level %d (%s), %s, %d elements left", scene_.clock().time,
-                  engine.currentModelIndex + 1, model ? model->modelName.c_str() : "no model",
-                  ToString(engine.GetCurrentGameplay().gameplayType), elementsLeft());
+                  engine.currentModelIndex + 1, model ? model->settings.modelName.c_str() : "no model",
+                  ToString(engine.CurrentGameplay().gameplayType), elementsLeft());
     return text;
 }
 

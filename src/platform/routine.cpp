@@ -96,6 +96,14 @@ Component* ParkedRoutine::owner() const { return scheduler ? scheduler->OwnerOf(
 
 bool ParkedRoutine::WakeResult() const { return scheduler && scheduler->WakeResult(slot); }
 
+bool WaitUntilTime::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    const double wait = time - p.scheduler->time();
+    if (wait <= RoutineScheduler::kDueTolerance) return false;
+    p.scheduler->WaitUntil(p.slot, h, wait);
+    return true;
+}
+
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.scheduler->WaitUntil(p.slot, h, 0.0);

@@ -96,6 +96,16 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
+// Waits until a moment of game time: at once when it has come, else until the first frame whose time has
+// passed it. Several steps timed from one start keep their own times this way, however the frames fall.
+struct WaitUntilTime {
+    double time;
+    explicit WaitUntilTime(double t) : time(t) {}
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Routine::Handle h) const noexcept;  // false: the time has come, go straight on
+    void await_resume() const noexcept {}
+};
+
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;

@@ -6,9 +6,6 @@
 
 namespace chiselry {
 
-// Float durations (0.2f is a hair above 0.2) would otherwise miss the frame they name by one.
-constexpr double kDueTolerance = 1e-5;
-
 RoutineScheduler::~RoutineScheduler() {
     for (uint32_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].inUse) slots_[i].root.destroy();

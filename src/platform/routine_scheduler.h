@@ -32,6 +32,9 @@ public:
     void ResumeDue();
 
     [[nodiscard]] int running() const { return liveCount_; }
+    [[nodiscard]] double time() const { return time_; }
+    // Float durations (0.2f is a hair above 0.2) would otherwise miss the frame they name by one.
+    static constexpr double kDueTolerance = 1e-5;
 
     // Used by the awaiters of outside events (a tween's end, a click, a signal): the running step parks
     // the routine, and the event wakes it through the returned waker, which is harmless once stale.

@@ -8,17 +8,17 @@
 namespace chiselry {
 
 void SmallPart::Start() {
-    stime = scene().time();
-    lifeT = baseTime + scene().random().Value() * diffTime;
+    startTime_ = scene().time();
+    lifeSeconds_ = baseTime + scene().random().Value() * diffTime;
 }
 
 void SmallPart::Update() {
-    if (life && scene().time() - stime > lifeT) DestNow();
+    if (alive_ && scene().time() - startTime_ > lifeSeconds_) DestNow();
 }
 
 void SmallPart::DestNow() {
-    if (!life) return;
-    life = false;
+    if (!alive_) return;
+    alive_ = false;
     if (RigidBody* body = Get<RigidBody>()) scene().Destroy(*body);
     scene().tweens().Scale(node(), Vec3(0), 0.3f);
     scene().Destroy(node(), 0.4f);

@@ -6,7 +6,7 @@
 
 #include "game/game_engine.h"
 #include "gl_test_scene.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sound/sound_engine.h"
 #include "temp_dir.h"
 
@@ -39,7 +39,7 @@ TEST(GameSessionTest, TheWorkshopFrameShowsThePieceWhereItStands) {
     Scene& scene = game->scene();
     const Camera* view = renderer.ViewCamera(scene);
     ASSERT_NE(view, nullptr);
-    const Ref<SculptureModel> model = GameEngine::instance->GetSculptedModel();
+    const Ref<SculptureModel> model = game->workshop().engine->SculptedModel();
     ASSERT_TRUE(model);
     const Vec2 centre = Vec2(view->WorldToScreenPoint(model->GetCenterPos()));
     ASSERT_GT(centre.x, 0);
@@ -71,8 +71,8 @@ TEST(GameSessionTest, TheBotPlaysOnIntoTheNextLevelAndStopsAfterTheLastSale) {
     for (int frames = 0; frames < 60 * 600 && game->Step(1 / 60.0f);) ++frames;
     EXPECT_EQ(game->end(), Game::End::LevelsPlayed);
     EXPECT_EQ(game->sales(), 2);
-    EXPECT_EQ(GameEngine::instance->currentModelIndex, 2);
-    EXPECT_EQ(GameEngine::instance->GetSculptedModel()->modelName, "Little Duck") << "the sold duck still stands";
+    EXPECT_EQ(game->workshop().engine->currentModelIndex, 2);
+    EXPECT_EQ(game->workshop().engine->SculptedModel()->settings.modelName, "Little Duck") << "the sold duck still stands";
     // The engine already counts level 3; the status pairs the sold piece with its own level.
     EXPECT_NE(game->Status().find("level 2 (Little Duck) sold"), std::string::npos) << game->Status();
 }
@@ -91,7 +91,7 @@ TEST(GameSessionTest, TheSwitchesOfTheSettingsHoldFromTheFirstFrame) {
         const std::unique_ptr<Game> game = Game::Create(settings, nullptr, error);
         ASSERT_TRUE(game) << error;
         for (int i = 0; i < 10; ++i) ASSERT_TRUE(game->Step(1 / 60.0f));
-        SoundEngine* sound = SoundEngine::GetInstance();
+        SoundEngine* sound = game->workshop().root->GetInChildren<SoundEngine>(true);
         ASSERT_NE(sound, nullptr);
         EXPECT_EQ(sound->GetMusic(), c.music);
         EXPECT_EQ(sound->GetSound(), c.sound);

@@ -32,7 +32,7 @@ TEST(InterfaceFitTest, EdgesStayAtTheEdgesWhenTheWindowChangesShape) {
     InterfaceFit fit(*ui.root);
     scene.RunFrame(1 / 60.0f);
     const RectTransform& coins = *ui.root->Find("Counters/Coins")->Get<RectTransform>();
-    const RectTransform& hint = *ui.gui->hintsCanvas->gameplayHints[0]->node().Find("Panel")->Get<RectTransform>();
+    const RectTransform& hint = *ui.hints->gameplayHints[0]->node().Find("Panel")->Get<RectTransform>();
     const float coinsGap = 960 - OnScreen(coins).top;
     const float hintGap = OnScreen(hint).bottom;
     ASSERT_GT(coinsGap, 0);
