@@ -96,6 +96,7 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, GlRenderer* ren
     if (settings.autoplay) game->bot_.emplace(scene, game->workshop_);
     if (workshop.ui.root) game->fit_.emplace(*workshop.ui.root);
     game->storedLevel_ = scene.services().Get<PlayerValues>().GetValue(ValueType::Level);
+    game->coinsBefore_ = scene.services().Get<PlayerValues>().GetValue(ValueType::Coins);
     return game;
 }
 
@@ -151,18 +152,13 @@ void Game::afterFrame() {
         ++sales_;
         coinsAtSale_ = vals->GetValue(ValueType::Coins);
         lastSale_ = now;
-        paid_ = false;
         // The engine has moved on to the next level's number; the piece on the stand is still the sold one.
         sold_ = engine->SculptedModel();
         soldLevel_ = level;  // the stored index of the next level is the sold level's number
-        std::printf("Sold level %d (%s)\n", soldLevel_, soldName().c_str());
+        std::printf("Sold level %d (%s) for %d coins\n", soldLevel_, soldName().c_str(), coinsAtSale_ - coinsBefore_);
         if (bot_ && settings_.levels > 0 && sales_ >= settings_.levels) bot_->StopBeforeNextLevel();
     }
-    if (sales_ > 0 && !paid_ && vals->GetValue(ValueType::Coins) != coinsAtSale_) {
-        paid_ = true;
-        std::printf("Paid %d coins for level %d (%s)\n", vals->GetValue(ValueType::Coins) - coinsAtSale_, soldLevel_,
-                    soldName().c_str());
-    }
+    coinsBefore_ = vals->GetValue(ValueType::Coins);
     if (settings_.levels > 0 && sales_ >= settings_.levels &&
         (vals->GetValue(ValueType::Coins) != coinsAtSale_ || now - lastSale_ >= kPaymentWait))
         end_ = End::LevelsPlayed;

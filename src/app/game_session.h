@@ -123,7 +123,7 @@ private:
     uintmax_t analyticsBytesAtStart_ = 0;
     int coinsAtSale_ = 0;
     double lastSale_ = 0;
-    bool paid_ = false;
+    int coinsBefore_ = 0;  // the coins after the last frame, so a sale's own frame shows its price
     Ref<SculptureModel> sold_;  // the piece last sold, while it still stands on the turntable
     int soldLevel_ = 0;         // its level, counted from 1
     std::vector<SingleElement*> elements_;  // reused for counting
