@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "tools/block_chunks.h"
 #include "tools/figure_shapes.h"
+#include "tools/uv_charts.h"
 
 namespace chiselry::tools {
 namespace {
@@ -124,6 +125,10 @@ private:
         for (const auto& c : d_.colors) materials.push_back(MakeMaterial(c.name, c.color, 0.45f));
         mesh.submeshes.resize(materials.size());
         for (const Shape& shape : d_.figure) AppendShape(shape, mesh);
+        LayOutUv1(mesh);
+        if (const int overlap = OverlappingUv1Texels(mesh, 256); overlap > 0)
+            throw AssetError(d_.file + ": field 'figure': the figure's uv1 charts overlap on " + std::to_string(overlap) +
+                             " texels of 256 x 256");
         const Bounds b = mesh.bounds();
         const Vec3 half = 0.5f * d_.blockSize;
         if (b.min.x < -half.x + kFigureMargin || b.max.x > half.x - kFigureMargin || b.min.z < -half.z + kFigureMargin ||

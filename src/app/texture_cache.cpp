@@ -36,6 +36,7 @@ GLuint TextureCache::Get(const TextureRef& texture, GLuint fallback) {
         entry.owner = texture;
     }
     if (entry.version != texture->version) {
+        const bool rectOnly = entry.id != 0 && entry.version >= texture->dirtySince && !texture->dirtyRect.empty();
         entry.version = texture->version;
         if (texture->pixels.size() != static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4) {
             Log::Warning("Texture of " + std::to_string(texture->width) + "x" + std::to_string(texture->height) +
@@ -43,13 +44,14 @@ GLuint TextureCache::Get(const TextureRef& texture, GLuint fallback) {
             if (entry.id) glDeleteTextures(1, &entry.id);
             entry.id = 0;
         } else {
-            Upload(*texture, entry);
+            Upload(*texture, entry, rectOnly ? texture->dirtyRect : PixelRect{0, 0, texture->width, texture->height});
         }
+        texture->ClearDirtyRect();
     }
     return entry.id ? entry.id : fallback;
 }
 
-void TextureCache::Upload(const Texture& texture, Entry& entry) {
+void TextureCache::Upload(const Texture& texture, Entry& entry, PixelRect rect) {
     const bool resized = entry.id == 0 || entry.width != texture.width || entry.height != texture.height;
     if (!entry.id) glGenTextures(1, &entry.id);
     glBindTexture(GL_TEXTURE_2D, entry.id);
@@ -61,8 +63,12 @@ void TextureCache::Upload(const Texture& texture, Entry& entry) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width, texture.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                        texture.pixels.data());
+        // Paint changes a small rectangle a frame: only that goes to the GPU.
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, texture.width);
+        const size_t first = (static_cast<size_t>(rect.y) * static_cast<size_t>(texture.width) + static_cast<size_t>(rect.x)) * 4;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        texture.pixels.data() + first);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
     entry.width = texture.width;
     entry.height = texture.height;
