@@ -13,6 +13,7 @@
 #include "content/offcut_burst.h"
 #include "content/scene_props.h"
 #include "content/sound_banks.h"
+#include "content/sound_switches_builder.h"
 #include "content/wire_engine.h"
 #include "content/workshop_room.h"
 #include "game/game_engine.h"
@@ -106,8 +107,9 @@ Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
     w.root = &root;
 
     AddPlayerVals(root.AddChild("PlayerValues"));
-    BuildSoundEngine(root, StandardSoundBanks(options.assetsDir));
+    SoundEngine& sound = BuildSoundEngine(root, StandardSoundBanks(options.assetsDir));
     w.ui = BuildGameInterface(scene, &root);
+    BuildSoundSwitches(*w.ui.root->Find("Counters"), sound);
     auto& engine = root.AddChild("GameEngine").Add<GameEngine>();
     w.engine = &engine;
 
