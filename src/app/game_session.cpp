@@ -4,6 +4,7 @@
 #include <random>
 #include <system_error>
 
+#include "app/data_dir.h"
 #include "app/gl_renderer.h"
 #include "app/sdl_audio_device.h"
 #include "auction/auction_screen.h"
@@ -14,6 +15,7 @@
 #include "platform/camera.h"  // gl_renderer.h holds a Ref<Camera>, which needs the whole class
 #include "platform/image.h"
 #include "platform/log.h"
+#include "platform/store/memory_preference_store.h"
 #include "platform/store/sqlite_preference_store.h"
 #include "progress/player_values.h"
 #include "screens/gui_controller.h"
@@ -48,9 +50,12 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, GlRenderer* ren
     }
 
     std::unique_ptr<Game> game(new Game(settings));
-    std::error_code ec;
-    std::filesystem::create_directories(settings.dataDir, ec);
-    game->store_ = OpenPreferenceStore({settings.dataDir / "prefs.db", {}});
+    if (const std::string problem = PrepareDataDir(settings.dataDir); !problem.empty()) {
+        Log::Error(problem);
+        game->store_ = std::make_unique<MemoryPreferenceStore>();
+    } else {
+        game->store_ = OpenPreferenceStore({settings.dataDir / "prefs.db", {}});
+    }
     game->analytics_ = std::make_unique<JsonLinesAnalytics>(settings.dataDir / JsonLinesAnalytics::kFileName);
     // The mixer plays in real time, so a run that does not wait for the wall clock keeps to the timing
     // device, which follows game time.
@@ -124,6 +129,7 @@ void Game::afterFrame() {
         coinsAtSale_ = vals->GetValue(ValueType::Coins);
         lastSale_ = now;
         std::printf("level %d sold\n", level);
+        store_->Save();  // durable, and the verified copy takes the sale
         if (bot_ && settings_.levels > 0 && sales_ >= settings_.levels) bot_->StopBeforeNextLevel();
     }
     if (settings_.levels > 0 && sales_ >= settings_.levels &&

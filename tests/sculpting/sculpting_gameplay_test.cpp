@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "content/workshop_scene.h"
 #include "level/block_section.h"
 #include "level/sculpture_model.h"
 #include "platform/analytics.h"
@@ -18,75 +17,17 @@
 #include "sculpting/chisel.h"
 #include "sculpting/single_element.h"
 #include "sculpting/small_part.h"
+#include "sculpting/carving_scene.h"
 #include "sculpting/test_model.h"
 
 namespace chiselry::sculpttest {
 namespace {
 
-constexpr float kFrame = 1 / 60.0f;
-
-float YawOf(const Node& n) { return n.eulerAngles().y; }
-#define EXPECT_YAW(actual, expected) EXPECT_NEAR(DeltaAngle((expected), (actual)), 0, 0.01f)
-
-// The real workshop playing one test model; the first frame starts the level, so the sculpting phase has
-// made the model and prepared its carving. Strikes go through the phase as the aimed chisel starts them.
-struct Carving {
-    explicit Carving(const TestModelOptions& options = {}) {
-        scene.SetAnalytics(&analytics);
-        workshop = BuildWorkshop(scene, {.assetsDir = CHISELRY_ASSETS_DIR, .models = {MakeTestModelTemplate(options)},
-                                         .currentModelIndex = 0});
-        phase = workshop.sculpting.get();
-        chisel = workshop.chisel.get();
-        scene.RunFrame(kFrame);
-        model = phase->model.get();
-    }
-    void Seconds(float s) {
-        for (int i = 0, n = static_cast<int>(s / kFrame + 0.5f); i < n; ++i) scene.RunFrame(kFrame);
-    }
-    // Waits for the chisel to be free, strikes the focused element and waits out the spring-back.
-    bool Strike() {
-        for (int i = 0; i < 180 && (chisel->IsHitting() || !phase->focusedElement()); ++i) scene.RunFrame(kFrame);
-        if (!phase->StrikeFocused()) return false;
-        for (int i = 0; i < 60 && chisel->IsHitting(); ++i) scene.RunFrame(kFrame);
-        return true;
-    }
-    // Strikes until the phase finishes; gives up after a minute of game time. Returns the strikes.
-    int CarveAll() {
-        int strikes = 0;
-        for (int i = 0; i < 60 && !finished(); ++i) strikes += Strike();
-        return strikes;
-    }
-    [[nodiscard]] int finishedCount() const {
-        int n = 0;
-        for (const auto& e : analytics.events) n += e.kind == RecordingAnalytics::Kind::LevelComplete;
-        return n;
-    }
-    [[nodiscard]] bool finished() const { return finishedCount() > 0; }
-    [[nodiscard]] int elementCount() const {
-        std::vector<SingleElement*> found;
-        model->node().GetAllInChildren<SingleElement>(found, true);
-        return static_cast<int>(found.size());
-    }
-    [[nodiscard]] std::vector<Node*> chips() const {
-        std::vector<Node*> out;
-        for (const auto& root : scene.roots())
-            if (root->Get<SmallPart>()) out.push_back(root.get());
-        return out;
-    }
-
-    MemoryLogSink log;
-    RecordingAnalytics analytics;
-    Scene scene;
-    Workshop workshop;
-    SculptingGameplay* phase = nullptr;
-    Chisel* chisel = nullptr;
-    SculptureModel* model = nullptr;
-};
-
 const Outline& OutlineOf(const Ref<SingleElement>& e) { return *e->Get<Outline>(); }
 
 TEST(SculptingGameplayCarvingTest, EveryBlockMeshButTheFigureBecomesAnOutlinedElementOnTheCarvingLayer) {
-    Carving w({.sections = {2, 3}, .bareChildSection = 1});
+    CarvingScene w;
+    w.Spawn({.sections = {2, 3}, .bareChildSection = 1});
     SculptureModel& model = *w.model;
     EXPECT_EQ(w.elementCount(), 5);
     const Node& figure = *model.animalModels.front();
@@ -114,11 +55,12 @@ TEST(SculptingGameplayCarvingTest, EveryBlockMeshButTheFigureBecomesAnOutlinedEl
     EXPECT_FALSE(model.sections[1]->elements[0]);
     EXPECT_EQ(model.sections[1]->elements[1]->node().name(), "elem0");
     // The turntable faces the first section at once.
-    EXPECT_YAW(YawOf(*model.basePos), SectionYaw(0));
+    EXPECT_ANGLE(Yaw(*model.basePos), SectionYaw(0));
 }
 
 TEST(SculptingGameplayCarvingTest, AnEmptyFirstSectionTurnsToTheNextAndFocusesWhenTheTurnIsOver) {
-    Carving w({.sections = {0, 2}});
+    CarvingScene w;
+    w.Spawn({.sections = {0, 2}});
     EXPECT_FALSE(w.phase->focusedElement());
     EXPECT_TRUE(w.chisel->IsHitting());  // travelling to the section's rest
     w.Seconds(0.93f);
@@ -128,7 +70,7 @@ TEST(SculptingGameplayCarvingTest, AnEmptyFirstSectionTurnsToTheNextAndFocusesWh
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->node().parent()->name(), "trunk1");
     EXPECT_TRUE(OutlineOf(focused).shown());
-    EXPECT_YAW(YawOf(*w.model->basePos), SectionYaw(1));
+    EXPECT_ANGLE(Yaw(*w.model->basePos), SectionYaw(1));
     EXPECT_EQ(w.phase->currentSection(), 1);
 }
 
@@ -144,7 +86,8 @@ TEST(SculptingGameplayCarvingTest, CarvingGoesOnPastEmptyEntriesAndEmptySections
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.sections) + " bare " + std::to_string(c.bareChildSection));
-        Carving w({.sections = c.sections, .bareChildSection = c.bareChildSection});
+        CarvingScene w;
+    w.Spawn({.sections = c.sections, .bareChildSection = c.bareChildSection});
         const int total = w.elementCount();
         EXPECT_EQ(w.CarveAll(), total);
         EXPECT_EQ(w.finishedCount(), 1);
@@ -154,19 +97,21 @@ TEST(SculptingGameplayCarvingTest, CarvingGoesOnPastEmptyEntriesAndEmptySections
 }
 
 TEST(SculptingGameplayCarvingTest, AnEmptySectionAfterTheFirstIsTurnedPast) {
-    Carving w({.sections = {1, 0, 2}});
-    ASSERT_TRUE(w.Strike());  // section 0 is done: the turn goes to section 2
+    CarvingScene w;
+    w.Spawn({.sections = {1, 0, 2}});
+    w.Strike();  // section 0 is done: the turn goes to section 2
     w.Seconds(1.05f);
     const Ref<SingleElement> focused = w.phase->focusedElement();
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->node().parent()->name(), "trunk2");
-    EXPECT_YAW(YawOf(*w.model->basePos), SectionYaw(2));
+    EXPECT_ANGLE(Yaw(*w.model->basePos), SectionYaw(2));
     EXPECT_NEAR(glm::distance(w.chisel->node().position(), SectionChiselPos(2)), 0, 1e-4f);
     EXPECT_FALSE(w.finished());
 }
 
 TEST(SculptingGameplayCarvingTest, TheStrikeLungesBurstsAndSpringsBackThenFocusesTheNext) {
-    Carving w({.sections = {3}});
+    CarvingScene w;
+    w.Spawn({.sections = {3}});
     w.Seconds(3);  // the chisel has reached its first rest
     const Ref<SingleElement> first = w.phase->focusedElement();
     ASSERT_TRUE(first);
@@ -190,10 +135,11 @@ TEST(SculptingGameplayCarvingTest, TheStrikeLungesBurstsAndSpringsBackThenFocuse
 }
 
 TEST(SculptingGameplayCarvingTest, TheEndOfCarvingMakesTheChipsStillFlyingVanishAndSkipsTheGoneOnes) {
-    Carving w({.sections = {2}});
+    CarvingScene w;
+    w.Spawn({.sections = {2}});
     w.Seconds(3);  // the chisel at its first rest
     ASSERT_TRUE(w.phase->StrikeFocused());
-    for (int i = 0; i < 30 && w.chips().empty(); ++i) w.scene.RunFrame(kFrame);  // the burst; the chips start next frame
+    for (int i = 0; i < 30 && w.chips().empty(); ++i) w.scene.RunFrame(kDt);  // the burst; the chips start next frame
     std::vector<Node*> thrown = w.chips();
     ASSERT_GE(thrown.size(), 6u);
     std::vector<Ref<Node>> chips(thrown.begin(), thrown.end());
@@ -204,10 +150,10 @@ TEST(SculptingGameplayCarvingTest, TheEndOfCarvingMakesTheChipsStillFlyingVanish
     w.Seconds(1);
     for (size_t i = 0; i < chips.size(); ++i) EXPECT_EQ(static_cast<bool>(chips[i]), i >= 3) << i;
 
-    ASSERT_TRUE(w.Strike());  // the last element: carving ends
+    w.Strike();  // the last element: carving ends
     EXPECT_EQ(w.finishedCount(), 1);
     EXPECT_FALSE(w.phase->focusedElement());
-    w.scene.RunFrame(kFrame);
+    w.scene.RunFrame(kDt);
     for (size_t i = 3; i < chips.size(); ++i) {
         ASSERT_TRUE(chips[i]);
         EXPECT_EQ(chips[i]->Get<RigidBody>(), nullptr);  // stopped where it is
