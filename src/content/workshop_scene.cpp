@@ -18,6 +18,7 @@
 #include "content/offcut_burst.h"
 #include "content/scene_props.h"
 #include "content/sound_banks.h"
+#include "content/sound_switches_builder.h"
 #include "content/wire_engine.h"
 #include "content/workshop_room.h"
 #include "game/game_engine.h"
@@ -118,9 +119,10 @@ Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
     root.SetActive(false);
     w.root = &root;
 
-    AddPlayerVals(root.AddChild("PlayerValues"));
-    BuildSoundEngine(root, StandardSoundBanks(options.assetsDir));
+    AddPlayerValues(root.AddChild("PlayerValues"));
+    SoundEngine& sound = BuildSoundEngine(root, StandardSoundBanks(options.assetsDir));
     w.ui = BuildGameInterface(scene, &root);
+    BuildSoundSwitches(*w.ui.root->Find("Counters"), sound);
     auto& engine = root.AddChild("GameEngine").Add<GameEngine>();
     w.engine = &engine;
 
