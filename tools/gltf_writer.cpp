@@ -60,7 +60,8 @@ public:
             if (triangles.empty()) continue;
             // The slot's own vertices, in first-use order.
             std::vector<uint32_t> remap(mesh.positions.size(), UINT32_MAX);
-            std::vector<float> positions, normals;
+            const bool uv1 = mesh.uv1.size() == mesh.positions.size();
+            std::vector<float> positions, normals, paintUvs;
             std::vector<uint32_t> indices;
             Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
             for (size_t i = 0; i < triangles.size(); i += 3)
@@ -73,6 +74,7 @@ public:
                         const Vec3 n = MirrorZ(mesh.normals[triangles[k]]);
                         positions.insert(positions.end(), {p.x, p.y, p.z});
                         normals.insert(normals.end(), {n.x, n.y, n.z});
+                        if (uv1) paintUvs.insert(paintUvs.end(), {mesh.uv1[triangles[k]].x, mesh.uv1[triangles[k]].y});
                         lo = glm::min(lo, p);
                         hi = glm::max(hi, p);
                     }
@@ -87,6 +89,9 @@ public:
             model_.accessors.back().maxValues = {hi.x, hi.y, hi.z};
             p.attributes["NORMAL"] = Accessor(normals.data(), normals.size() * 4, vertices, TINYGLTF_TYPE_VEC3,
                                               TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TARGET_ARRAY_BUFFER);
+            if (uv1)
+                p.attributes["TEXCOORD_1"] = Accessor(paintUvs.data(), paintUvs.size() * 4, vertices, TINYGLTF_TYPE_VEC2,
+                                                      TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TARGET_ARRAY_BUFFER);
             if (vertices <= UINT16_MAX) {
                 std::vector<uint16_t> small(indices.begin(), indices.end());
                 p.indices = Accessor(small.data(), small.size() * 2, small.size(), TINYGLTF_TYPE_SCALAR,

@@ -1,5 +1,7 @@
 #include "tools/model_builder.h"
 
+#include "content/model_settings_json.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -8,6 +10,7 @@
 #include "platform/random.h"
 #include "tools/block_chunks.h"
 #include "tools/figure_shapes.h"
+#include "tools/uv_charts.h"
 
 namespace chiselry::tools {
 namespace {
@@ -68,7 +71,7 @@ public:
 
         nlohmann::ordered_json& t = out_.templateJson;
         t["gltf"] = s.file;
-        for (auto it = d_.designerValues.begin(); it != d_.designerValues.end(); ++it) t[it.key()] = it.value();
+        WriteModelSettings(d_.settings, t);
         t["basePos"] = "turntable";
         t["pedestal"] = s.PathOf(pedestal);
         t["woodBlock"] = s.PathOf(out_.woodBlockNode);
@@ -122,6 +125,10 @@ private:
         for (const auto& c : d_.colors) materials.push_back(MakeMaterial(c.name, c.color, 0.45f));
         mesh.submeshes.resize(materials.size());
         for (const Shape& shape : d_.figure) AppendShape(shape, mesh);
+        LayOutUv1(mesh);
+        if (const int overlap = OverlappingUv1Texels(mesh, 256); overlap > 0)
+            throw AssetError(d_.file + ": field 'figure': the figure's uv1 charts overlap on " + std::to_string(overlap) +
+                             " texels of 256 x 256");
         const Bounds b = mesh.bounds();
         const Vec3 half = 0.5f * d_.blockSize;
         if (b.min.x < -half.x + kFigureMargin || b.max.x > half.x - kFigureMargin || b.min.z < -half.z + kFigureMargin ||

@@ -1,14 +1,10 @@
 #include "tools/model_description.h"
 
 #include "content/json_fields.h"
+#include "content/model_settings_json.h"
 
 namespace chiselry::tools {
 namespace {
-
-// Passed to template.json unchanged; the loader checks them when the tool reads its output back.
-constexpr const char* kDesignerValues[] = {"modelName",   "baseLikes",     "auctionPrice",
-                                           "lastArtGameplay", "sprayColor", "auctionTime",
-                                           "photoSection", "finalRotDiff", "cameraScreenshotDistanceFactor"};
 
 Quat Rotation(JsonFields& f) { return EulerToQuat(f.Vector("rotation", Vec3(0))); }
 
@@ -67,8 +63,7 @@ ModelDescription ReadModelDescription(const std::filesystem::path& dir) {
     ModelDescription d;
     d.name = dir.filename().string();
     d.file = file;
-    for (const char* key : kDesignerValues)
-        if (const nlohmann::json* v = f.Raw(key)) d.designerValues[key] = *v;
+    d.settings = ReadModelSettings(f);
 
     JsonFields block = f.Object("block");
     d.blockSize = block.Vector("size", d.blockSize);

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/model_settings.h"
+
 #include "platform/math.h"
 #include "tools/figure_shapes.h"
 
@@ -18,7 +20,7 @@ namespace chiselry::tools {
 struct ModelDescription {
     std::string name;  // the folder's name
     std::string file;  // model.json's path, for messages
-    nlohmann::ordered_json designerValues;  // modelName, baseLikes, ... as template.json takes them
+    ModelSettings settings;  // written to template.json as they are
 
     Vec3 blockSize{2.2f, 2.5f, 2.2f};
     int chunks = 80;

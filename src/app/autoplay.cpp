@@ -15,7 +15,7 @@
 #include "platform/scene.h"
 #include "screens/gui_controller.h"
 #include "sculpting/chisel.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sculpting/single_element.h"
 #include "ui/ui_button.h"
@@ -50,14 +50,16 @@ Vec3 SurfacePoint(const SingleElement& element) {
             }
         if (best > 0) return centroid;
     }
-    if (element.coll) {
-        const Bounds b = element.coll->bounds();
+    if (element.collider) {
+        const Bounds b = element.collider->bounds();
         return element.node().InverseTransformPoint((b.min + b.max) * 0.5f);
     }
     return {0, 0, 0};
 }
 
-bool CarvingLeft(const SculptureModel& model) { return model.outlined || model.node().GetInChildren<SingleElement>(); }
+bool CarvingLeft(const SculptingGameplay& sculpting, const SculptureModel& model) {
+    return sculpting.focusedElement() || model.node().GetInChildren<SingleElement>();
+}
 
 }  // namespace
 
@@ -69,18 +71,19 @@ void Autoplay::BeforeFrame() {
         doing_ = "tapped";
         return;
     }
-    GameEngine* engine = GameEngine::instance.get();
-    if (!engine || !engine->cam) return;
+    GameEngine* engine = workshop_.engine.get();
+    if (!engine || !engine->viewCamera) return;
     if (scene_.clock().time < waitUntil_) return;
 
     // Buttons first: whatever screen is up asks to be answered before anything else is played.
     if (startNextLevel_ && tapIfReady(ui_.nextLevelButton)) return;
     if (tapIfReady(ui_.auctionButton) || tapIfReady(ui_.nextButton)) return;
 
-    const CustomGameplay& phase = engine->GetCurrentGameplay();
+    const CustomGameplay& phase = engine->CurrentGameplay();
     switch (phase.gameplayType) {
         case GameplayType::Sculpting:
-            if (phase.sculp && CarvingLeft(*phase.sculp)) return carve(*engine->cam);
+            if (phase.model && workshop_.sculpting && CarvingLeft(*workshop_.sculpting, *phase.model))
+                return carve(*engine->viewCamera);
             break;
         case GameplayType::Spraying:
         case GameplayType::Painting:
@@ -94,10 +97,10 @@ void Autoplay::BeforeFrame() {
 }
 
 void Autoplay::carve(Camera& cam) {
-    SculptingGameplay* sculpting = SculptingGameplay::instance.get();
-    if (!sculpting || !sculpting->chisel || !sculpting->chisel->aimPos || !sculpting->sculp) return lift();
+    SculptingGameplay* sculpting = workshop_.sculpting.get();
+    if (!sculpting || !sculpting->chisel || !sculpting->chisel->aimPos || !sculpting->model) return lift();
     const Chisel& chisel = *sculpting->chisel;
-    const Ref<SingleElement> element = sculpting->sculp->outlined;
+    const Ref<SingleElement> element = sculpting->focusedElement();
     if (!element || chisel.IsHitting()) {
         // A strike, a travel or a turn of the turntable: keep the finger where it is.
         doing_ = "holding while the chisel is busy";
@@ -179,20 +182,19 @@ bool Autoplay::tapIfReady(const Ref<UIButton>& button) {
 }
 
 bool Autoplay::tapBestBid() {
-    if (!ui_.gui || !ui_.gui->auctionScreen) return false;
-    const std::vector<Ref<PriceBubble>>& bubbles = ui_.gui->auctionScreen->GetCurrentBubbles();
+    if (!ui_.auctionScreen) return false;
+    const std::vector<Ref<PriceBubble>>& bubbles = ui_.auctionScreen->currentBubbles();
     const PriceBubble* best = nullptr;
     bool allUp = !bubbles.empty();
     for (const Ref<PriceBubble>& bubble : bubbles) {
         if (!bubble) continue;
-        if (bubble->IsTapped()) return false;  // sold already
+        if (bubble->isTapped()) return false;  // sold already
         const bool up = bubble->isVisible() && bubble->node().activeInHierarchy() && bubble->node().localScale().x >= 0.99f;
         allUp = allUp && up;
-        if (up && (!best || bubble->pr > best->pr)) best = bubble.get();
+        if (up && (!best || bubble->bid() > best->bid())) best = bubble.get();
     }
-    const GameEngine& engine = *GameEngine::instance;
-    const auto* auction = dynamic_cast<const AuctionGameplay*>(engine.gameplays[3].get());
-    const bool lastCall = auction && auction->GetAuctionTime() > 0 && auction->GetAuctionTime() < kLastCallSeconds;
+    const AuctionGameplay* auction = workshop_.auction.get();
+    const bool lastCall = auction && auction->auctionTime() > 0 && auction->auctionTime() < kLastCallSeconds;
     doing_ = "waiting for the bids";
     if (!best || !(allUp || lastCall)) return true;
     if (finger_ == Finger::Pressing) {

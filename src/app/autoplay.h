@@ -11,6 +11,7 @@
 #include <string>
 
 #include "content/interface_builder.h"
+#include "content/workshop_scene.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 
@@ -24,7 +25,7 @@ class UIButton;
 
 class Autoplay {
 public:
-    Autoplay(Scene& scene, GameInterface ui) : scene_(scene), ui_(std::move(ui)) {}
+    Autoplay(Scene& scene, const Workshop& workshop) : scene_(scene), workshop_(workshop), ui_(workshop.ui) {}
 
     // Feeds this frame's pointer; call before each frame runs.
     void BeforeFrame();
@@ -54,6 +55,7 @@ private:
     [[nodiscard]] Vec2 screenCentre() const;
 
     Scene& scene_;
+    Workshop workshop_;
     GameInterface ui_;
     Finger finger_ = Finger::Up;
     Vec2 pointer_{0, 0};

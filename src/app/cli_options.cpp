@@ -4,6 +4,10 @@
 
 #include <charconv>
 
+#ifndef CHISELRY_VERSION
+#define CHISELRY_VERSION "unknown"
+#endif
+
 namespace chiselry {
 
 namespace {
@@ -22,20 +26,32 @@ const CLI::Validator kSeed(
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     CliOptions o;
-    CLI::App cli{"Chiselry: carve a figure out of a wooden block, paint it, photograph it and sell it."};
-    cli.add_flag("--headless", o.headless, "Run without a window, rendering offscreen at the fixed step");
-    cli.add_flag("--autoplay", o.autoplay, "Let the bot play through the pointer");
-    cli.add_option("--levels", o.levels, "Stop after this many sales")->check(kCount);
-    cli.add_option("--frames", o.frames, "Stop after this many frames (headless without --autoplay: 600)")
+    CLI::App cli{"Chiselry: carve a figure out of a wooden block, have it photographed and sell it at an auction. "
+                 "With no options it opens a window (or plays headless when there is no display)."};
+    cli.set_version_flag("--version", std::string("chiselry ") + CHISELRY_VERSION);
+    cli.add_flag("--headless", o.headless, "Run without a window, rendering offscreen at the fixed 1/60 s step");
+    cli.add_flag("--autoplay", o.autoplay, "Let the bot play, through the same pointer as a person");
+    cli.add_option("--levels", o.levels, "Stop after this many sales (default: no limit)")->check(kCount);
+    cli.add_option("--frames", o.frames,
+                   "Stop after this many frames (default: no limit; headless without --autoplay: 600)")
         ->check(kCount);
     std::string seed;
-    cli.add_option("--seed", seed, "Seed of the random source (default: a fresh one, printed)")->check(kSeed);
-    cli.add_option("--data-dir", o.dataDir, "Folder of the player's data (default: the XDG data folder)");
-    cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG file");
-    cli.add_option("--draw-every", o.drawEvery, "Headless: draw the view on one frame in N (photos always)")
+    cli.add_option("--seed", seed, "Seed of the random source (default: a fresh one, printed and logged)")
+        ->check(kSeed);
+    cli.add_option("--data-dir", o.dataDir,
+                   "Folder of the player's data (default: $XDG_DATA_HOME/chiselry, else ~/.local/share/chiselry)");
+    cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG file when the run ends");
+    cli.add_option("--draw-every", o.drawEvery,
+                   "Headless: also draw the view on one frame in N (default: none; photos and the screenshot always)")
         ->check(kCount);
-    cli.add_flag("--bench", o.bench, "Measure the frame time of headless carving, logic only and rendered");
-    cli.add_option("--assets", o.assets, "The assets folder (default: $CHISELRY_ASSETS, then next to the program)")
+    cli.add_flag("--no-music", o.noMusic, "Start with the music off (the MUSIC button turns it on again)");
+    cli.add_flag("--no-sound", o.noSound, "Start with the sound effects off (the SOUND button turns them on again)");
+    cli.add_flag("--bench", o.bench,
+                 "Measure headless carving: frame times of the logic alone and drawn, time to the first frame, peak "
+                 "memory");
+    cli.add_option("--assets", o.assets,
+                   "The assets folder (default: $CHISELRY_ASSETS, then share/chiselry of the prefix the program is "
+                   "installed in, then the source tree it was built from)")
         ->check(CLI::ExistingDirectory);
 
     CLI::App* validate = cli.add_subcommand("validate", "Check every model template and print what is wrong");
@@ -48,6 +64,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     if (validate->parsed()) o.command = CliOptions::Command::Validate;
     if (!seed.empty()) o.seed = ParseSeed(seed);
+    for (int i = 1; i < argc; ++i) o.commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
     return {o, 0};
 }
 

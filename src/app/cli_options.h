@@ -2,7 +2,7 @@
 // The command line of the chiselry executable.
 //
 //   chiselry [--headless] [--autoplay] [--levels N] [--frames N] [--seed S] [--data-dir DIR]
-//            [--assets DIR] [--screenshot PATH] [--draw-every N] [--bench]
+//            [--assets DIR] [--screenshot PATH] [--draw-every N] [--no-music] [--no-sound] [--bench]
 //   chiselry validate [--assets DIR]
 
 #include <cstdint>
@@ -17,13 +17,16 @@ struct CliOptions {
     bool headless = false;
     bool autoplay = false;
     bool bench = false;
+    bool noMusic = false;  // the sound engine's switches start off; the interface's buttons still turn them on
+    bool noSound = false;
     int levels = 0;  // stop after this many sales; 0: no limit
     int frames = 0;  // stop after this many frames; 0: no limit
-    int drawEvery = 1;  // headless: draw the view on one frame in this many
+    int drawEvery = 0;  // headless: draw the view on one frame in this many; 0: only the photos and screenshot
     std::optional<uint64_t> seed;
     std::string dataDir;     // empty: the XDG data folder
     std::string assets;      // empty: found next to the executable or the source tree
     std::string screenshot;  // empty: none
+    std::string commandLine;  // the arguments as given, for the log
 };
 
 struct ParsedCommandLine {

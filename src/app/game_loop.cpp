@@ -7,12 +7,14 @@
 #include "app/gl_renderer.h"
 #include "platform/camera.h"  // gl_renderer.h holds a Ref<Camera>, which needs the whole class
 #include "app/window.h"
+#include "platform/log.h"
 
 namespace chiselry {
 namespace {
 
 constexpr float kFixedDt = 1 / 60.0f;
 constexpr float kLongestDt = 1 / 20.0f;  // a hitch (a dragged window, a slow disk) is not a leap in game time
+constexpr int kAwayWaitMilliseconds = 100;
 
 // The game time of each frame: fixed when headless, else the wall time since the last frame.
 class FrameClock {
@@ -25,6 +27,8 @@ public:
         started_ = true;
         return fixed_ ? kFixedDt : std::clamp(measured, 0.0f, kLongestDt);
     }
+    // The time away is no frame's: the next one starts afresh.
+    void Restart() { started_ = false; }
 
 private:
     bool fixed_;
@@ -60,13 +64,29 @@ int RunGame(GameSettings settings, GlContext& context, GlRenderer& renderer) {
                 settings.autoplay ? " with the bot playing" : "", static_cast<unsigned long long>(game->seed()),
                 settings.dataDir.c_str());
     std::fflush(stdout);
+    Log::SetGameClock(&game->scene().clock().time);
+    struct ClockOff {
+        ~ClockOff() { Log::SetGameClock(nullptr); }
+    } clockOff;  // the game and its clock go when this returns
 
     const auto wallStart = std::chrono::steady_clock::now();
     FrameClock clock(settings.headless);
+    bool away = false;
     for (;;) {
         if (!context.PumpEvents(game->scene())) {  // window closed, Escape, or a signal
             game->Quit();
             break;
+        }
+        // Minimised or out of focus: game time and sound wait. A headless run has nobody to wait for.
+        if (const bool nowAway = !settings.headless && context.away(); nowAway != away) {
+            away = nowAway;
+            game->SetAway(away);
+            Log::Info(away ? "Paused: the window is away" : "Resumed");
+            clock.Restart();
+        }
+        if (away) {
+            context.WaitForEvent(kAwayWaitMilliseconds);
+            continue;
         }
         if (!game->Step(clock.Tick())) break;  // the bot's finger, then logic and drawing of one frame
         context.Present();                     // in a window, also holds the loop to 60 frames a second
@@ -78,7 +98,7 @@ int RunGame(GameSettings settings, GlContext& context, GlRenderer& renderer) {
                 EndName(game->end()), game->sales(), game->sales() == 1 ? "" : "s", game->scene().clock().time,
                 static_cast<unsigned long long>(game->scene().clock().frameCount), wall);
     for (const auto& photo : game->photos()) std::printf("Photo: %s\n", photo.c_str());
-    std::printf("Analytics: %s\n", game->analyticsPath().c_str());
+    if (game->wroteAnalytics()) std::printf("Analytics: %s\n", game->analyticsPath().c_str());
     if (!settings.screenshot.empty()) {
         game->DrawCurrentFrame();
         if (renderer.SaveScreenshot(settings.screenshot)) {

@@ -9,7 +9,7 @@
 #include "app/sdl_audio_device.h"
 #include "auction/auction_screen.h"
 #include "content/model_loader.h"
-#include "game/custom_gameplay.h"
+#include "level/custom_gameplay.h"
 #include "game/game_engine.h"
 #include "platform/audio.h"
 #include "platform/camera.h"  // gl_renderer.h holds a Ref<Camera>, which needs the whole class
@@ -19,8 +19,9 @@
 #include "platform/store/sqlite_preference_store.h"
 #include "progress/player_values.h"
 #include "screens/gui_controller.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sculpting/single_element.h"
+#include "sound/sound_engine.h"
 
 namespace chiselry {
 namespace {
@@ -29,7 +30,15 @@ constexpr double kStuckSeconds = 60;   // of game time without progress: the bot
 constexpr double kReportSeconds = 10;  // between progress lines while nothing else is said
 constexpr double kPaymentWait = 2.5;   // a sale is paid 2 s after it; a run of N levels ends with the pay
 
+uintmax_t FileSize(const std::filesystem::path& file) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
 }  // namespace
+
+uint64_t FreshSeed() { return (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}(); }
 
 Game::Game(const GameSettings& settings) : settings_(settings), album_(settings.dataDir / "photos") {}
 
@@ -57,9 +66,11 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, GlRenderer* ren
         game->store_ = OpenPreferenceStore({settings.dataDir / "prefs.db", {}});
     }
     game->analytics_ = std::make_unique<JsonLinesAnalytics>(settings.dataDir / JsonLinesAnalytics::kFileName);
+    game->analyticsBytesAtStart_ = FileSize(game->analyticsPath());
     // The mixer plays in real time, so a run that does not wait for the wall clock keeps to the timing
     // device, which follows game time.
     if (!settings.headless) game->audio_ = OpenAudioDevice(&game->scene_.clock().time);
+    game->mixer_ = dynamic_cast<SdlMixerAudioDevice*>(game->audio_.get());
 
     Scene& scene = game->scene_;
     scene.SetAudioDevice(game->audio_.get());
@@ -68,7 +79,7 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, GlRenderer* ren
     game->renderer_.renderer = renderer;
     if (renderer) scene.SetRenderer(&game->renderer_);
     scene.screen() = {settings.screen.x, settings.screen.y};
-    game->seed_ = settings.seed ? *settings.seed : (uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    game->seed_ = settings.seed ? *settings.seed : FreshSeed();
     scene.random().Seed(game->seed_);
 
     game->workshop_ = BuildWorkshop(scene, WorkshopOptions{.assetsDir = settings.assetsDir, .models = std::move(models.models)});
@@ -82,8 +93,15 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, GlRenderer* ren
         renderer->lighting.direction = workshop.lightDirection;
         renderer->SetViewCamera(workshop.viewCamera.get());
     }
-    if (settings.autoplay) game->bot_.emplace(scene, game->workshop_.ui);
-    game->storedLevel_ = PlayerValues::instance->GetValue(ValueType::Level);
+    // Before the first frame, where the engine starts the music.
+    if (SoundEngine* sound = game->workshop_.root->GetInChildren<SoundEngine>(true)) {
+        sound->playingMusic = settings.music;
+        sound->playingSound = settings.sound;
+    }
+    if (settings.autoplay) game->bot_.emplace(scene, game->workshop_);
+    if (workshop.ui.root) game->fit_.emplace(*workshop.ui.root);
+    game->storedLevel_ = scene.services().Get<PlayerValues>().GetValue(ValueType::Level);
+    game->coinsBefore_ = scene.services().Get<PlayerValues>().GetValue(ValueType::Coins);
     return game;
 }
 
@@ -101,10 +119,21 @@ void Game::ThinnedRenderer::RenderFrame(Scene& scene) {
 
 void Game::ThinnedRenderer::RenderCamera(Camera& camera, Texture& target) { renderer->RenderCamera(camera, target); }
 
+void Game::SetAway(bool away) {
+    if (!mixer_) return;
+    if (away)
+        mixer_->Hold();
+    else
+        mixer_->Release();
+}
+
 std::filesystem::path Game::analyticsPath() const { return settings_.dataDir / JsonLinesAnalytics::kFileName; }
+
+bool Game::wroteAnalytics() const { return FileSize(analyticsPath()) > analyticsBytesAtStart_; }
 
 bool Game::Step(float dt) {
     if (end_ != End::Running) return false;
+    if (fit_) fit_->Update();
     if (bot_) bot_->BeforeFrame();
     renderer_.drawNext = settings_.drawEvery > 0 && frames_ % static_cast<uint64_t>(settings_.drawEvery) == 0;
     scene_.RunFrame(dt);
@@ -114,24 +143,28 @@ bool Game::Step(float dt) {
 }
 
 void Game::afterFrame() {
-    const GameEngine* engine = GameEngine::instance.get();
-    const PlayerValues* vals = PlayerValues::instance.get();
+    const GameEngine* engine = workshop_.engine.get();
+    const PlayerValues* vals = scene_.services().Find<PlayerValues>();
     if (!engine || !vals) return;
     const double now = scene_.clock().time;
 
-    if (const GUIController* gui = workshop_.ui.gui.get(); gui && gui->photoImage)
-        album_.Watch(*gui->photoImage, engine->currentModelIndex + 1, engine->CurrentModelTemplate().name());
+    if (const Image* photo = workshop_.ui.photo.get())
+        album_.Watch(*photo, engine->currentModelIndex + 1, engine->CurrentModelTemplate().name());
 
-    // A sale stores the next level at once and pays the price 2 s later.
+    // A sale stores the next level and the price at once; the counter shows the price 2 s later.
     if (const int level = vals->GetValue(ValueType::Level); level != storedLevel_) {
         storedLevel_ = level;
         ++sales_;
         coinsAtSale_ = vals->GetValue(ValueType::Coins);
         lastSale_ = now;
-        std::printf("level %d sold\n", level);
+        // The engine has moved on to the next level's number; the piece on the stand is still the sold one.
+        sold_ = engine->SculptedModel();
+        soldLevel_ = level;  // the stored index of the next level is the sold level's number
+        std::printf("Sold level %d (%s) for %d coins\n", soldLevel_, soldName().c_str(), coinsAtSale_ - coinsBefore_);
         store_->Save();  // durable, and the verified copy takes the sale
         if (bot_ && settings_.levels > 0 && sales_ >= settings_.levels) bot_->StopBeforeNextLevel();
     }
+    coinsBefore_ = vals->GetValue(ValueType::Coins);
     if (settings_.levels > 0 && sales_ >= settings_.levels &&
         (vals->GetValue(ValueType::Coins) != coinsAtSale_ || now - lastSale_ >= kPaymentWait))
         end_ = End::LevelsPlayed;
@@ -141,14 +174,14 @@ void Game::afterFrame() {
 
 void Game::watchProgress() {
     const double now = scene_.clock().time;
-    const GameEngine& engine = *GameEngine::instance;
-    const GUIController* gui = workshop_.ui.gui.get();
+    const GameEngine& engine = *workshop_.engine;
+    const AuctionScreen* auction = workshop_.ui.auctionScreen.get();
     Progress p;
-    p.phase = static_cast<int>(engine.GetCurrentGameplay().gameplayType);
+    p.phase = static_cast<int>(engine.CurrentGameplay().gameplayType);
     p.elementsLeft = elementsLeft();
     p.sales = sales_;
     p.photos = album_.saved().size();
-    p.bubbles = gui && gui->auctionScreen ? static_cast<int>(gui->auctionScreen->GetCurrentBubbles().size()) : 0;
+    p.bubbles = auction ? static_cast<int>(auction->currentBubbles().size()) : 0;
     p.auctionButton = Autoplay::Tappable(workshop_.ui.auctionButton);
     p.nextLevelButton = Autoplay::Tappable(workshop_.ui.nextLevelButton);
     p.nextButton = Autoplay::Tappable(workshop_.ui.nextButton);
@@ -171,20 +204,28 @@ void Game::watchProgress() {
 }
 
 int Game::elementsLeft() {
-    const Ref<SculptureModel> model = GameEngine::instance->GetSculptedModel();
+    const Ref<SculptureModel> model = workshop_.engine->SculptedModel();
     if (!model) return 0;
     elements_.clear();
     model->node().GetAllInChildren(elements_);
     return static_cast<int>(elements_.size());
 }
 
+std::string Game::soldName() const { return sold_ ? sold_->settings.modelName : std::string("no model"); }
+
 std::string Game::Status() {
-    const GameEngine& engine = *GameEngine::instance;
-    const Ref<SculptureModel> model = engine.GetSculptedModel();
+    const GameEngine& engine = *workshop_.engine;
+    const Ref<SculptureModel> model = engine.SculptedModel();
     char text[200];
+    if (model && sold_ && model.get() == sold_.get()) {
+        // Until the next level starts, the stand holds the sold piece and the engine already counts the next.
+        std::snprintf(text, sizeof text, "t=%.1fs level %d (%s) sold, %s", scene_.clock().time, soldLevel_,
+                      model->settings.modelName.c_str(), ToString(engine.CurrentGameplay().gameplayType));
+        return text;
+    }
     std::snprintf(text, sizeof text, "t=%.1fs level %d (%s), %s, %d elements left", scene_.clock().time,
-                  engine.currentModelIndex + 1, model ? model->modelName.c_str() : "no model",
-                  ToString(engine.GetCurrentGameplay().gameplayType), elementsLeft());
+                  engine.currentModelIndex + 1, model ? model->settings.modelName.c_str() : "no model",
+                  ToString(engine.CurrentGameplay().gameplayType), elementsLeft());
     return text;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/interface_fit.h"
 #include "app/photo_album.h"
 #include "content/workshop_scene.h"
 #include "platform/analytics.h"
@@ -21,9 +22,11 @@ namespace chiselry {
 
 class AudioDevice;
 class Camera;
+class SdlMixerAudioDevice;
 class GlRenderer;
 struct Texture;
 class SingleElement;
+class SculptureModel;
 
 struct GameSettings {
     bool headless = false;  // fixed steps, no audio device, no waiting for the wall clock
@@ -35,10 +38,15 @@ struct GameSettings {
     std::filesystem::path assetsDir;
     std::filesystem::path screenshot;  // empty: none
     glm::ivec2 screen{540, 960};       // pixels
-    // The view is drawn on one frame in this many (0: never); photos are always taken. Headless runs can
-    // save the drawing nobody watches.
-    int drawEvery = 1;
+    // The view is drawn on one frame in this many (0: never); photos and the screenshot are always
+    // drawn. Headless runs skip the drawing nobody sees.
+    int drawEvery = 0;
+    bool music = true;  // the sound engine's switches at the start; the interface's buttons turn them over
+    bool sound = true;
 };
+
+// A seed nobody chose: from the system's random device.
+[[nodiscard]] uint64_t FreshSeed();
 
 class Game {
 public:
@@ -57,6 +65,9 @@ public:
     bool Step(float dt);
     // Ends the run (the window was closed).
     void Quit() { end_ = End::Quit; }
+    // While the player is away the loop steps no frames; this holds the sound too, and lets it go on
+    // where it was.
+    void SetAway(bool away);
     void SetDrawEvery(int frames) { settings_.drawEvery = frames; }
     // Draws the view now if the last frame was not drawn, so the last frame on screen is the current one.
     void DrawCurrentFrame();
@@ -67,8 +78,11 @@ public:
     [[nodiscard]] int sales() const { return sales_; }
     [[nodiscard]] const std::vector<std::filesystem::path>& photos() const { return album_.saved(); }
     [[nodiscard]] std::filesystem::path analyticsPath() const;
+    // Whether this run added anything to the analytics file.
+    [[nodiscard]] bool wroteAnalytics() const;
     [[nodiscard]] uint64_t seed() const { return seed_; }
-    // "level 2 (Penguin), SCULPTING, 14 elements left"
+    // "t=12.0s level 2 (Penguin), SCULPTING, 14 elements left"; after a sale, until the next level starts,
+    // "t=60.2s level 1 (Sitting Cat) sold, AUCTION".
     [[nodiscard]] std::string Status();
 
 private:
@@ -86,6 +100,7 @@ private:
     void afterFrame();
     void watchProgress();
     [[nodiscard]] int elementsLeft();
+    [[nodiscard]] std::string soldName() const;
 
     GameSettings settings_;
     uint64_t seed_ = 0;
@@ -93,18 +108,24 @@ private:
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<AudioDevice> audio_;
+    SdlMixerAudioDevice* mixer_ = nullptr;  // audio_, when it makes sound
     ThinnedRenderer renderer_;
     Scene scene_;
     Workshop workshop_;
     std::optional<Autoplay> bot_;
+    std::optional<InterfaceFit> fit_;
     PhotoAlbum album_;
 
     End end_ = End::Running;
     uint64_t frames_ = 0;
     int sales_ = 0;
     int storedLevel_ = 0;
+    uintmax_t analyticsBytesAtStart_ = 0;
     int coinsAtSale_ = 0;
     double lastSale_ = 0;
+    int coinsBefore_ = 0;  // the coins after the last frame, so a sale's own frame shows its price
+    Ref<SculptureModel> sold_;  // the piece last sold, while it still stands on the turntable
+    int soldLevel_ = 0;         // its level, counted from 1
     std::vector<SingleElement*> elements_;  // reused for counting
 
     // Progress: what the player would notice changing. A bot that changes none of it for a minute is stuck.

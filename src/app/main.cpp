@@ -2,6 +2,7 @@
 // opens a window (or an offscreen context) with the renderer, and hands them to the game loop.
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ int Validate(const std::filesystem::path& assets) {
 
 }  // namespace
 
+#ifndef CHISELRY_VERSION
+#define CHISELRY_VERSION "unknown"
+#endif
+
 int main(int argc, char** argv) {
     const auto programStart = std::chrono::steady_clock::now();
     const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
@@ -49,12 +54,17 @@ int main(int argc, char** argv) {
     settings.levels = options.levels;
     settings.frames = options.frames;
     settings.drawEvery = options.drawEvery;
-    settings.seed = options.seed;
+    // Chosen here, so the log's header can name it.
+    settings.seed = options.seed ? *options.seed : FreshSeed();
+    settings.music = !options.noMusic;
+    settings.sound = !options.noSound;
     settings.assetsDir = assets;
     settings.screenshot = options.screenshot;
     // The bench plays in a folder of its own unless it is given one.
     if (!options.bench || !options.dataDir.empty()) settings.dataDir = ResolveDataDir(options.dataDir);
-    const RunLog log(settings.dataDir.empty() ? std::filesystem::path() : settings.dataDir / "chiselry.log");
+    const RunHeader header{.version = CHISELRY_VERSION, .seed = *settings.seed, .options = options.commandLine,
+                           .started = std::time(nullptr)};
+    const RunLog log(settings.dataDir.empty() ? std::filesystem::path() : settings.dataDir / "chiselry.log", header);
 
     const bool headless = options.headless || options.bench;
     const std::unique_ptr<GlContext> context = CreateContext(headless, kDefaultWindowWidth, kDefaultWindowHeight);

@@ -1,22 +1,33 @@
 #include "app/run_log.h"
 
 #include <cstdio>
-#include <string>
 #include <system_error>
 
 namespace chiselry {
 
-RunLog::RunLog(const std::filesystem::path& file) {
+std::string HeaderLine(const RunHeader& header) {
+    std::tm utc{};
+    gmtime_r(&header.started, &utc);
+    char when[40];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    return "Chiselry " + header.version + ", run started " + when + ", seed " + std::to_string(header.seed) +
+           ", options: " + (header.options.empty() ? "none" : header.options);
+}
+
+RunLog::RunLog(const std::filesystem::path& file, const RunHeader& header) {
     Log::SetStderrEnabled(false);
     Log::AddSink(&problems_);
     if (file.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     file_.emplace(file.string());
-    if (file_->isOpen())
-        Log::AddSink(&*file_);
-    else
+    if (!file_->isOpen()) {
         Log::Warning("Cannot write the log file " + file.string());
+        return;
+    }
+    if (file_->hadLines()) file_->WritePlain(kRunSeparator);
+    file_->WritePlain(HeaderLine(header));
+    Log::AddSink(&*file_);
 }
 
 RunLog::~RunLog() {

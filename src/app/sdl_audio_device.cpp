@@ -9,6 +9,7 @@
 #include <cstring>
 #include <span>
 
+#include "app/mix_headroom.h"
 #include "app/resample.h"
 #include "platform/assert.h"
 #include "platform/log.h"
@@ -77,10 +78,18 @@ std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open(std::string& erro
     // The mixer marks a paused channel with the tick count, so a pause at tick 0 would not hold.
     while (SDL_GetTicks() == 0) SDL_Delay(1);
     deviceOpen = true;
-    return std::unique_ptr<SdlMixerAudioDevice>(new SdlMixerAudioDevice(kOutputChannels));
+    std::unique_ptr<SdlMixerAudioDevice> device(new SdlMixerAudioDevice(kOutputChannels, kRate));
+    Mix_SetPostMix(&SdlMixerAudioDevice::LimitMix, &device->limiter_);
+    return device;
+}
+
+void SdlMixerAudioDevice::LimitMix(void* limiter, uint8_t* stream, int bytes) {
+    static_cast<MasterLimiter*>(limiter)->Process(
+        std::span<int16_t>(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / sizeof(int16_t)));
 }
 
 SdlMixerAudioDevice::~SdlMixerAudioDevice() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [key, pitched] : pitched_) Mix_FreeChunk(pitched.chunk);
     for (auto& [key, chunk] : loaded_)
@@ -110,31 +119,60 @@ void SdlMixerAudioDevice::ReleaseVoice(AudioVoice voice) {
 void SdlMixerAudioDevice::Play(AudioVoice voice, const AudioClipRef& clip, bool loop, float pitch, float volume) {
     if (!valid(voice)) return;
     voices_[voice - 1].paused = false;
+    voices_[voice - 1].held = false;  // a channel played again is no longer paused
     Mix_Chunk* chunk = clip ? chunkFor(clip, pitch) : nullptr;
     if (!chunk) {  // nothing to hear: the voice falls silent
         Mix_HaltChannel(Channel(voice));
         return;
     }
-    Mix_Volume(Channel(voice), MixerVolume(volume));
+    voices_[voice - 1].gain = CategoryGain(*clip);
+    Mix_Volume(Channel(voice), MixerVolume(volume * voices_[voice - 1].gain));
     Mix_PlayChannel(Channel(voice), chunk, loop ? -1 : 0);
+    if (holding_) Hold(voice);
 }
 
 void SdlMixerAudioDevice::Stop(AudioVoice voice) {
     if (!valid(voice)) return;
     Mix_HaltChannel(Channel(voice));
     voices_[voice - 1].paused = false;
+    voices_[voice - 1].held = false;
 }
 
 void SdlMixerAudioDevice::Pause(AudioVoice voice) {
     if (!IsPlaying(voice)) return;
-    Mix_Pause(Channel(voice));
+    if (!voices_[voice - 1].held) Mix_Pause(Channel(voice));
     voices_[voice - 1].paused = true;
+    voices_[voice - 1].held = false;
 }
 
 void SdlMixerAudioDevice::Resume(AudioVoice voice) {
     if (!valid(voice) || !voices_[voice - 1].paused) return;
-    Mix_Resume(Channel(voice));
     voices_[voice - 1].paused = false;
+    if (holding_)
+        Hold(voice);
+    else
+        Mix_Resume(Channel(voice));
+}
+
+void SdlMixerAudioDevice::Hold() {
+    holding_ = true;
+    for (AudioVoice v = 1; v <= voices_.size(); ++v) Hold(v);
+}
+
+void SdlMixerAudioDevice::Hold(AudioVoice voice) {
+    Voice& v = voices_[voice - 1];
+    if (!v.inUse || v.paused || v.held || Mix_Playing(Channel(voice)) == 0) return;
+    Mix_Pause(Channel(voice));
+    v.held = true;
+}
+
+void SdlMixerAudioDevice::Release() {
+    holding_ = false;
+    for (AudioVoice v = 1; v <= voices_.size(); ++v) {
+        if (!voices_[v - 1].held) continue;
+        voices_[v - 1].held = false;
+        Mix_Resume(Channel(v));
+    }
 }
 
 void SdlMixerAudioDevice::SetPitch(AudioVoice, float) {
@@ -142,12 +180,12 @@ void SdlMixerAudioDevice::SetPitch(AudioVoice, float) {
 }
 
 void SdlMixerAudioDevice::SetVolume(AudioVoice voice, float volume) {
-    if (valid(voice)) Mix_Volume(Channel(voice), MixerVolume(volume));
+    if (valid(voice)) Mix_Volume(Channel(voice), MixerVolume(volume * voices_[voice - 1].gain));
 }
 
 bool SdlMixerAudioDevice::IsPlaying(AudioVoice voice) const {
     if (!valid(voice)) return false;
-    return Mix_Playing(Channel(voice)) != 0 && Mix_Paused(Channel(voice)) == 0;
+    return Mix_Playing(Channel(voice)) != 0 && (voices_[voice - 1].held || Mix_Paused(Channel(voice)) == 0);
 }
 
 bool SdlMixerAudioDevice::valid(AudioVoice voice) const { return voice != 0 && voice <= voices_.size() && voices_[voice - 1].inUse; }

@@ -8,6 +8,9 @@
 //
 // "Playing" is what the mixer says: a looping clip plays until stopped, any other until its end, and a
 // paused one is not playing until resumed, the same answers the timing device gives.
+//
+// Each voice plays at its category's headroom (mix_headroom.h) and the mix goes through a limiter, so the
+// output never clips.
 
 #include <map>
 #include <memory>
@@ -15,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/master_limiter.h"
 #include "platform/audio.h"
 
 struct Mix_Chunk;
@@ -40,21 +44,32 @@ public:
     void SetVolume(AudioVoice voice, float volume) override;
     bool IsPlaying(AudioVoice voice) const override;
 
+    // Holds every sounding voice while the game is away (the window hidden or unfocused) and lets exactly
+    // those go on from where they were. The voices keep answering as before: a held voice still plays.
+    void Hold();
+    void Release();
+
 private:
-    explicit SdlMixerAudioDevice(int channels) : outputChannels_(channels) {}
+    SdlMixerAudioDevice(int channels, int sampleRate) : outputChannels_(channels), limiter_(sampleRate) {}
+    static void LimitMix(void* limiter, uint8_t* stream, int bytes);
     struct Voice {
         bool inUse = false;
         bool paused = false;  // paused through this device and not started or stopped since
+        bool held = false;    // paused by Hold
+        float gain = 1;       // the headroom of the category of the clip it plays
     };
     struct Pitched {
         std::vector<int16_t> samples;
         Mix_Chunk* chunk = nullptr;  // plays `samples` in place
     };
     [[nodiscard]] bool valid(AudioVoice voice) const;
+    void Hold(AudioVoice voice);
     [[nodiscard]] Mix_Chunk* chunkFor(const AudioClipRef& clip, float pitch);
     [[nodiscard]] Mix_Chunk* loaded(const AudioClipRef& clip, std::string& key);
 
     int outputChannels_;
+    MasterLimiter limiter_;  // runs on the audio thread only
+    bool holding_ = false;
     std::vector<Voice> voices_;  // voice v plays on mixer channel v - 1
     std::unordered_map<std::string, Mix_Chunk*> loaded_;  // by file; nullptr: refused (and logged) once
     std::vector<AudioClipRef> memoryClips_;               // clips of samples in memory, kept for their key

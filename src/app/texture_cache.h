@@ -1,6 +1,7 @@
 #pragma once
-// GPU copies of textures, uploaded on first use and again whenever a texture's version changes. Keyed
-// like the mesh cache: a weak reference tells a live texture from a new one at a reused address.
+// GPU copies of textures, uploaded on first use and again whenever a texture's version changes (only its
+// dirty rectangle when the copy is recent enough). Keyed like the mesh cache: a weak reference tells a
+// live texture from a new one at a reused address.
 
 #include <epoxy/gl.h>
 
@@ -33,7 +34,7 @@ private:
         int uploads = 0;
         std::weak_ptr<const Texture> owner;
     };
-    static void Upload(const Texture& texture, Entry& entry);
+    static void Upload(const Texture& texture, Entry& entry, PixelRect rect);
 
     std::unordered_map<const Texture*, Entry> entries_;
     GLuint white_ = 0;

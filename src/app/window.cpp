@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "app/glx_drawable.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 
@@ -14,6 +15,9 @@ namespace chiselry {
 namespace {
 
 constexpr std::chrono::nanoseconds kFramePeriod{16'666'667};
+// How long a window manager has to carry out a full-screen request before the window covers the display
+// by itself.
+constexpr std::chrono::milliseconds kFullscreenGrace{400};
 
 // The video subsystem with the given driver (nullptr: SDL's own choice). An override so a stray
 // SDL_VIDEODRIVER in the environment cannot turn a headless run into a windowed one.
@@ -104,20 +108,37 @@ GlContext::~GlContext() {
 }
 
 glm::ivec2 GlContext::drawableSize() const {
+    // Only full screen can leave SDL with a size the window never took; asking X costs a round trip.
+    if (!headless_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        if (const std::optional<glm::ivec2> real = CurrentGlxDrawableSize()) return *real;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return {w, h};
 }
 
-void GlContext::FeedPointer(Scene& scene, bool down, int x, int y) const {
+void GlContext::FeedPointer(Scene& scene, bool down, int x, int y) {
     // SDL reports points from the top-left; the scene wants drawable pixels from the bottom-left.
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     const glm::ivec2 d = drawableSize();
     const float sx = static_cast<float>(d.x) / static_cast<float>(std::max(ww, 1));
     const float sy = static_cast<float>(d.y) / static_cast<float>(std::max(wh, 1));
-    const Vec2 pixels{(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(d.y) - (static_cast<float>(y) + 0.5f) * sy};
-    scene.input().SetPointer(down, pixels);
+    lastPointer_ = {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(d.y) - (static_cast<float>(y) + 0.5f) * sy};
+    scene.input().SetPointer(down, lastPointer_);
+}
+
+void GlContext::FeedFinger(Scene& scene, bool down, float x, float y) {
+    // Fingers come as fractions of the window.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    FeedPointer(scene, down, static_cast<int>(x * static_cast<float>(ww)), static_cast<int>(y * static_cast<float>(wh)));
+}
+
+// A drag that leaves with the focus would otherwise stay held for good.
+void GlContext::LetGo(Scene& scene) {
+    if (!pointerDown_ && !fingerDown_) return;
+    pointerDown_ = fingerDown_ = false;
+    scene.input().SetPointer(false, lastPointer_);
 }
 
 bool GlContext::PumpEvents(Scene& scene) {
@@ -134,31 +155,56 @@ bool GlContext::PumpEvents(Scene& scene) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) {
+                // A click on the window is the player back, even where nobody hands the focus back (X
+                // without a window manager).
+                if (e.type == SDL_MOUSEBUTTONDOWN) unfocused_ = false;
+                // SDL also reports each touch as a mouse event; the finger events below already count it.
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !fingerDown_) {
                     pointerDown_ = e.type == SDL_MOUSEBUTTONDOWN;
                     FeedPointer(scene, pointerDown_, e.button.x, e.button.y);
                 }
                 break;
             case SDL_MOUSEMOTION:
-                FeedPointer(scene, pointerDown_, e.motion.x, e.motion.y);
+                if (e.motion.which != SDL_TOUCH_MOUSEID && !fingerDown_) FeedPointer(scene, pointerDown_, e.motion.x, e.motion.y);
+                break;
+            case SDL_FINGERDOWN:
+                // One finger is the pointer; a second one down meanwhile is not a second pointer.
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || fingerDown_ || pointerDown_) break;
+                unfocused_ = false;
+                fingerDown_ = true;
+                finger_ = e.tfinger.fingerId;
+                FeedFinger(scene, true, e.tfinger.x, e.tfinger.y);
+                break;
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                if (!fingerDown_ || e.tfinger.fingerId != finger_ || e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+                fingerDown_ = e.type == SDL_FINGERMOTION;
+                FeedFinger(scene, fingerDown_, e.tfinger.x, e.tfinger.y);
                 break;
             case SDL_WINDOWEVENT:
-                // A drag that leaves with the focus would otherwise stay held for good.
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointerDown_) {
-                    pointerDown_ = false;
-                    int x = 0, y = 0;
-                    SDL_GetMouseState(&x, &y);
-                    FeedPointer(scene, false, x, y);
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST: unfocused_ = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused_ = false; break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+                    default: break;
                 }
+                if (away()) LetGo(scene);
                 break;
             default:
                 break;
         }
     }
+    CheckFullscreen();
     const glm::ivec2 d = drawableSize();
     if (d.x > 0 && d.y > 0) scene.screen() = {d.x, d.y};
     return keepRunning;
 }
+
+void GlContext::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
 
 void GlContext::Present() {
     SDL_GL_SwapWindow(window_);
@@ -171,8 +217,37 @@ void GlContext::Present() {
 
 void GlContext::ToggleFullscreen() {
     if (headless_) return;
+    if (coverWindow_) {  // back from the stand-in
+        coverWindow_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        return;
+    }
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        checkFullscreenAt_ = std::chrono::steady_clock::now() + kFullscreenGrace;
+    }
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void GlContext::CheckFullscreen() {
+    if (!checkFullscreenAt_ || std::chrono::steady_clock::now() < *checkFullscreenAt_) return;
+    checkFullscreenAt_.reset();
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) return;
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) return;
+    if (drawableSize() != glm::ivec2(windowed_.w, windowed_.h)) return;  // the window manager did it
+    // Nobody took the request (X without a window manager): a borderless window over the display stands
+    // in for full screen.
+    Log::Info("Full screen without a window manager: covering the display with the window");
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    coverWindow_ = true;
 }
 
 }  // namespace chiselry

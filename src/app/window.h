@@ -1,9 +1,13 @@
 #pragma once
 // The GL context the game draws into: a desktop window, or SDL2's offscreen driver (EGL and Mesa, no
-// window) for headless runs and CI, where frames are still really drawn. The mouse is the one pointer.
+// window) for headless runs and CI, where frames are still really drawn. The pointer is the mouse, or on a
+// touch screen the first finger down (SDL's mouse events made from touches are left out, so a tap counts
+// once).
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/math.h"
 
@@ -27,25 +31,45 @@ public:
     // size in points on high-density displays).
     [[nodiscard]] glm::ivec2 drawableSize() const;
 
-    // Handles window events: the mouse goes to the scene's input (pixels, origin bottom-left), the drawable
-    // size becomes the scene's screen size, F11 toggles full screen. False once the player asked to quit
-    // (Escape or closing the window).
+    // Handles window events: the pointer goes to the scene's input (pixels, origin bottom-left), the
+    // drawable size becomes the scene's screen size, F11 toggles full screen. False once the player asked to
+    // quit (Escape or closing the window).
     [[nodiscard]] bool PumpEvents(Scene& scene);
+    // The window is minimised, hidden or has lost the focus (and neither got it back nor been clicked or
+    // touched since): the game should wait.
+    [[nodiscard]] bool away() const { return minimised_ || unfocused_; }
+    // Sleeps until the next event or at most `milliseconds`, for a loop that is waiting for the player.
+    void WaitForEvent(int milliseconds);
     // Shows the frame just rendered and, in a window, holds the loop to 60 frames a second.
     void Present();
+    // Full screen through the window manager; where none carries it out (bare X), the window drops its
+    // border and covers the display instead.
     void ToggleFullscreen();
 
 private:
     friend std::unique_ptr<GlContext> CreateContext(bool headless, int width, int height);
     GlContext() = default;
-    void FeedPointer(Scene& scene, bool down, int x, int y) const;
+    void FeedPointer(Scene& scene, bool down, int x, int y);
+    void FeedFinger(Scene& scene, bool down, float x, float y);
+    void LetGo(Scene& scene);
+    void CheckFullscreen();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool headless_ = false;
     bool pointerDown_ = false;
+    Vec2 lastPointer_{0, 0};  // pixels, as last given to the scene
+    bool fingerDown_ = false;
+    int64_t finger_ = 0;  // the finger that is the pointer while fingerDown_
+    bool minimised_ = false;
+    bool unfocused_ = false;
     bool vsync_ = false;  // swaps wait for a 60 Hz display, so no limiter is needed
     std::chrono::steady_clock::time_point nextFrame_{};
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;  // where the window was before full screen
+    std::optional<std::chrono::steady_clock::time_point> checkFullscreenAt_;
+    bool coverWindow_ = false;  // full screen is the borderless stand-in
 };
 
 // A window of the given size, or with `headless` (or when no display can be opened) an offscreen context of

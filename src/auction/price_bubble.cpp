@@ -1,10 +1,8 @@
 #include "auction/price_bubble.h"
 
-#include <algorithm>
 #include <string>
 
-#include "auction/animated_person.h"
-#include "game/game_engine.h"
+#include "auction/auction_gameplay.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/scene.h"
@@ -15,7 +13,6 @@ namespace chiselry {
 namespace {
 
 constexpr float kPopSeconds = 0.3f;
-constexpr float kWaveLead = 0.5f;  // the figure waves this long before its bubble pops up
 constexpr Vec3 kSoldPunch{0.5f, 0.5f, 0.5f};
 constexpr float kSoldPunchSeconds = 0.5f;
 constexpr int kSoldPunchVibrato = 5;
@@ -25,43 +22,37 @@ constexpr float kShrinkSeconds = 0.3f;
 
 }  // namespace
 
-void PriceBubble::Show(float time, int coins, int diff) {
+void PriceBubble::Show(int32_t bid, float delaySeconds) {
     node().SetActive(true);
-    tapped = false;
-    pr = coins + static_cast<int>(scene().random().Value() * static_cast<float>(diff));
-    price->text = std::to_string(pr);
+    tapped_ = false;
+    bid_ = bid;
+    price->text = std::to_string(bid);
     node().SetLocalScale(Vec3(0));
-    tw = scene().tweens().Scale(node(), Vec3(1), kPopSeconds).SetDelay(time);
-    visible = true;
-    StartRoutine(PlayWave(std::max(time - kWaveLead, 0.0f)));
+    appearance_ = scene().tweens().Scale(node(), Vec3(1), kPopSeconds).SetDelay(delaySeconds);
+    visible_ = true;
 }
 
 void PriceBubble::HandleTapped() {
-    if (!visible || tapped || !node().activeInHierarchy()) return;
-    tapped = true;
+    if (!visible_ || tapped_ || !node().activeInHierarchy()) return;
+    tapped_ = true;
     Log::Info("Bubble tapped! " + FloatToText(scene().time()));
     scene().tweens().PunchScale(node(), kSoldPunch, kSoldPunchSeconds, kSoldPunchVibrato, kSoldPunchElasticity);
-    GameEngine::instance->OnAuctionSold(pr);
-    StartRoutine(ScheduledHide(kSoldShowsSeconds));
+    auction->Sell(bid_);
+    StartRoutine(ShrinkAfterSale());
 }
 
 void PriceBubble::Hide() {
-    if (tapped) return;
-    tw.Kill();
-    tw = {};
+    if (tapped_) return;
+    appearance_.Kill();
+    appearance_ = {};
     scene().tweens().Scale(node(), Vec3(0), kShrinkSeconds);
-    visible = false;
+    visible_ = false;
 }
 
-Routine PriceBubble::ScheduledHide(float time) {
-    co_await WaitSeconds(time);
+Routine PriceBubble::ShrinkAfterSale() {
+    co_await WaitSeconds(kSoldShowsSeconds);
     scene().tweens().Scale(node(), Vec3(0), kShrinkSeconds);
-    visible = false;
-}
-
-Routine PriceBubble::PlayWave(float time) {
-    if (time > 0) co_await WaitSeconds(time);  // no wait at all: a bubble due in half a second or less waves now
-    if (person) person->PlayWave();
+    visible_ = false;
 }
 
 }  // namespace chiselry

@@ -1,7 +1,7 @@
 #pragma once
-// One bidder's price bubble on the auction screen. Show() draws a bid and schedules the bubble to pop up
-// (its figure waves half a second before); tapping it sells the piece at that bid. The bubble is in play
-// (`visible`) from Show() on, before it has popped up, until it is withdrawn or has made its sale.
+// One bidder's price bubble on the auction screen. Show() sets its bid and has it pop up after a delay;
+// tapping it sells the piece at that bid through the auction phase. The bubble is in play (`visible`) from
+// Show() on, before it has popped up, until it is withdrawn or has made its sale.
 
 #include <cstdint>
 
@@ -13,32 +13,34 @@
 namespace chiselry {
 
 class AnimatedPerson;
+class AuctionGameplay;
 class Text;
 
 class PriceBubble final : public Component {
 public:
-    Ref<Text> price;  // shows the bid
-    int32_t pr = 0;   // the bid
+    Ref<Text> price;               // shows the bid
+    Ref<AnimatedPerson> person;    // who bids with this bubble; a bubble without one has nobody to wave
+    Ref<AuctionGameplay> auction;  // hears of the sale
 
-private:
-    bool visible = false;
-    Tween tw;  // the pending appearance, kept so that a withdrawal can cancel it
-    bool tapped = false;
-
-public:
-    Ref<AnimatedPerson> person;  // who bids with this bubble; a bubble without one has nobody to wave
-
-    // A bid between coins and coins + diff, popping up `time` seconds from now.
-    void Show(float time, int coins, int diff);
+    // Bids `bid`, popping up `delaySeconds` from now.
+    void Show(int32_t bid, float delaySeconds);
     // Sells at this bid, once, while the bubble is in play and active in the scene.
     void HandleTapped();
     // Withdraws the bubble unless it made the sale; one that has not popped up yet never will.
     void Hide();
-    [[nodiscard]] Routine ScheduledHide(float time);
-    [[nodiscard]] Routine PlayWave(float time);
 
-    [[nodiscard]] bool isVisible() const { return visible; }
-    [[nodiscard]] bool IsTapped() const { return tapped; }
+    [[nodiscard]] int32_t bid() const { return bid_; }
+    [[nodiscard]] bool isVisible() const { return visible_; }
+    [[nodiscard]] bool isTapped() const { return tapped_; }
+
+private:
+    // Shows the sale for a second, then shrinks away.
+    [[nodiscard]] Routine ShrinkAfterSale();
+
+    int32_t bid_ = 0;
+    bool visible_ = false;
+    bool tapped_ = false;
+    Tween appearance_;  // the pending pop-up, kept so that a withdrawal can cancel it
 };
 
 }  // namespace chiselry

@@ -22,7 +22,6 @@ Chisel& BuildChisel(Node& parent) {
     Node& node = parent.AddChild("Chisel");
     auto& chisel = node.Add<Chisel>();
     Node& model = AddPlace(node, "Model", Vec3(0), {kTiltDegrees, 0, 0});
-    chisel.innerModel = &model;
 
     const MaterialRef steel = Paint("chisel steel", {0.70f, 0.72f, 0.75f, 1}, 0.8f);
     const MaterialRef edge = Paint("chisel edge", {0.88f, 0.90f, 0.92f, 1}, 0.9f);

@@ -4,13 +4,12 @@
 
 #include "content/chip_template.h"
 #include "content/json_fields.h"
+#include "content/model_settings_json.h"
 
 namespace chiselry {
 namespace {
 
 constexpr size_t kMaxTemplateBytes = size_t{1} << 20;
-// Likes are paid up to twice the base, so that must still fit a 32-bit count.
-constexpr int64_t kMaxAmount = 1'000'000'000;
 
 class ModelReader {
 public:
@@ -19,15 +18,7 @@ public:
 
     ModelData Read() {
         ReadScene();
-        d_.modelName = f_.String("modelName", "the piece's display name");
-        if (d_.modelName.empty()) JsonFields::Refuse(file_, "modelName", "the piece's display name", "");
-        d_.baseLikes = f_.Int("baseLikes", 0, kMaxAmount, d_.baseLikes);
-        d_.auctionPrice = f_.Int("auctionPrice", 0, kMaxAmount, d_.auctionPrice);
-        d_.lastArtGameplay = ReadArtPhase();
-        d_.sprayColor = f_.ColorValue("sprayColor", d_.sprayColor);
-        d_.auctionTime = f_.Number("auctionTime", 0, 3600, d_.auctionTime);
-        d_.cameraScreenshotDistanceFactor = f_.Number("cameraScreenshotDistanceFactor", 0.01, 100, d_.cameraScreenshotDistanceFactor);
-        d_.finalRotDiff = f_.Number("finalRotDiff", -360, 360, d_.finalRotDiff);
+        d_.settings = ReadModelSettings(f_);
 
         d_.basePos = NodeField(f_, "basePos");
         d_.pedestal = NodeField(f_, "pedestal");
@@ -39,7 +30,10 @@ public:
             d_.trunks.push_back({NodeField(t, "node"), NodeField(t, "destRot"), NodeField(t, "destChiselPos")});
             t.Finish();
         }
-        d_.photoSection = f_.Int("photoSection", -1, static_cast<int64_t>(d_.trunks.size()) - 1, d_.photoSection);
+        if (d_.settings.photoSection >= static_cast<int32_t>(d_.trunks.size()))
+            JsonFields::Refuse(file_, "photoSection",
+                               "a whole number from -1 to " + std::to_string(d_.trunks.size() - 1) + " (a section's index)",
+                               d_.settings.photoSection);
         if (const auto path = f_.OptionalString("cameraScreenFocusPoint", "a node path or null"))
             d_.cameraScreenFocusPoint = Resolve(*path, "cameraScreenFocusPoint");
         if (const auto name = f_.OptionalString("shatMat", "the name of a material in the glTF file")) {
@@ -76,17 +70,6 @@ private:
                              "' must stand at the origin, unturned and unscaled: the game places the model by it");
     }
 
-    GameplayType ReadArtPhase() {
-        constexpr std::string_view kExpected = "SCULPTING, SPRAYING or PAINTING";
-        const std::string name = f_.String("lastArtGameplay", kExpected);
-        if (name == "SCULPTING") return GameplayType::Sculpting;
-        if (name == "SPRAYING") return GameplayType::Spraying;
-        if (name == "PAINTING") return GameplayType::Painting;
-        if (name == "AUCTION")
-            Refuse("lastArtGameplay", "expected SCULPTING, SPRAYING or PAINTING, got \"AUCTION\": the auction is no art phase");
-        JsonFields::Refuse(file_, "lastArtGameplay", kExpected, name);
-    }
-
     int Resolve(const std::string& path, const std::string& field) const {
         const LoadResult<int> node = d_.scene.Find(path);
         if (!node) Refuse(field, node.error());
@@ -114,8 +97,8 @@ private:
                 into.push_back(MakeChipTemplate(chip));
             }
         };
-        read("small", "chip", d_.parts);
-        read("large", "chipLarge", d_.partsLarge);
+        read("small", "chip", d_.smallChips);
+        read("large", "chipLarge", d_.largeChips);
         chips.Finish();
     }
 

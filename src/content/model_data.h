@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "content/gltf_scene.h"
-#include "game/gameplay_type.h"
+#include "level/model_settings.h"
 #include "platform/math.h"
 #include "platform/mesh.h"
 #include "platform/template.h"
@@ -19,16 +19,8 @@ namespace chiselry {
 struct ModelData {
     GltfScene scene;
 
-    std::string modelName;
-    int32_t baseLikes = 30;
-    int32_t auctionPrice = 300;
-    GameplayType lastArtGameplay = GameplayType::Sculpting;
-    Color sprayColor;
-    int32_t photoSection = -1;
-    float auctionTime = 15;
-    float cameraScreenshotDistanceFactor = 1;
-    float finalRotDiff = 0;
-    MaterialRef shatMat;
+    ModelSettings settings;
+    MaterialRef shatMat;  // checked to name a material of the glTF file
 
     // Node indices into scene.nodes; -1 for none.
     int basePos = -1;
@@ -47,8 +39,8 @@ struct ModelData {
     bool figureMeshCollider = true;
     Bounds figureBox;  // in that node's frame, when it has no mesh of its own
 
-    std::vector<TemplateRef> parts;       // small chips
-    std::vector<TemplateRef> partsLarge;  // large chips
+    std::vector<TemplateRef> smallChips;
+    std::vector<TemplateRef> largeChips;
 };
 
 // Throws AssetError with the file, field and what was expected.

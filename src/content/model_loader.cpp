@@ -9,14 +9,15 @@
 #include "platform/node.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
-#include "sculpting/sculpture_model.h"
-#include "sculpting/block_section.h"
+#include "level/sculpture_model.h"
+#include "level/block_section.h"
 
 namespace chiselry {
 namespace {
 
 void Build(const ModelData& d, Node& root) {
-    SculptureModel& sculp = root.Add<SculptureModel>();
+    // The settings come with the template (ModelTemplate::Instantiate); this is the tree and its references.
+    SculptureModel& model = root.Add<SculptureModel>();
     const GltfScene& s = d.scene;
     std::vector<Node*> nodes(s.nodes.size(), nullptr);
     for (size_t i = 0; i < s.nodes.size(); ++i) {
@@ -38,29 +39,19 @@ void Build(const ModelData& d, Node& root) {
     }
     auto at = [&](int index) -> Node* { return index >= 0 ? nodes[static_cast<size_t>(index)] : nullptr; };
 
-    sculp.modelName = d.modelName;
-    sculp.baseLikes = d.baseLikes;
-    sculp.auctionPrice = d.auctionPrice;
-    sculp.lastArtGameplay = d.lastArtGameplay;
-    sculp.sprayColor = d.sprayColor;
-    sculp.basePos = at(d.basePos);
-    sculp.pedestal = at(d.pedestal);
-    sculp.woodBlock = at(d.woodBlock);
-    for (int f : d.animalModels) sculp.animalModels.emplace_back(at(f));
+    model.basePos = at(d.basePos);
+    model.pedestal = at(d.pedestal);
+    model.woodBlock = at(d.woodBlock);
+    for (int f : d.animalModels) model.animalModels.emplace_back(at(f));
     for (const ModelData::Section& t : d.trunks) {
-        BlockSection& trunk = at(t.node)->Add<BlockSection>();
-        trunk.destRot = at(t.destRot);
-        trunk.destChiselPos = at(t.destChiselPos);
-        sculp.trunks.emplace_back(&trunk);
+        BlockSection& section = at(t.node)->Add<BlockSection>();
+        section.destRot = at(t.destRot);
+        section.destChiselPos = at(t.destChiselPos);
+        model.sections.emplace_back(&section);
     }
-    sculp.shatMat = d.shatMat;
-    sculp.parts = d.parts;
-    sculp.partsLarge = d.partsLarge;
-    sculp.photoSection = d.photoSection;
-    sculp.auctionTime = d.auctionTime;
-    sculp.cameraScreenshotDistanceFactor = d.cameraScreenshotDistanceFactor;
-    sculp.cameraScreenFocusPoint = at(d.cameraScreenFocusPoint);
-    sculp.finalRotDiff = d.finalRotDiff;
+    model.smallChips = d.smallChips;
+    model.largeChips = d.largeChips;
+    model.cameraScreenFocusPoint = at(d.cameraScreenFocusPoint);
 
     // The photo aims at the centre of the figure's collider.
     Node& figure = *at(d.animalModels.front());
@@ -79,7 +70,7 @@ LoadResult<ModelTemplateRef> LoadModelTemplate(const std::filesystem::path& dir)
     try {
         auto data = std::make_shared<const ModelData>(ReadModelData(dir));
         auto model = std::make_shared<ModelTemplate>();
-        model->lastArtGameplay = data->lastArtGameplay;
+        model->settings = data->settings;
         std::filesystem::path name = dir.lexically_normal();
         if (name.filename().empty()) name = name.parent_path();  // "models/cat/" names "cat" too
         model->recipe = Template(name.filename().string(), [data](Node& root) { Build(*data, root); });

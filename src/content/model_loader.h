@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "content/load_result.h"
-#include "sculpting/model_template.h"
+#include "level/model_template.h"
 
 namespace chiselry {
 

@@ -13,10 +13,11 @@
 #include "content/offcut_burst.h"
 #include "content/scene_props.h"
 #include "content/sound_banks.h"
+#include "content/sound_switches_builder.h"
 #include "content/wire_engine.h"
 #include "content/workshop_room.h"
 #include "game/game_engine.h"
-#include "game/gameplay_type.h"
+#include "level/gameplay_type.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/node.h"
@@ -27,7 +28,7 @@
 #include "progress/player_values.h"
 #include "screens/gui_controller.h"
 #include "sculpting/chisel.h"
-#include "sculpting/camera_mover.h"
+#include "level/camera_mover.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sound/build_sound_engine.h"
 
@@ -84,9 +85,9 @@ Node& TouchSurface(Scene& scene, Node& workshop) {
 void TakePlayable(const std::vector<ModelTemplateRef>& models, GameEngine& engine, std::vector<std::string>& errors) {
     for (const ModelTemplateRef& model : models) {
         bool playable = true;
-        for (int t = 0; t <= static_cast<int>(model->lastArtGameplay); ++t)
+        for (int t = 0; t <= static_cast<int>(model->settings.lastArtGameplay); ++t)
             if (!engine.gameplays[static_cast<size_t>(t)]) {
-                errors.push_back("model '" + model->name() + "' ends with " + ToString(model->lastArtGameplay) +
+                errors.push_back("model '" + model->name() + "' ends with " + ToString(model->settings.lastArtGameplay) +
                                  ", but the workshop has no " + ToString(static_cast<GameplayType>(t)) + " phase: left out");
                 playable = false;
                 break;
@@ -106,8 +107,9 @@ Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
     w.root = &root;
 
     AddPlayerVals(root.AddChild("PlayerValues"));
-    BuildSoundEngine(root, StandardSoundBanks(options.assetsDir));
+    SoundEngine& sound = BuildSoundEngine(root, StandardSoundBanks(options.assetsDir));
     w.ui = BuildGameInterface(scene, &root);
+    BuildSoundSwitches(*w.ui.root->Find("Counters"), sound);
     auto& engine = root.AddChild("GameEngine").Add<GameEngine>();
     w.engine = &engine;
 
@@ -140,6 +142,8 @@ Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
     sculpting.sculptingCamPos = &AddPlace(viewpoints, "SculptingCamPos", kSculptingCam, kSculptingCamEuler);
     sculpting.chiselStartPos = &AddPlace(viewpoints, "ChiselStartPos", kChiselStart, Vec3(0));
     sculpting.chiselSculptPos = &AddPlace(viewpoints, "ChiselSculptPos", kChiselSculpt, Vec3(0));
+    sculpting.viewCamera = w.viewCamera;
+    sculpting.cameraMover = &mover;
     Chisel& chisel = BuildChisel(sculptingNode);
     chisel.node().SetPosition(kChiselStart);
     sculpting.chisel = &chisel;
@@ -152,26 +156,30 @@ Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
     const AuctionHall hall = BuildAuctionHall(auctionNode);
     auction.gameplayType = GameplayType::Auction;
     auction.newModelPos = hall.newModelPos;
-    auction.movedCamera = &mover;
+    auction.cameraMover = &mover;
+    auction.screen = w.ui.auctionScreen;
     auction.initialCamPos = hall.initialCamPos;
     auction.auctionCamPos = hall.auctionCamPos;
     auction.workshopScene = &workshop;
     w.bidders = hall.bidders;
-    const std::vector<Ref<PriceBubble>>& bubbles = w.ui.gui->auctionScreen->bubbles;
-    for (size_t i = 0; i < bubbles.size(); ++i) bubbles[i]->person = hall.bidders[i % hall.bidders.size()];
+    const std::vector<Ref<PriceBubble>>& bubbles = w.ui.auctionScreen->bubbles;
+    for (size_t i = 0; i < bubbles.size(); ++i) {
+        bubbles[i]->person = hall.bidders[i % hall.bidders.size()];
+        bubbles[i]->auction = &auction;
+    }
 
-    engine.guiController = w.ui.gui;
+    engine.gui = w.ui.gui;
     engine.currentModelIndex = options.currentModelIndex;
     // No spraying or painting phase yet: gameplays 1 and 2 stay empty, and the models that would need
     // them are left out below.
     engine.gameplays[static_cast<size_t>(GameplayType::Sculpting)] = &sculpting;
     engine.gameplays[static_cast<size_t>(GameplayType::Auction)] = &auction;
-    engine.renderCam = w.photoCamera;
-    engine.movedCamera = &mover;
-    engine.cam = w.viewCamera;
+    engine.photoCamera = w.photoCamera;
+    engine.cameraMover = &mover;
+    engine.viewCamera = w.viewCamera;
     engine.confetti = &confetti;
-    engine.confettiAuction = hall.confetti;
-    engine.coinsParts = hall.coins;
+    engine.auctionConfetti = hall.confetti;
+    engine.coinParticles = hall.coins;
     WireEngineToInterface(engine, w.ui);
 
     if (options.models.empty()) {

@@ -17,7 +17,7 @@
 #include "content/interface_builder.h"
 #include "platform/math.h"
 #include "platform/ref.h"
-#include "sculpting/model_template.h"
+#include "level/model_template.h"
 
 namespace chiselry {
 

@@ -9,6 +9,7 @@ struct Router {
     std::vector<LogSink*> sinks;
     bool stderrEnabled = true;
     StderrLogSink stderrSink;
+    const double* gameClock = nullptr;
 };
 
 Router& router() {
@@ -42,11 +43,17 @@ void Log::RemoveSink(LogSink* sink) {
 
 void Log::SetStderrEnabled(bool enabled) { router().stderrEnabled = enabled; }
 
+void Log::SetGameClock(const double* seconds) { router().gameClock = seconds; }
+
+const double* Log::gameClock() { return router().gameClock; }
+
 void StderrLogSink::Write(LogLevel level, std::string_view line) {
     std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(line.size()), line.data());
 }
 
-FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {
+    if (file_ && std::fseek(file_, 0, SEEK_END) == 0) hadLines_ = std::ftell(file_) > 0;
+}
 
 FileLogSink::~FileLogSink() {
     if (file_) std::fclose(file_);
@@ -54,7 +61,17 @@ FileLogSink::~FileLogSink() {
 
 void FileLogSink::Write(LogLevel level, std::string_view line) {
     if (!file_) return;
+    if (const double* clock = Log::gameClock())
+        std::fprintf(file_, "[%9.3f] ", *clock);
+    else
+        std::fputs("[    -    ] ", file_);
     std::fprintf(file_, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(line.size()), line.data());
+    std::fflush(file_);
+}
+
+void FileLogSink::WritePlain(std::string_view line) {
+    if (!file_) return;
+    std::fprintf(file_, "%.*s\n", static_cast<int>(line.size()), line.data());
     std::fflush(file_);
 }
 

@@ -31,6 +31,9 @@ public:
     static void RemoveSink(LogSink* sink);
     // Quietens standard error (the headless runner and benchmarks use it).
     static void SetStderrEnabled(bool enabled);
+    // The game time sinks may stamp lines with: seconds, read when a line is written. Null: none yet.
+    static void SetGameClock(const double* seconds);
+    [[nodiscard]] static const double* gameClock();
 };
 
 class StderrLogSink final : public LogSink {
@@ -38,7 +41,8 @@ public:
     void Write(LogLevel level, std::string_view line) override;
 };
 
-// Appends each line to a file and flushes it, so a crash loses nothing already logged.
+// Appends each line to a file and flushes it, so a crash loses nothing already logged. Each line starts with
+// the game time ("[   12.345] [info] ..."; dashes before the game has a clock).
 class FileLogSink final : public LogSink {
 public:
     explicit FileLogSink(const std::string& path);
@@ -46,10 +50,15 @@ public:
     FileLogSink(const FileLogSink&) = delete;
     FileLogSink& operator=(const FileLogSink&) = delete;
     [[nodiscard]] bool isOpen() const { return file_ != nullptr; }
+    // Whether the file held something before this sink opened it.
+    [[nodiscard]] bool hadLines() const { return hadLines_; }
     void Write(LogLevel level, std::string_view line) override;
+    // A line as it is, without stamp or level (headers, separators).
+    void WritePlain(std::string_view line);
 
 private:
     std::FILE* file_ = nullptr;
+    bool hadLines_ = false;
 };
 
 // Keeps every line in memory; registers itself for its lifetime.

@@ -88,17 +88,28 @@ private:
 };
 
 // Waits a number of seconds of game time; 0 (or less) means the next frame.
+// Both are defined inline at the end of routine_scheduler.h: they run on every wait.
 struct WaitSeconds {
     float seconds;
     explicit WaitSeconds(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept;
+    inline void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Waits until a moment of game time: at once when it has come, else until the first frame whose time has
+// passed it. Several steps timed from one start keep their own times this way, however the frames fall.
+struct WaitUntilTime {
+    double time;
+    explicit WaitUntilTime(double t) : time(t) {}
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Routine::Handle h) const noexcept;  // false: the time has come, go straight on
     void await_resume() const noexcept {}
 };
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept;
+    inline void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
@@ -130,3 +141,6 @@ struct RoutineHandle {
 };
 
 }  // namespace chiselry
+
+// The scheduler needs only what is declared above; the inline waits above need the scheduler.
+#include "platform/routine_scheduler.h"

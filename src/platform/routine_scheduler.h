@@ -32,6 +32,9 @@ public:
     void ResumeDue();
 
     [[nodiscard]] int running() const { return liveCount_; }
+    [[nodiscard]] double time() const { return time_; }
+    // Float durations (0.2f is a hair above 0.2) would otherwise miss the frame they name by one.
+    static constexpr double kDueTolerance = 1e-5;
 
     // Used by the awaiters of outside events (a tween's end, a click, a signal): the running step parks
     // the routine, and the event wakes it through the returned waker, which is harmless once stale.
@@ -76,7 +79,7 @@ private:
         uint32_t generation;
     };
 
-    void Resume(uint32_t index);
+    [[gnu::always_inline]] inline void Resume(uint32_t index);
     void Finish(uint32_t index);  // destroys the frame and frees the slot
     void RequestStop(uint32_t index);
 
@@ -90,5 +93,15 @@ private:
     uint64_t frame_ = 0;
     int liveCount_ = 0;
 };
+
+inline void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.scheduler->WaitUntil(p.slot, h, static_cast<double>(seconds));
+}
+
+inline void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.scheduler->WaitUntil(p.slot, h, 0.0);
+}
 
 }  // namespace chiselry

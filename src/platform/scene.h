@@ -12,6 +12,7 @@
 #include "platform/node.h"
 #include "platform/random.h"
 #include "platform/routine_scheduler.h"
+#include "platform/services.h"
 
 namespace chiselry {
 
@@ -56,6 +57,9 @@ public:
     void Destroy(Component& component);
 
     // --- services
+    // The game's own services (engine, player values, sound, interface), found by type.
+    [[nodiscard]] Services& services() { return services_; }
+    [[nodiscard]] const Services& services() const { return services_; }
     [[nodiscard]] Clock& clock() { return clock_; }
     [[nodiscard]] const Clock& clock() const { return clock_; }
     [[nodiscard]] float time() const { return clock_.now(); }
@@ -97,6 +101,7 @@ private:
     Screen screen_;
     Random random_;
     RoutineScheduler routines_;
+    Services services_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AudioDevice> timingAudio_;

@@ -5,6 +5,7 @@
 
 #include "platform/assert.h"
 #include "platform/node.h"
+#include "platform/scene.h"
 
 namespace chiselry {
 namespace {
@@ -17,19 +18,10 @@ int32_t SaturatingAdd(int32_t a, int64_t b) {
 
 }  // namespace
 
-PlayerValues& PlayerValues::GetInstance() {
-    if (!instance) instance = this;
-    return *instance;
-}
-
 void PlayerValues::Awake() {
-    GetInstance();
+    // The first registry of a scene is its registry; a second one only loads its own values.
+    if (!scene().services().Find<PlayerValues>()) scene().services().Provide<PlayerValues>(*this);
     LoadPrefs();
-}
-
-// Next scene's registry starts clean (the Ref would also turn falsy by itself once this is gone).
-void PlayerValues::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void PlayerValues::LoadPrefs() {

@@ -27,10 +27,7 @@ public:
 
     Values values;  // indexed by ValueType; each with its own storeKey
 
-    // The first registry created; none once it is destroyed.
-    inline static Ref<PlayerValues> instance;
-    // Makes this registry the instance when there is none; returns the instance.
-    PlayerValues& GetInstance();
+    // The scene's registry is found through its services once it has woken.
     // Loads every value without a default, in ValueType order: 0 where the store has nothing.
     void LoadPrefs();
 
@@ -48,7 +45,6 @@ public:
 protected:
     [[nodiscard]] const std::string& GetKey(ValueType t) const;
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     [[nodiscard]] StoredInt& value(ValueType t) const;

@@ -13,23 +13,23 @@ void Aimer::SetPosition(Vec2 pos) {
 }
 
 void Aimer::StartFill() {
-    started = true;
-    currentValue = 0;
+    started_ = true;
+    currentValue_ = 0;
     loadedIm->fillAmount = 0;
 }
 
-void Aimer::StopFill() { currentValue = 0; }
+void Aimer::StopFill() { currentValue_ = 0; }
 
 bool Aimer::LoadAimer() {
-    currentValue += loadSpeed * scene().deltaTime();
-    if (currentValue < 1) {
-        loadedIm->fillAmount = currentValue;
+    currentValue_ += loadSpeed * scene().deltaTime();
+    if (currentValue_ < 1) {
+        loadedIm->fillAmount = currentValue_;
         return false;
     }
-    currentValue = 1;
+    currentValue_ = 1;
     loadedIm->fillAmount = 1;
-    if (!started) return false;
-    started = false;
+    if (!started_) return false;
+    started_ = false;
     return true;
 }
 

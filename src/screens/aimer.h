@@ -17,7 +17,7 @@ public:
     float loadSpeed = 1;    // fill gained per second by loadAimer
     Ref<Image> loadedIm;
 
-    // Anchored position relative to the interface's centre; ignored before the aimer has started.
+    // Anchored position relative to the interface's centre; ignored before the aimer has started_.
     void SetPosition(Vec2 pos);
     void StartFill();
     // Resets the value only: the picture keeps the old fill until the next loadAimer.
@@ -25,14 +25,14 @@ public:
     // One frame of filling. True on the one call that completes a fill begun with StartFill().
     [[nodiscard]] bool LoadAimer();
 
-    [[nodiscard]] float CurrentValue() const { return currentValue; }
-    [[nodiscard]] bool Started() const { return started; }
+    [[nodiscard]] float CurrentValue() const { return currentValue_; }
+    [[nodiscard]] bool Started() const { return started_; }
 
 protected:
     void Start() override;
 
-    float currentValue = 0;
-    bool started = false;
+    float currentValue_ = 0;
+    bool started_ = false;
 };
 
 }  // namespace chiselry

@@ -12,26 +12,26 @@ void Finger::Awake() { TakePoints(); }
 // Interface nodes are placed by their anchored position, so a path node's anchored position is its place
 // on the path; other nodes give their local position.
 void Finger::TakePoints() {
-    points.clear();
-    points.reserve(pathPoses.size());
+    points_.clear();
+    points_.reserve(pathPoses.size());
     for (const Ref<Node>& pose : pathPoses) {
         if (!pose) continue;
         const auto* rect = pose->Get<RectTransform>();
-        points.push_back(rect ? Vec3(rect->anchoredPosition, 0) : pose->localPosition());
+        points_.push_back(rect ? Vec3(rect->anchoredPosition, 0) : pose->localPosition());
     }
-    pointsTaken = true;
+    pointsTaken_ = true;
 }
 
 void Finger::StartFinger() {
     // The hints may start the finger before its canvas was ever shown.
-    if (!pointsTaken) TakePoints();
-    if (points.empty()) {
+    if (!pointsTaken_) TakePoints();
+    if (points_.empty()) {
         Log::Error("Finger " + node().name() + " has no path nodes");
         return;
     }
     // A second pass running beside the first could never be stopped.
     Stop();
-    finger->SetLocalPosition(points.front());
+    finger->SetLocalPosition(points_.front());
     StartPass();
 }
 
@@ -43,7 +43,7 @@ void Finger::LateUpdate() { FollowPath(); }
 
 void Finger::StartPass() {
     const Ref<Finger> self = this;
-    tw = scene().tweens().MovePathLocal(*finger, points, fingerTime).SetEase(Ease::Linear).OnComplete([self] {
+    tw = scene().tweens().MovePathLocal(*finger, points_, fingerTime).SetEase(Ease::Linear).OnComplete([self] {
         if (self) self->OnDone();
     });
 }

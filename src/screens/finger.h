@@ -26,7 +26,7 @@ public:
     void OnDone();
     void Stop();
 
-    [[nodiscard]] const std::vector<Vec3>& Points() const { return points; }
+    [[nodiscard]] const std::vector<Vec3>& Points() const { return points_; }
 
 protected:
     void Awake() override;
@@ -34,14 +34,14 @@ protected:
 
     // Places of pathPoses, taken when the finger is created: an interface node gives its anchored position,
     // any other node its local position.
-    std::vector<Vec3> points;
+    std::vector<Vec3> points_;
 
 private:
     void TakePoints();
     void StartPass();
     void FollowPath();
 
-    bool pointsTaken = false;
+    bool pointsTaken_ = false;
 };
 
 }  // namespace chiselry

@@ -3,8 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "auction/auction_screen.h"
-#include "auction/likes_producer.h"
 #include "platform/image.h"
 #include "platform/rect_transform.h"
 #include "platform/scene.h"
@@ -12,6 +10,7 @@
 #include "screens/aimer.h"
 #include "screens/hints_canvas.h"
 #include "screens/in_game_screen.h"
+#include "screens/likes_producer.h"
 #include "screens/win_screen.h"
 #include "ui/ui_canvas.h"
 
@@ -30,97 +29,115 @@ constexpr float kLikesPunchElasticity = 1;
 
 }  // namespace
 
-void GUIController::Start() { normalScale = aimer->node().localScale(); }
-
-void GUIController::SetPhoto(SpriteRef sp) { photoImage->sprite = std::move(sp); }
-
-void GUIController::SetCompleteFactor(float f) { inGameScreen->fillBar->fillAmount = f; }
-
-void GUIController::ShowInGameScreen(int lastArtGameplay, int currentLevel) {
-    inGameScreen->Show();
-    SetCompleteFactor(0);
-    inGameScreen->SetGameplayIndicator(lastArtGameplay);
-    inGameScreen->SetLevelDisplay(currentLevel);
+void GUIController::Awake() {
+    scene().services().Provide<GUIController>(*this);
 }
 
-void GUIController::ShowFade() {
-    fadeScreen->Show();
-    StartRoutine(ScheduledHide(fadeScreen, kFadeHoldSeconds));
-}
+void GUIController::Start() { normalScale_ = screens_.aimer->node().localScale(); }
 
-Routine GUIController::ScheduledHide(Ref<UICanvas> scr, float t) {
-    co_await WaitSeconds(t);
-    if (scr) scr->Hide();
-}
+// ---------------------------------------------------------------- counters
 
-void GUIController::ShowAuctionScreen(int basePrice) {
-    auctionScreen->Show();
-    auctionScreen->InitPrice(basePrice);
-}
+void GUIController::UpdateCoins(int coins) { screens_.coins->text = std::to_string(coins); }
 
-Routine GUIController::ScheduledInitPrice(float t, int bp) {
-    co_await WaitSeconds(t);
-    if (auctionScreen) auctionScreen->InitPrice(bp);
-}
-
-void GUIController::HideAuctionOffers(int price, std::string modName) {
-    auctionScreen->HideAuctionOffers();
-    hintsCanvas->HideGameplayHint();
-    StartRoutine(ScheduledShowWin(price, std::move(modName), kSoldResultSeconds));
-}
-
-Routine GUIController::ScheduledShowWin(int price, std::string modName, float time) {
-    co_await WaitSeconds(time);
-    if (winScreen) winScreen->Show(price, std::move(modName), true);
-}
-
-void GUIController::ShowLikes(float fact) {
-    likesProducer->SetProducing(true);
-    // Each call stops the stream at its own time; a later call does not push an earlier stop back.
-    StartRoutine(ScheduledStopLikes(kLikesPerFactorSeconds * fact + kLikesBaseSeconds));
-}
-
-Routine GUIController::ScheduledStopLikes(float time) {
-    co_await WaitSeconds(time);
-    if (likesProducer) likesProducer->SetProducing(false);
-}
-
-void GUIController::UpdateCoins(int c) { coins->text = std::to_string(c); }
-
-void GUIController::InitForLevel(int lev, int smiles) {
-    levelLab->text = "LEVEL " + std::to_string(lev);
-    UpdateCoins(smiles);
-}
-
-void GUIController::ShowWin(int likes, std::string name) {
-    winScreen->Show(likes, std::move(name), false);
-    hintsCanvas->HideGameplayHint();
-}
-
-void GUIController::UpdateDiamonds(int diams) { diamonds->text = std::to_string(diams); }
+void GUIController::UpdateDiamonds(int diamonds) { screens_.diamonds->text = std::to_string(diamonds); }
 
 void GUIController::UpdateTotalLikes(int likes) {
-    likesSide->text = std::to_string(likes);
+    screens_.likes->text = std::to_string(likes);
     // A punch shakes around the scale it starts from; one started mid-punch would leave the label enlarged.
-    likesPunch.Kill(true);
-    likesPunch = scene().tweens().PunchScale(likesSide->node(), kLikesPunch, kLikesPunchSeconds, kLikesPunchVibrato,
-                                             kLikesPunchElasticity);
+    likesPunch_.Kill(true);
+    likesPunch_ = scene().tweens().PunchScale(screens_.likes->node(), kLikesPunch, kLikesPunchSeconds, kLikesPunchVibrato,
+                                              kLikesPunchElasticity);
+}
+
+void GUIController::InitForLevel(int level, int coins) {
+    screens_.levelLab->text = "LEVEL " + std::to_string(level);
+    UpdateCoins(coins);
+}
+
+// ---------------------------------------------------------------- play
+
+void GUIController::ShowInGameScreen(GameplayType lastArtGameplay, int level) {
+    InGameScreen& inGame = *screens_.inGame;
+    inGame.Show();
+    SetProgress(0);
+    inGame.SetGameplayIndicator(lastArtGameplay);
+    inGame.SetLevelDisplay(level);
+}
+
+void GUIController::SetLevelDisplay(int level) { screens_.inGame->SetLevelDisplay(level); }
+
+void GUIController::ShowProgressBar() { screens_.inGame->ShowBar(); }
+
+void GUIController::SetProgress(float fraction) { screens_.inGame->SetCompletion(fraction); }
+
+void GUIController::ShowNextButton() { screens_.inGame->ShowNextButton(); }
+
+void GUIController::HideNextButton() { screens_.inGame->HideNextButton(); }
+
+void GUIController::HighlightNextTool() { screens_.inGame->HighlightNextTool(); }
+
+void GUIController::HidePhaseIndicator() { screens_.inGame->HideInGameScreen(); }
+
+void GUIController::ShowHint(GameplayType type) { screens_.hints->ShowGameplayHint(type); }
+
+void GUIController::HideHint() { screens_.hints->HideGameplayHint(); }
+
+void GUIController::ShowFade() {
+    screens_.fade->Show();
+    StartRoutine(HideFadeLater());
+}
+
+Routine GUIController::HideFadeLater() {
+    co_await WaitSeconds(kFadeHoldSeconds);
+    if (screens_.fade) screens_.fade->Hide();
+}
+
+void GUIController::HideAimer() { scene().tweens().Scale(screens_.aimer->node(), Vec3(0), kAimerScaleSeconds); }
+
+void GUIController::ShowAimer() { scene().tweens().Scale(screens_.aimer->node(), normalScale_, kAimerScaleSeconds); }
+
+void GUIController::PositionAimer(Vec2 pos) {
+    const Vec2 size = screens_.canvasRect->size;
+    screens_.aimer->SetPosition({size.x * pos.x - size.x * 0.5f, size.y * pos.y - size.y * 0.5f});
+}
+
+// ---------------------------------------------------------------- the finished piece and its sale
+
+void GUIController::ShowLikes(float factor) {
+    screens_.likesProducer->SetProducing(true);
+    // Each call stops the stream at its own time; a later call does not push an earlier stop back.
+    StartRoutine(StopLikesLater(kLikesPerFactorSeconds * factor + kLikesBaseSeconds));
+}
+
+Routine GUIController::StopLikesLater(float seconds) {
+    co_await WaitSeconds(seconds);
+    if (screens_.likesProducer) screens_.likesProducer->SetProducing(false);
+}
+
+void GUIController::ShowPhoto(SpriteRef photo) { screens_.photoImage->sprite = std::move(photo); }
+
+const SpriteRef& GUIController::photo() const { return screens_.photoImage->sprite; }
+
+void GUIController::ShowResult(int likes, std::string name) {
+    screens_.result->ShowCreated(likes, std::move(name));
+    HideHint();
+}
+
+void GUIController::ShowAuctionScreen() { screens_.auction->Show(); }
+
+void GUIController::ShowSale(int price, std::string name) {
+    HideHint();
+    StartRoutine(ShowSaleResult(price, std::move(name)));
+}
+
+Routine GUIController::ShowSaleResult(int price, std::string name) {
+    co_await WaitSeconds(kSoldResultSeconds);
+    if (screens_.result) screens_.result->ShowSold(price, std::move(name));
 }
 
 void GUIController::HideWindows() {
-    winScreen->Hide();
-    hintsCanvas->HideGameplayHint();
-}
-
-bool GUIController::LoadAimer() { return aimer->LoadAimer(); }
-
-void GUIController::HideAimer() { scene().tweens().Scale(aimer->node(), Vec3(0), kAimerScaleSeconds); }
-
-void GUIController::ShowAimer() { scene().tweens().Scale(aimer->node(), normalScale, kAimerScaleSeconds); }
-
-void GUIController::PositionAimer(Vec2 pos) {
-    const Vec2 size = canvasRect->size;
-    aimer->SetPosition({size.x * pos.x - size.x * 0.5f, size.y * pos.y - size.y * 0.5f});
+    screens_.result->Hide();
+    HideHint();
 }
 
 }  // namespace chiselry

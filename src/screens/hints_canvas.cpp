@@ -17,7 +17,7 @@ UICanvas* HintOf(const std::vector<Ref<UICanvas>>& hints, GameplayType type) {
 
 void HintsCanvas::ShowGameplayHint(GameplayType type) {
     HideGameplayHint();
-    shownType = type;
+    shownType_ = type;
     if (UICanvas* hint = HintOf(gameplayHints, type))
         hint->Show();
     else
@@ -26,7 +26,7 @@ void HintsCanvas::ShowGameplayHint(GameplayType type) {
 }
 
 void HintsCanvas::HideGameplayHint() {
-    if (UICanvas* hint = HintOf(gameplayHints, shownType); hint && hint->visible) hint->Hide();
+    if (UICanvas* hint = HintOf(gameplayHints, shownType_); hint && hint->visible) hint->Hide();
     if (finger) finger->Stop();
 }
 

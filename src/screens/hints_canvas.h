@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "game/gameplay_type.h"
+#include "level/gameplay_type.h"
 #include "platform/ref.h"
 #include "ui/ui_canvas.h"
 
@@ -20,10 +20,10 @@ public:
     void ShowGameplayHint(GameplayType type);
     void HideGameplayHint();
 
-    [[nodiscard]] GameplayType ShownType() const { return shownType; }
+    [[nodiscard]] GameplayType ShownType() const { return shownType_; }
 
 private:
-    GameplayType shownType = GameplayType::Sculpting;
+    GameplayType shownType_ = GameplayType::Sculpting;
 };
 
 }  // namespace chiselry

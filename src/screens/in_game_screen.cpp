@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "game/gameplay_type.h"
+#include "level/gameplay_type.h"
 #include "platform/image.h"
 #include "platform/text.h"
 #include "screens/tools_bar.h"
 
 namespace chiselry {
 
-void InGameScreen::SetCompletionValue(float val) { fillBar->fillAmount = val; }
+void InGameScreen::SetCompletion(float fraction) { fillBar->fillAmount = fraction; }
 
 void InGameScreen::ShowNextButton() { nextScreen->Show(); }
 
-void InGameScreen::HideNext() { nextScreen->Hide(); }
+void InGameScreen::HideNextButton() { nextScreen->Hide(); }
 
 void InGameScreen::ShowBar() { progressScreen->Show(); }
 
@@ -23,25 +23,25 @@ Routine InGameScreen::HideCanvasRoutine() {
     co_await UICanvas::HideCanvasRoutine();
 }
 
-void InGameScreen::SetGameplayIndicator(int lastArtGameplay) {
+void InGameScreen::SetGameplayIndicator(GameplayType lastArtGameplay) {
     gameplayIndicator->Show();
-    toolsBar->availableTools = lastArtGameplay + 1;
-    if (lastArtGameplay == static_cast<int>(GameplayType::Sculpting))
+    toolsBar->availableTools = static_cast<int>(lastArtGameplay) + 1;
+    if (lastArtGameplay == GameplayType::Sculpting)
         toolsBar->HideBars();  // a level of one phase shows no tool bar
     else
-        toolsBar->SwitchBars(lastArtGameplay == static_cast<int>(GameplayType::Spraying));
+        toolsBar->SwitchBars(lastArtGameplay == GameplayType::Spraying);
 }
 
-void InGameScreen::SelectNextGameplay() { toolsBar->HighlightNextTool(); }
+void InGameScreen::HighlightNextTool() { toolsBar->HighlightNextTool(); }
 
 void InGameScreen::HideInGameScreen() {
     toolsBar->HideBars();
     gameplayIndicator->Hide();
 }
 
-void InGameScreen::SetLevelDisplay(int currentLevel) {
+void InGameScreen::SetLevelDisplay(int level) {
     levelPanel->Show();
-    levelText->text = "LEVEL " + std::to_string(currentLevel);
+    levelText->text = "LEVEL " + std::to_string(level);
 }
 
 }  // namespace chiselry

@@ -2,6 +2,7 @@
 // The screen that accompanies play: completion bar, next button, phase indicator with the tool bar, and
 // the level label, each on its own panel.
 
+#include "level/gameplay_type.h"
 #include "platform/ref.h"
 #include "ui/ui_canvas.h"
 
@@ -21,17 +22,18 @@ public:
     Ref<ToolsBar> toolsBar;
     Ref<Text> levelText;
 
-    void SetCompletionValue(float val);
+    void SetCompletion(float fraction);
     void ShowNextButton();
-    void HideNext();
+    void HideNextButton();
     void ShowBar();
     // The bar and next panels go with the screen, whoever showed them.
     [[nodiscard]] Routine HideCanvasRoutine() override;
-    void SetGameplayIndicator(int lastArtGameplay);
-    void SelectNextGameplay();
+    // One tool icon per art phase up to `lastArtGameplay`, none for a sculpting-only model.
+    void SetGameplayIndicator(GameplayType lastArtGameplay);
+    void HighlightNextTool();
     // Closes the indicator only; the screen, its bar and level panel stay.
     void HideInGameScreen();
-    void SetLevelDisplay(int currentLevel);
+    void SetLevelDisplay(int level);
 };
 
 }  // namespace chiselry

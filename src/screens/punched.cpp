@@ -10,19 +10,17 @@ constexpr int kVibrato = 3;
 constexpr float kElasticity = 1;
 }  // namespace
 
-void Punched::Punch(float sc, float time) {
-    if (punching) return;
-    baseScale = node().localScale();
-    punching = true;
-    Ref<Punched> self(this);
-    scene().tweens().PunchScale(node(), baseScale * sc, time, kVibrato, kElasticity).OnComplete([self] {
-        if (self) self->OnPunchEnded();
-    });
+void Punched::Punch(float factor, float seconds) {
+    if (punching_) return;
+    baseScale_ = node().localScale();
+    punching_ = true;
+    StartRoutine(Pop(factor, seconds));
 }
 
-void Punched::OnPunchEnded() {
-    node().SetLocalScale(baseScale);
-    punching = false;
+Routine Punched::Pop(float factor, float seconds) {
+    co_await scene().tweens().PunchScale(node(), baseScale_ * factor, seconds, kVibrato, kElasticity);
+    node().SetLocalScale(baseScale_);
+    punching_ = false;
 }
 
 }  // namespace chiselry

@@ -3,22 +3,23 @@
 // queued, so a fast count never piles scale tweens onto an icon.
 
 #include "platform/component.h"
+#include "platform/routine.h"
 #include "platform/math.h"
 
 namespace chiselry {
 
 class Punched : public Component {
 public:
-    // Punches the scale by sc times the scale it has now, for `time` seconds.
-    void Punch(float sc, float time);
-    // The pop is over: back to the scale it had before.
-    void OnPunchEnded();
+    // Punches the scale by `factor` times the scale it has now, for `seconds`; then back to that scale.
+    void Punch(float factor, float seconds);
 
-    [[nodiscard]] bool IsPunching() const { return punching; }
+    [[nodiscard]] bool IsPunching() const { return punching_; }
 
-protected:
-    bool punching = false;
-    Vec3 baseScale{1, 1, 1};
+private:
+    [[nodiscard]] Routine Pop(float factor, float seconds);
+
+    bool punching_ = false;
+    Vec3 baseScale_{1, 1, 1};
 };
 
 }  // namespace chiselry

@@ -26,10 +26,10 @@ public:
     Ref<Text> smiles;
 
     void Init(int pl, const std::string& name, int smil);
-    [[nodiscard]] bool IsYou() const { return you; }
+    [[nodiscard]] bool IsYou() const { return isPlayer_; }
 
 protected:
-    bool you = false;
+    bool isPlayer_ = false;
 };
 
 }  // namespace chiselry

@@ -25,8 +25,8 @@ void RankTable::Init(const std::vector<EnemyData>& dat) {
     // Where the player's row stood last time tells whether it climbed.
     bool hadYou = false;
     int youIndex = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        RankRow* old = rows[i].get();
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        RankRow* old = rows_[i].get();
         if (!old) continue;
         if (old->IsYou()) {
             hadYou = true;
@@ -36,7 +36,7 @@ void RankTable::Init(const std::vector<EnemyData>& dat) {
     }
     const Vec2 oldYou = first + static_cast<float>(youIndex) * step;
 
-    rows.clear();
+    rows_.clear();
     Vec2 pos = first;
     std::vector<Vec2> targets;
     targets.reserve(dat.size());
@@ -47,7 +47,7 @@ void RankTable::Init(const std::vector<EnemyData>& dat) {
         Node& made = rowPrefab->Instantiate(scene(), &node());
         made.SetLocalPosition(Vec3(0));
         made.SetLocalRotation(kIdentity);
-        made.SetLocalScale(Vec3(sc));
+        made.SetLocalScale(Vec3(rowScale_));
         RankRow* built = made.Get<RankRow>();
         RectTransform* builtRect = made.Get<RectTransform>();
         CHISELRY_ASSERT(built && builtRect, "RankTable: the row template must make a RankRow and a RectTransform");
@@ -56,7 +56,7 @@ void RankTable::Init(const std::vector<EnemyData>& dat) {
         row.Init(place, entry.enemyName, entry.enemyLikes);
         targets.push_back(pos);
         if (pending) {
-            // Until the player's row has shown it climbed, the other rows wait for the second pass.
+            // Until the player's row has shown it climbed, the other rows_ wait for the second pass.
             if (row.IsYou()) {
                 if (oldYou.y < pos.y) {
                     rect.anchoredPosition = oldYou;
@@ -69,12 +69,12 @@ void RankTable::Init(const std::vector<EnemyData>& dat) {
             rect.anchoredPosition = pos;
         }
         pos += step;
-        rows.emplace_back(&row);
+        rows_.emplace_back(&row);
         --place;
     }
 
     if (!pending) {
-        for (size_t i = 0; i < rows.size(); ++i) rows[i]->Get<RectTransform>()->anchoredPosition = targets[i];
+        for (size_t i = 0; i < rows_.size(); ++i) rows_[i]->Get<RectTransform>()->anchoredPosition = targets[i];
         return;
     }
 
@@ -82,14 +82,14 @@ void RankTable::Init(const std::vector<EnemyData>& dat) {
     // slides to their own slot.
     Vec2 p = first;
     if (SameSlot(p, freeSlot)) p += step;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        RectTransform& rect = *rows[i]->Get<RectTransform>();
-        if (!rows[i]->IsYou()) {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        RectTransform& rect = *rows_[i]->Get<RectTransform>();
+        if (!rows_[i]->IsYou()) {
             rect.anchoredPosition = p;
             p += step;
             if (SameSlot(p, freeSlot)) p += step;
         }
-        scene().tweens().AnchorPos(rect, targets[i], kSlideTime).SetDelay(animTimeout);
+        scene().tweens().AnchorPos(rect, targets[i], kSlideTime).SetDelay(slideDelay_);
     }
 }
 

@@ -17,33 +17,33 @@ void ToolsBar::DeactivateHighlights() {
 }
 
 void ToolsBar::SwitchBars(bool twoTools) {
-    twoToolsAvailable = twoTools;
+    twoToolsAvailable_ = twoTools;
     SetActive(twoToolsBar, twoTools);
     SetActive(threeToolsBar, !twoTools);
-    currentList = twoTools ? &listTwoTools : &listThreeTools;
-    currentIndex = -1;
+    currentList_ = twoTools ? &listTwoTools : &listThreeTools;
+    currentIndex_ = -1;
     HighlightNextTool();
 }
 
 void ToolsBar::HighlightNextTool() {
     if (availableTools == 1) return;
     // Before the first SwitchBars, or with a bar authored without marks, there is nothing to light.
-    if (!currentList || currentList->empty()) {
-        currentIndex = -1;
+    if (!currentList_ || currentList_->empty()) {
+        currentIndex_ = -1;
         return;
     }
-    const std::vector<Ref<Node>>& marks = *currentList;
-    if (currentIndex < 0) {
-        currentIndex = 0;
+    const std::vector<Ref<Node>>& marks = *currentList_;
+    if (currentIndex_ < 0) {
+        currentIndex_ = 0;
         SetActive(marks[0], true);
         return;
     }
-    SetActive(marks[static_cast<size_t>(currentIndex)], false);
-    ++currentIndex;
-    if (static_cast<size_t>(currentIndex) < marks.size())
-        SetActive(marks[static_cast<size_t>(currentIndex)], true);
+    SetActive(marks[static_cast<size_t>(currentIndex_)], false);
+    ++currentIndex_;
+    if (static_cast<size_t>(currentIndex_) < marks.size())
+        SetActive(marks[static_cast<size_t>(currentIndex_)], true);
     else
-        currentIndex = -1;
+        currentIndex_ = -1;
 }
 
 void ToolsBar::HideBars() {
@@ -51,7 +51,7 @@ void ToolsBar::HideBars() {
     SetActive(twoToolsBar, false);
     SetActive(threeToolsBar, false);
     availableTools = 0;
-    currentIndex = -1;
+    currentIndex_ = -1;
 }
 
 }  // namespace chiselry

@@ -26,16 +26,16 @@ public:
     void HighlightNextTool();
     void HideBars();
 
-    [[nodiscard]] bool TwoToolsAvailable() const { return twoToolsAvailable; }
-    [[nodiscard]] int32_t CurrentIndex() const { return currentIndex; }
+    [[nodiscard]] bool TwoToolsAvailable() const { return twoToolsAvailable_; }
+    [[nodiscard]] int32_t CurrentIndex() const { return currentIndex_; }
 
 protected:
     void Awake() override { DeactivateHighlights(); }
 
 private:
-    bool twoToolsAvailable = false;
-    const std::vector<Ref<Node>>* currentList = nullptr;  // one of the two lists above
-    int32_t currentIndex = -1;                             // -1: no mark lit
+    bool twoToolsAvailable_ = false;
+    const std::vector<Ref<Node>>* currentList_ = nullptr;  // one of the two lists above
+    int32_t currentIndex_ = -1;                             // -1: no mark lit
 };
 
 }  // namespace chiselry

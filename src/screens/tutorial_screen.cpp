@@ -17,10 +17,10 @@ Routine TutorialScreen::ShowCanvasRoutine() {
 void TutorialScreen::ScaleUp() {
     if (!visible || !toShift) return;
     const Ref<TutorialScreen> self = this;
-    scene().tweens().Scale(toShift->node(), scUp ? Vec3(1) : inScale, 0.2f).SetEase(Ease::Linear).OnComplete([self] {
+    scene().tweens().Scale(toShift->node(), scalingUp_ ? Vec3(1) : inScale, 0.2f).SetEase(Ease::Linear).OnComplete([self] {
         if (self) self->ScaleUp();
     });
-    scUp = !scUp;
+    scalingUp_ = !scalingUp_;
 }
 
 }  // namespace chiselry

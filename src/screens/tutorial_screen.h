@@ -19,7 +19,7 @@ public:
     void ScaleUp();
 
 private:
-    bool scUp = true;  // kept between shows
+    bool scalingUp_ = true;  // kept between shows
 };
 
 }  // namespace chiselry

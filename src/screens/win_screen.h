@@ -22,8 +22,8 @@ public:
     Ref<Text> objectName;  // the line naming the piece
 
 protected:
-    int destLikes = 0;     // where the count goes
-    int currentLikes = 0;  // what the count shows now
+    int destLikes_ = 0;     // where the count goes
+    int currentLikes_ = 0;  // what the count shows now
 
 public:
     Ref<Node> doneObject;     // the created-model part (holds the likes display)
@@ -31,21 +31,22 @@ public:
     Ref<Text> coins;          // the income line
 
 protected:
-    float lastPlayTime = 0;  // game time of the last counting sound
+    float lastPlayTime_ = 0;  // game time of the last counting sound
 
 public:
-    using UICanvas::Show;
-    // Fills the screen for a created model (auction false, lik = its likes) or a sold piece (auction true,
-    // lik = the price), then shows it.
-    void Show(int lik, std::string name, bool auction);
-    // One step of the count: shows l, pops a random icon and, at most every 0.2 s, plays the counting sound.
-    void SetLikes(int l);
+    // Fills the screen for a created model, its likes counting up from 0, then shows it.
+    void ShowCreated(int likeCount, std::string name);
+    // Fills the screen for a sold piece and its income, then shows it.
+    void ShowSold(int price, std::string name);
+    // One step of the count: shows `shown`, pops a random icon and, at most every 0.2 s, plays the counting
+    // sound.
+    void SetLikes(int shown);
 
-    [[nodiscard]] int GetCurrentLikes() const { return currentLikes; }
-    [[nodiscard]] int GetDestLikes() const { return destLikes; }
+    [[nodiscard]] int GetCurrentLikes() const { return currentLikes_; }
+    [[nodiscard]] int GetDestLikes() const { return destLikes_; }
 
 private:
-    Tween countTween;  // a new created-model showing replaces a count still running
+    Tween countTween_;  // a new created-model showing replaces a count still running
 };
 
 }  // namespace chiselry

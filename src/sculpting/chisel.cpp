@@ -5,7 +5,6 @@
 
 #include "platform/node.h"
 #include "platform/scene.h"
-#include "sculpting/sculpting_gameplay.h"
 #include "sculpting/single_element.h"
 #include "sound/sound_engine.h"
 
@@ -27,71 +26,58 @@ float Factor(float rate, float dt) { return std::min(1.0f, rate * dt); }
 
 }  // namespace
 
-void Chisel::SetDefaultPosition(const Node& startP) {
-    dRot = startP.rotation();
-    defAimPos = aimPos->localPosition();
+void Chisel::SetDefaultPosition(const Node& rest) {
+    defaultRotation_ = rest.rotation();
+    aimRest_ = aimPos->localPosition();
 }
 
-void Chisel::ResetRotation() { scene().tweens().Rotate(node(), QuatToEuler(dRot), kResetRotationSeconds); }
+void Chisel::ResetRotation() { scene().tweens().Rotate(node(), QuatToEuler(defaultRotation_), kResetRotationSeconds); }
 
-void Chisel::SetForCarve([[maybe_unused]] const Ref<SingleElement>& el, [[maybe_unused]] Vec3 basePos) { lerping = true; }
-
-void Chisel::HitElement(const Ref<SingleElement>& el) {
-    prevPos = node().position();
-    elem = el;
-    lerping = false;
-    hitting = true;
-    tw.Kill();
-    SoundEngine::instance->PlayAddons(AddonsEffect::Whoosh);
-    // A tween dies with its node; the guards cover a chisel component removed on its own.
-    tw = scene().tweens().Move(node(), el->node().position(), kLungeSeconds).SetEase(Ease::InQuad).OnComplete([self = Ref<Chisel>(this)] {
-        if (self) self->Hitted();
-    });
+Routine Chisel::Lunge(Ref<SingleElement> element) {
+    strikeStart_ = node().position();
+    struck_ = element;
+    steering_ = false;
+    hitting_ = true;
+    motion_.Kill();
+    if (auto* sound = scene().services().Find<SoundEngine>()) sound->PlayAddons(AddonsEffect::Whoosh);
+    motion_ = scene().tweens().Move(node(), element->node().position(), kLungeSeconds).SetEase(Ease::InQuad);
+    co_await motion_;
 }
 
-void Chisel::Hitted() {
-    if (elem) {
-        elem->DestroyElem();
-        elem = nullptr;
-    }
-    tw = scene().tweens().Move(node(), prevPos, kSpringBackSeconds).SetEase(Ease::OutQuad).OnComplete([self = Ref<Chisel>(this)] {
-        if (self) self->HitDone();
-    });
-    SoundEngine::instance->PlayEffectClip();
+Routine Chisel::SpringBack() {
+    struck_ = nullptr;
+    motion_ = scene().tweens().Move(node(), strikeStart_, kSpringBackSeconds).SetEase(Ease::OutQuad);
+    if (auto* sound = scene().services().Find<SoundEngine>()) sound->PlayEffectClip();
+    co_await motion_;
+    hitting_ = false;
 }
 
-void Chisel::HitDone() {
-    hitting = false;
-    SculptingGameplay::instance->SelectNextElem();
+void Chisel::MoveTo(const Node& rest, float seconds) {
+    hitting_ = true;
+    StartRoutine(Travel(rest.position(), rest.eulerAngles(), seconds));
 }
 
-void Chisel::MoveTo(const Node& tr, float t) {
-    hitting = true;
+Routine Chisel::Travel(Vec3 position, Vec3 eulerAngles, float seconds) {
     Tweens& tweens = scene().tweens();
-    tweens.Move(node(), tr.position(), t).OnComplete([self = Ref<Chisel>(this)] {
-        if (self) self->Moved();
-    });
-    tweens.Rotate(node(), tr.eulerAngles(), t);
+    Tween move = tweens.Move(node(), position, seconds);
+    tweens.Rotate(node(), eulerAngles, seconds);
+    co_await move;
+    hitting_ = false;
 }
 
 void Chisel::GoAway() {
-    tw.Kill();
-    tw = scene().tweens().Move(node(), node().position() + kGoAwayRise, kGoAwaySeconds);
+    motion_.Kill();
+    motion_ = scene().tweens().Move(node(), node().position() + kGoAwayRise, kGoAwaySeconds);
 }
 
-void Chisel::Cancel() {
-    tw.Kill();
-    tw = {};
-}
-
-void Chisel::UpdateRot() {
+void Chisel::UpdateRotation() {
     const float dt = scene().deltaTime();
     Node& aim = *aimPos;
-    if (hitting && elem)
-        aim.SetPosition(glm::mix(aim.position(), elem->node().position(), Factor(kAimGlideRate, dt)));
+    if (hitting_ && struck_)
+        aim.SetPosition(glm::mix(aim.position(), struck_->node().position(), Factor(kAimGlideRate, dt)));
     else
-        aim.SetLocalPosition(glm::mix(aim.localPosition(), defAimPos, Factor(kAimGlideRate, dt)));
-    if (hitting || !lerping) return;
+        aim.SetLocalPosition(glm::mix(aim.localPosition(), aimRest_, Factor(kAimGlideRate, dt)));
+    if (hitting_ || !steering_) return;
 
     // The yaw's sign follows the side of x = 0 the chisel stands on; its size grows with the distance.
     const float x = node().position().x;

@@ -1,14 +1,15 @@
 #pragma once
-// SculptingGameplay: the first phase of every level. It makes the level's model, brings the camera and
-// the chisel into place, and turns the pointer into chisel movement and strikes. The player never taps an
-// element: dragging moves the chisel at twice the pointer's travel over the touch surface, and a strike
-// starts by itself as soon as the line of sight through the chisel's aim point meets the focused element
-// while the pointer is held. The phase ends when the model reports its last element carved.
+// SculptingGameplay: the first phase of every level. It makes the level's model and carves it: it turns
+// the pointer into chisel movement, strikes when the chisel's aim covers the focused element, focuses the
+// next element section by section (turning the turntable between sections) and ends when the last element
+// of the last section is carved. The player never taps an element: dragging moves the chisel at twice the
+// pointer's travel over the touch surface, and a strike starts by itself as soon as the line of sight
+// through the chisel's aim point meets the focused element while the pointer is held.
 
 #include <cstdint>
 #include <vector>
 
-#include "game/custom_gameplay.h"
+#include "level/custom_gameplay.h"
 #include "platform/math.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ref.h"
@@ -16,51 +17,69 @@
 
 namespace chiselry {
 
-class Node;
+class Camera;
+class CameraMover;
 class Chisel;
+class GUIController;
+class MeshRenderer;
+class Node;
 class SingleElement;
+class SmallPart;
 
 class SculptingGameplay : public CustomGameplay {
 public:
     Ref<Chisel> chisel;
+    Ref<Camera> viewCamera;   // the pointer's rays and the aim's line of sight start from it
+    Ref<CameraMover> cameraMover;
     Ref<Node> workshopScene;  // the workshop scenery, shown while carving
     Ref<Node> startCamPos;    // camera pose at the start of the phase (and after painting)
     Ref<Node> sculptingCamPos;
     Ref<Node> chiselStartPos;
     Ref<Node> chiselSculptPos;  // the chisel's resting pose while carving
 
-    static inline Ref<SculptingGameplay> instance;
-
     void Activate() override;
     // The base replacement of the model, then the aimer hides and the chisel goes to its rest in 2 s.
-    void SpawnNewModel(const ModelTemplate& pref) override;
+    void SpawnNewModel(const ModelTemplate& modelTemplate) override;
     void HandleInput() override;
     // The base first (the engine moves on inside it), then the chisel flies away.
-    void OnFinished(const Ref<SculptureModel>& model) override;
+    void OnFinished(const Ref<SculptureModel>& finishedModel) override;
 
-    // The model focused `foc` (none: nothing to strike until the next focus).
-    void SetNextFocused(const Ref<SingleElement>& foc);
-    // A strike is over: the model chooses what comes next.
-    void SelectNextElem();
-    void MoveChisel(const Node& d, float t, bool hideAimer);
-    // After t seconds, to the rest of the section current then, over 0.5 s; the aimer shows.
-    [[nodiscard]] Routine ScheduledMoveChisel(float t);
-    [[nodiscard]] Routine ScheduledFocusNext(float time);
+    // Strikes the focused element now: lunge, burst, spring back, then the next focus. False when nothing is
+    // focused or the chisel is busy. The pointer strikes this way once the aim covers the element.
+    bool StrikeFocused();
+    // The only element the chisel can strike; none between sections and once carving is over.
+    [[nodiscard]] const Ref<SingleElement>& focusedElement() const { return focused_; }
+    [[nodiscard]] int32_t currentSection() const { return currentSection_; }
     // Puts the on-screen aimer over the chisel's aim point.
     void PositionAim();
 
-protected:
-    void Awake() override { instance = this; }
-
-    int32_t elementMask = 1024;  // layer 10: the carvable elements
-    Vec3 touchPos{0, 0, 0};      // where the pointer ray last hit the touch surface
+    static constexpr int kElementLayer = 10;
 
 private:
+    // Every mesh of the block (the figure's excepted) becomes an element; the sections list theirs and the
+    // turntable takes the first section's orientation.
+    void PrepareCarving();
+    // Lunge, burst, spring back, then the next focus.
+    [[nodiscard]] Routine Strike(Ref<SingleElement> element);
+    // Focuses the next element of the current section, or turns on to the next section that has elements
+    // and focuses there once the turn is over, or ends carving.
+    [[nodiscard]] Routine FocusNext();
+    [[nodiscard]] Routine MoveChiselToFirstRest();
+    void Focus(const Ref<SingleElement>& element);
+    void MoveChisel(const Node& rest, float seconds, bool hideAimer);
+    // Carving is over: the phase finishes and every chip still flying vanishes.
+    void EndCarving();
     void DragChisel(const Ray& pointerRay);
     void StrikeIfAimed();
+    [[nodiscard]] GUIController& gui() const;
 
-    Ref<SingleElement> focusedElem;
-    std::vector<RaycastHit> aimHits_;  // reused every frame
+    int32_t elementMask_ = 1 << kElementLayer;
+    Vec3 touchPos_{0, 0, 0};  // where the pointer ray last hit the touch surface
+    int32_t currentSection_ = 0;
+    Ref<SingleElement> focused_;
+    std::vector<Ref<SmallPart>> chips_;   // every chip this model has thrown
+    std::vector<RaycastHit> aimHits_;     // reused every frame
+    std::vector<MeshRenderer*> meshes_;   // scratch of PrepareCarving
 };
 
 }  // namespace chiselry

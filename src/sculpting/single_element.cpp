@@ -6,7 +6,7 @@
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sculpting/small_part.h"
 
 namespace chiselry {
@@ -15,29 +15,29 @@ constexpr Vec3 kBack{0, 0, -1};  // towards the viewer
 constexpr float kChipForce = 300;
 }  // namespace
 
-void SingleElement::Init(SculptureModel& mod) {
+void SingleElement::Init(SculptureModel& model) {
     Outline& o = node().Add<Outline>();
     o.color = {0, 1, 0, 1};
     o.width = 5;
-    outline = &o;
-    coll = &node().Add<MeshCollider>();
+    outline_ = &o;
+    collider = &node().Add<MeshCollider>();
     node().layer = kLayer;
     o.SetEnabled(false);
-    sculp = &mod;
+    model_ = &model;
 }
 
-void SingleElement::ShowOutline(bool fl) { outline->SetEnabled(fl); }
+void SingleElement::ShowOutline(bool shown) { outline_->SetEnabled(shown); }
 
-void SingleElement::DestroyElem() {
+void SingleElement::Burst(std::vector<Ref<SmallPart>>& chips) {
     Random& random = scene().random();
     const int count = static_cast<int>(random.Value() * 4) + 6;
     const int large = count / 2;
-    const Bounds box = coll->bounds();
+    const Bounds box = collider->bounds();
     const Vec3 size = box.size();
     // Every draw is its own statement: the order of the draws is part of the burst.
     for (int i = 0; i < count; ++i) {
         const bool isLarge = i < large;
-        const TemplateRef& pref = isLarge ? sculp->RandomLargeChipTemplate() : sculp->RandomChipTemplate();
+        const TemplateRef& chipTemplate = isLarge ? model_->RandomLargeChipTemplate() : model_->RandomChipTemplate();
         Vec3 position = box.min;
         position.x += size.x * random.Value();
         position.y += size.y * random.Value();
@@ -46,14 +46,14 @@ void SingleElement::DestroyElem() {
         euler.x = random.Value() * 360;
         euler.y = random.Value() * 360;
         euler.z = random.Value() * 360;
-        Node& chip = pref->Instantiate(scene(), position, EulerToQuat(euler));
+        Node& chip = chipTemplate->Instantiate(scene(), position, EulerToQuat(euler));
         if (isLarge) chip.SetLocalScale(chip.localScale() * (2.5f + random.Value() * 0.5f));
         const Vec3 spread = random.InsideUnitSphere();
         if (RigidBody* body = chip.Get<RigidBody>())
             body->AddForce((kBack * 3.0f + kUp * 2.0f + spread) * kChipForce);
         else
-            Log::Error("Chip template '" + pref->name() + "' has no RigidBody; the chip does not fly");
-        sculp->AddSmall(&chip.Add<SmallPart>());
+            Log::Error("Chip template '" + chipTemplate->name() + "' has no RigidBody; the chip does not fly");
+        chips.emplace_back(&chip.Add<SmallPart>());
     }
     scene().Destroy(node());
 }

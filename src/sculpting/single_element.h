@@ -1,7 +1,9 @@
 #pragma once
-// SingleElement: one carvable mesh of a model's block, added by the model when carving is prepared. It
-// carries the outline that marks it as focused and the mesh collider the aim ray hits; one strike bursts it
-// into chips and it is gone.
+// SingleElement: one carvable mesh of a model's block, added by the sculpting phase when carving is
+// prepared. It carries the outline that marks it as focused and the mesh collider the aim ray hits; one
+// strike bursts it into chips and it is gone.
+
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/ref.h"
@@ -11,25 +13,25 @@ namespace chiselry {
 class MeshCollider;
 class Outline;
 class SculptureModel;
+class SmallPart;
 
 class SingleElement final : public Component {
 public:
     // Its world bounds are where the chips start; the aim ray hits it.
-    Ref<MeshCollider> coll;
+    Ref<MeshCollider> collider;
 
-    // Outline (off), mesh collider, carvable layer.
-    void Init(SculptureModel& mod);
-    void ShowOutline(bool fl);
-    // Six to nine chips fly off, large ones first, and the element is destroyed at the end of the frame.
-    void DestroyElem();
+    // Outline (off), mesh collider, carvable layer; the chips come from `model`'s templates.
+    void Init(SculptureModel& model);
+    void ShowOutline(bool shown);
+    // Six to nine chips fly off, large ones first, each added to `chips`; the element is destroyed at the
+    // end of the frame.
+    void Burst(std::vector<Ref<SmallPart>>& chips);
 
     static constexpr int kLayer = 10;
 
-protected:
-    Ref<SculptureModel> sculp;
-
 private:
-    Ref<Outline> outline;
+    Ref<SculptureModel> model_;
+    Ref<Outline> outline_;
 };
 
 }  // namespace chiselry

@@ -1,5 +1,5 @@
 #pragma once
-// SmallPart: a chip of a burst element. It flies under physics for a life of baseTime to
+// SmallPart: a chip of a burst element. It flies under physics for a alive_ of baseTime to
 // baseTime + diffTime seconds from its first frame, then stops, shrinks away and is destroyed; the end of
 // carving makes every chip still flying do the same at once.
 
@@ -9,21 +9,21 @@ namespace chiselry {
 
 class SmallPart final : public Component {
 public:
-    float baseTime = 5;  // seconds of life at least
+    float baseTime = 5;  // seconds of alive_ at least
     float diffTime = 3;  // at most this much more, at random
 
     // Stops the chip where it is, shrinks it over 0.3 s and destroys it 0.4 s from now; once only.
     void DestNow();
 
 protected:
-    float stime = 0;  // clock time of its first frame
+    float startTime_ = 0;  // clock time of its first frame
 
     void Start() override;
     void Update() override;
 
 private:
-    float lifeT = 0;
-    bool life = true;  // false once it is vanishing
+    float lifeSeconds_ = 0;
+    bool alive_ = true;  // false once it is vanishing
 };
 
 }  // namespace chiselry

@@ -4,11 +4,12 @@
 
 #include "platform/assert.h"
 #include "platform/log.h"
+#include "platform/scene.h"
 
 namespace chiselry {
 
 void SoundEngine::Awake() {
-    instance = this;
+    scene().services().Provide<SoundEngine>(*this);
     soundBanksDict.clear();
     for (const Ref<SoundBank>& bank : soundBanks) {
         CHISELRY_ASSERT(bank, "SoundEngine: a sound bank reference is empty");
@@ -22,11 +23,7 @@ void SoundEngine::Awake() {
     }
 }
 
-void SoundEngine::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
-SoundBank* SoundEngine::getBank(ClipType type) {
+SoundBank* SoundEngine::GetBank(ClipType type) {
     const auto it = soundBanksDict.find(type);
     if (it == soundBanksDict.end() || !it->second) {
         Log::Error(std::string("No sound bank for ") + ToString(type));
@@ -41,30 +38,30 @@ void SoundEngine::SetMusic(bool flag) {
         StopMusic();
         return;
     }
-    if (SoundBank* music = getBank(ClipType::Music)) music->resume();
+    if (SoundBank* music = GetBank(ClipType::Music)) music->resume();
 }
 
 void SoundEngine::StopMusic() {
-    if (SoundBank* music = getBank(ClipType::Music)) music->Stop();
+    if (SoundBank* music = GetBank(ClipType::Music)) music->Stop();
 }
 
 void SoundEngine::PauseMusic() {
-    if (SoundBank* music = getBank(ClipType::Music)) music->Pause();
+    if (SoundBank* music = GetBank(ClipType::Music)) music->Pause();
 }
 
 void SoundEngine::ResumeMusic() {
     if (!playingMusic) return;
-    if (SoundBank* music = getBank(ClipType::Music)) music->resume();
+    if (SoundBank* music = GetBank(ClipType::Music)) music->resume();
 }
 
 bool SoundEngine::HasMusicPlaying() {
-    SoundBank* music = getBank(ClipType::Music);
+    SoundBank* music = GetBank(ClipType::Music);
     return music && music->isPlaying();
 }
 
 void SoundEngine::PlayMusic(MusicType type) {
     if (!playingMusic) return;
-    SoundBank* music = getBank(ClipType::Music);
+    SoundBank* music = GetBank(ClipType::Music);
     if (!music) return;
     music->SetPitch(1);
     music->Play(static_cast<int>(type));
@@ -72,7 +69,7 @@ void SoundEngine::PlayMusic(MusicType type) {
 
 void SoundEngine::PlayClip(ClipType type, int ind) {
     if (!playingSound) return;
-    SoundBank* bank = getBank(type);
+    SoundBank* bank = GetBank(type);
     if (!bank) return;
     if (ind == -1)
         bank->Play();
@@ -85,7 +82,7 @@ void SoundEngine::PlayUIClip(UIClipType clip) {
 }
 
 void SoundEngine::StopClip(ClipType type) {
-    if (SoundBank* bank = getBank(type)) bank->Stop();
+    if (SoundBank* bank = GetBank(type)) bank->Stop();
 }
 
 }  // namespace chiselry

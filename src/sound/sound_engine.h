@@ -21,10 +21,6 @@ public:
     bool playingMusic = true;
     std::map<ClipType, Ref<SoundBank>> soundBanksDict;  // built when the engine is created
 
-    // The engine created last.
-    static inline Ref<SoundEngine> instance;
-    [[nodiscard]] static SoundEngine* GetInstance() { return instance.get(); }
-
     [[nodiscard]] bool IsPlayingMusic() const { return playingMusic; }
     [[nodiscard]] bool GetMusic() const { return playingMusic; }
     [[nodiscard]] bool IsPlayingSound() const { return playingSound; }
@@ -53,11 +49,10 @@ public:
     void StopClip(ClipType type);
 
     // The bank registered for the category; nullptr (and an error in the log) when there is none.
-    [[nodiscard]] SoundBank* getBank(ClipType type);
+    [[nodiscard]] SoundBank* GetBank(ClipType type);
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 };
 
 }  // namespace chiselry

@@ -40,14 +40,15 @@ void UIButton::HandleButtonClick() {
     Tweens& tweens = scene().tweens();
     // A second click cuts the first press short, so only the last press reaches its listeners.
     tweens.KillAll(Rect().node());
-    tweens.Scale(Rect().node(), rest * onClickAnimationScale.scaleMultiplier, half)
-        .SetEase(ease)
-        .OnComplete([self = Ref<UIButton>(this), rest, half, ease] {
-            if (!self) return;
-            self->scene().tweens().Scale(self->Rect().node(), rest, half).SetEase(ease).OnComplete([self] {
-                if (self) self->OnClickBehaviour();
-            });
-        });
+    StartRoutine(Press(rest, half, ease));
+}
+
+Routine UIButton::Press(Vec3 rest, float halfSeconds, Ease ease) {
+    Tweens& tweens = scene().tweens();
+    Node& pressed = Rect().node();
+    if (!co_await tweens.Scale(pressed, rest * onClickAnimationScale.scaleMultiplier, halfSeconds).SetEase(ease)) co_return;
+    if (!co_await tweens.Scale(pressed, rest, halfSeconds).SetEase(ease)) co_return;
+    OnClickBehaviour();
 }
 
 void UIButton::OnClickBehaviour() {

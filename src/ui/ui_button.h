@@ -36,6 +36,9 @@ protected:
     void OnEnable() override;
 
 private:
+    // The press animation: down and back up, then OnClickBehaviour.
+    [[nodiscard]] Routine Press(Vec3 rest, float halfSeconds, Ease ease);
+
     Ref<Button> button_;
 };
 

@@ -59,5 +59,25 @@ TEST(AssetsDirTest, TheEnvironmentComesBeforeTheBuildsOwnFolder) {
     }
 }
 
+TEST(AssetsDirTest, AnInstalledGameFindsTheAssetsOfItsOwnPrefix) {
+    TempDir dir;
+    const std::filesystem::path prefix = dir.path / "usr";
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::create_directories(prefix / "share" / "chiselry" / "models");
+    const std::filesystem::path executable = prefix / "bin" / "chiselry";
+    std::string error;
+    EXPECT_EQ(FindAssetsDir("", error, executable), prefix / "share" / "chiselry");
+
+    // The environment still comes first, and a prefix without assets falls through to the build's own.
+    {
+        const AssetsEnv env(CHISELRY_ASSETS_DIR);
+        EXPECT_EQ(FindAssetsDir("", error, executable), std::filesystem::path(CHISELRY_ASSETS_DIR));
+    }
+    std::filesystem::remove_all(prefix / "share");
+    const std::filesystem::path found = FindAssetsDir("", error, executable);
+    EXPECT_TRUE(std::filesystem::is_directory(found / "models")) << found;
+    EXPECT_NE(found, prefix / "share" / "chiselry");
+}
+
 }  // namespace
 }  // namespace chiselry::apptest

@@ -19,10 +19,12 @@ TEST(CliOptionsTest, ReadsWhatARunIsAskedToDo) {
     EXPECT_FALSE(plain.options->headless);
     EXPECT_FALSE(plain.options->seed);
     EXPECT_EQ(plain.options->levels, 0);
+    EXPECT_FALSE(plain.options->noMusic);
+    EXPECT_FALSE(plain.options->noSound);
 
     const ParsedCommandLine bot =
         Parse({"--headless", "--autoplay", "--levels", "2", "--seed", "18446744073709551615", "--data-dir", "/tmp/d",
-               "--screenshot", "/tmp/s.png", "--draw-every", "3"});
+               "--screenshot", "/tmp/s.png", "--draw-every", "3", "--no-music", "--no-sound"});
     ASSERT_TRUE(bot.options);
     const CliOptions& o = *bot.options;
     EXPECT_TRUE(o.headless);
@@ -32,6 +34,11 @@ TEST(CliOptionsTest, ReadsWhatARunIsAskedToDo) {
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.screenshot, "/tmp/s.png");
     EXPECT_EQ(o.drawEvery, 3);
+    EXPECT_TRUE(o.noMusic);
+    EXPECT_TRUE(o.noSound);
+    EXPECT_EQ(o.commandLine,
+              "--headless --autoplay --levels 2 --seed 18446744073709551615 --data-dir /tmp/d --screenshot /tmp/s.png "
+              "--draw-every 3 --no-music --no-sound");
 
     const ParsedCommandLine validate = Parse({"validate", "--assets", "/"});
     ASSERT_TRUE(validate.options);
@@ -56,9 +63,11 @@ TEST(CliOptionsTest, MistakesEndTheRunWithAnErrorCode) {
         EXPECT_FALSE(parsed.options) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_NE(parsed.exitCode, 0) << args[0];
     }
-    const ParsedCommandLine help = Parse({"--help"});
-    EXPECT_FALSE(help.options);
-    EXPECT_EQ(help.exitCode, 0);
+    for (const char* answered : {"--help", "--version"}) {
+        const ParsedCommandLine parsed = Parse({answered});
+        EXPECT_FALSE(parsed.options) << answered;
+        EXPECT_EQ(parsed.exitCode, 0) << answered;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "auction/auction_rules.h"
+#include "content/model_loader.h"
 #include "gl_test_scene.h"
 #include "platform/log.h"
 #include "platform/store/sqlite_preference_store.h"
@@ -33,12 +35,6 @@ std::vector<std::pair<std::string, std::string>> AnalyticsEvents(const std::file
         if (!e.is_discarded()) events.emplace_back(e.value("event", ""), e.value("level", ""));
     }
     return events;
-}
-
-int SoldFor(const MemoryLogSink& log) {
-    for (const std::string& line : log.Lines())
-        if (line.starts_with("Sold for: ")) return std::stoi(line.substr(10));
-    return -1;
 }
 
 struct Png {
@@ -68,7 +64,7 @@ TEST(GameLoopTest, TheBotPlaysTheFirstLevelHeadlessToItsSaleAndPayment) {
     settings.dataDir = dir.path;
     settings.assetsDir = CHISELRY_ASSETS_DIR;
     settings.screenshot = dir.path / "last-frame.png";
-    settings.drawEvery = 4;  // the view a quarter of the time keeps the test short; photos are always drawn
+    // No --draw-every: headless, only the photo and the screenshot are drawn, and both are real pictures.
 
     GlRenderer& renderer = TestRenderer();
     if (renderer.softwareRasteriser()) renderer.samples = 1;  // as the executable starts on one
@@ -78,13 +74,16 @@ TEST(GameLoopTest, TheBotPlaysTheFirstLevelHeadlessToItsSaleAndPayment) {
         {"level_started", "1-1"}, {"level_complete", "1-1"}, {"level_started", "1-2"}, {"level_complete", "1-2"}};
     EXPECT_EQ(AnalyticsEvents(dir.path / "analytics.jsonl"), expected);
 
-    // The sale stored the next level at once and the run ended once the price was paid.
-    const int price = SoldFor(log);
-    EXPECT_GT(price, 0);
+    // The sale stored the next level and the price, one of the cat's bids, and the run ended once the
+    // price was paid.
+    const LoadResult<ModelTemplateRef> cat = LoadModelTemplate(std::filesystem::path(CHISELRY_ASSETS_DIR) / "models" / "cat");
+    ASSERT_TRUE(cat.ok()) << cat.error();
+    const int basePrice = cat.value()->settings.auctionPrice;
     const auto store = SqlitePreferenceStore::Open({dir.path / "prefs.db", {}});
     ASSERT_TRUE(store);
     EXPECT_EQ(store->GetInt("level"), 1);
-    EXPECT_EQ(store->GetInt("coins"), price);
+    EXPECT_GE(store->GetInt("coins"), basePrice);
+    EXPECT_LE(store->GetInt("coins"), basePrice + BidSpread(basePrice));
 
     // The photo of the finished cat, and the last frame: real pictures, not a flat colour.
     const Png photo = LoadPng(dir.path / "photos" / "level-1-cat.png");

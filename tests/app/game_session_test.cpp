@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/game_engine.h"
 #include "gl_test_scene.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
+#include "sound/sound_engine.h"
 #include "temp_dir.h"
 
 namespace chiselry::apptest {
@@ -29,14 +32,16 @@ TEST(GameSessionTest, TheWorkshopFrameShowsThePieceWhereItStands) {
     std::string error;
     GlRenderer& renderer = TestRenderer();
     if (renderer.softwareRasteriser()) renderer.samples = 1;
-    const std::unique_ptr<Game> game = Game::Create(Headless(dir.path), &renderer, error);
+    GameSettings settings = Headless(dir.path);
+    settings.drawEvery = 1;
+    const std::unique_ptr<Game> game = Game::Create(settings, &renderer, error);
     ASSERT_TRUE(game) << error;
     for (int i = 0; i < 150; ++i) ASSERT_TRUE(game->Step(1 / 60.0f));
 
     Scene& scene = game->scene();
     const Camera* view = renderer.ViewCamera(scene);
     ASSERT_NE(view, nullptr);
-    const Ref<SculptureModel> model = GameEngine::instance->GetSculptedModel();
+    const Ref<SculptureModel> model = game->workshop().engine->SculptedModel();
     ASSERT_TRUE(model);
     const Vec2 centre = Vec2(view->WorldToScreenPoint(model->GetCenterPos()));
     ASSERT_GT(centre.x, 0);
@@ -68,8 +73,47 @@ TEST(GameSessionTest, TheBotPlaysOnIntoTheNextLevelAndStopsAfterTheLastSale) {
     for (int frames = 0; frames < 60 * 600 && game->Step(1 / 60.0f);) ++frames;
     EXPECT_EQ(game->end(), Game::End::LevelsPlayed);
     EXPECT_EQ(game->sales(), 2);
-    EXPECT_EQ(GameEngine::instance->currentModelIndex, 2);
-    EXPECT_EQ(GameEngine::instance->GetSculptedModel()->modelName, "Little Duck") << "the sold duck still stands";
+    EXPECT_EQ(game->workshop().engine->currentModelIndex, 2);
+    EXPECT_EQ(game->workshop().engine->SculptedModel()->settings.modelName, "Little Duck") << "the sold duck still stands";
+    // The engine already counts level 3; the status pairs the sold piece with its own level.
+    EXPECT_NE(game->Status().find("level 2 (Little Duck) sold"), std::string::npos) << game->Status();
+}
+
+TEST(GameSessionTest, TheSwitchesOfTheSettingsHoldFromTheFirstFrame) {
+    struct Case {
+        bool music, sound;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}, Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(std::to_string(c.music) + std::to_string(c.sound));
+        TempDir dir;
+        GameSettings settings = Headless(dir.path);
+        settings.music = c.music;
+        settings.sound = c.sound;
+        std::string error;
+        const std::unique_ptr<Game> game = Game::Create(settings, nullptr, error);
+        ASSERT_TRUE(game) << error;
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(game->Step(1 / 60.0f));
+        SoundEngine* sound = game->workshop().root->GetInChildren<SoundEngine>(true);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->GetMusic(), c.music);
+        EXPECT_EQ(sound->GetSound(), c.sound);
+        EXPECT_EQ(sound->HasMusicPlaying(), c.music) << "the engine's start of play starts the music only if on";
+    }
+}
+
+TEST(GameSessionTest, TheAnalyticsFileCountsAsWrittenOnlyOnceThisRunAddedToIt) {
+    TempDir dir;
+    std::string error;
+    {
+        const std::unique_ptr<Game> game = Game::Create(Headless(dir.path), nullptr, error);
+        ASSERT_TRUE(game) << error;
+        EXPECT_FALSE(game->wroteAnalytics());
+        ASSERT_TRUE(game->Step(1 / 60.0f));  // the level starts: one event
+        EXPECT_TRUE(game->wroteAnalytics());
+    }
+    const std::unique_ptr<Game> again = Game::Create(Headless(dir.path), nullptr, error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_FALSE(again->wroteAnalytics()) << "the last run's lines are not this one's";
 }
 
 // A bot that can do nothing (the touch surface is gone, so no drag reaches the chisel) is caught after a

@@ -8,6 +8,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/outline.h"
+#include "platform/paint/painting_set.h"
 #include "platform/particle_system.h"
 #include "platform/text.h"
 
@@ -127,6 +128,54 @@ TEST(GlRendererTest, BaseTextureAndPaintLayerColourTheSurface) {
             EXPECT_GT(channel[c.dominant], channel[k] + 60) << p;
         }
     }
+}
+
+TEST(GlRendererTest, PaintShowsOnThePaintedPartOnlyInTheFrameAndThePhoto) {
+    // Two cubes sharing their materials, the paint slot 1 holding every face, each face its own uv1 chart.
+    TestScene t;
+    const auto charted = [] {
+        MeshRef m = MakeCube();
+        for (size_t i = 0; i < m->positions.size(); ++i) {
+            const float face = static_cast<float>(i / 4);
+            m->uv1[i] = Vec2(std::fmod(face, 3.0f) / 3, std::floor(face / 3) / 2) + m->uv0[i] * Vec2(0.3f, 0.45f) + 0.01f;
+        }
+        m->submeshes.insert(m->submeshes.begin(), std::vector<uint32_t>{});
+        return m;
+    };
+    const MaterialRef base = MakeMaterial({0.9f, 0.85f, 0.8f, 1}), skin = MakeMaterial({0.9f, 0.85f, 0.8f, 1});
+    t.cube.SetLocalEulerAngles({0, 0, 0});
+    t.cube.SetPosition({-0.8f, 0, 0});
+    t.cubeRenderer.mesh = charted();
+    t.cubeRenderer.materials = {base, skin};
+    Node& twin = t.scene.CreateNode("twin");
+    twin.SetPosition({0.8f, 0, 0});
+    auto& twinRenderer = twin.Add<MeshRenderer>();
+    twinRenderer.mesh = t.cubeRenderer.mesh;
+    twinRenderer.materials = {base, skin};
+    t.scene.SetRenderer(&TestRenderer());
+
+    const Vec2 onCube = Vec2(t.camera.WorldToScreenPoint({-0.8f, 0, -0.5f})), onTwin = Vec2(t.camera.WorldToScreenPoint({0.8f, 0, -0.5f}));
+    const Texture bare = t.Frame();
+    PaintingSet set = AddPaintingSet(t.cube, 1, 256);
+    ASSERT_TRUE(set.texture->Paint({-0.8f, 0, -0.5f}, 0.3f, {0.1f, 0.2f, 0.95f, 1}));
+    const Texture painted = t.Frame();
+    const Rgba before = PixelAt(bare, onCube), after = PixelAt(painted, onCube);
+    EXPECT_GT(after.b, after.r + 60) << before << " -> " << after;
+    EXPECT_LT(after.r, before.r - 60);
+    const Rgba twinBefore = PixelAt(bare, onTwin), twinAfter = PixelAt(painted, onTwin);
+    EXPECT_EQ(twinAfter.r, twinBefore.r) << "the twin shares the material, not the paint";
+    EXPECT_EQ(twinAfter.b, twinBefore.b);
+
+    // A second dab beside the first reaches the screen through the changed rectangle alone.
+    set.texture->Paint({-0.8f, 0.35f, -0.5f}, 0.1f, {0.95f, 0.1f, 0.1f, 1});
+    const Vec2 dab = Vec2(t.camera.WorldToScreenPoint({-0.8f, 0.35f, -0.5f}));
+    const Rgba red = PixelAt(t.Frame(), dab);
+    EXPECT_GT(red.r, red.b + 60) << red;
+
+    auto photo = std::make_shared<Texture>(kWidth, kHeight);
+    t.camera.RenderToTexture(photo);
+    const Rgba shot = PixelAt(*photo, onCube);
+    EXPECT_GT(shot.b, shot.r + 60) << "the photo shows the paint: " << shot;
 }
 
 TEST(GlRendererTest, OutlineRingsTheSilhouetteAndHonoursItsMode) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <fstream>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -148,6 +152,63 @@ TEST_F(SdlMixerAudioDeviceTest, APausedClipWaitsForResume) {
     device->Stop(voice);
     device->Resume(voice);  // stopped while paused: stays stopped
     EXPECT_FALSE(device->IsPlaying(voice));
+}
+
+TEST_F(SdlMixerAudioDeviceTest, HoldingKeepsEveryVoiceWhereItWasAndLetsOnlyTheSoundingOnesGoOn) {
+    const AudioClipRef clip = Clip("short", 0.3f);
+    const AudioVoice sounding = device->CreateVoice();
+    const AudioVoice paused = device->CreateVoice();
+    const AudioVoice later = device->CreateVoice();
+    device->Play(sounding, clip, false, 1, 1);
+    device->Play(paused, clip, false, 1, 1);
+    device->Pause(paused);
+
+    device->Hold();
+    // The game is not told anything changed: what sounded still plays, what the game paused stays paused.
+    EXPECT_TRUE(device->IsPlaying(sounding));
+    EXPECT_FALSE(device->IsPlaying(paused));
+    device->Play(later, clip, false, 1, 1);  // started while held: waits too
+    std::this_thread::sleep_for(600ms);      // twice the clip: nothing may run out meanwhile
+    EXPECT_TRUE(device->IsPlaying(sounding));
+    EXPECT_TRUE(device->IsPlaying(later));
+
+    device->Release();
+    EXPECT_TRUE(device->IsPlaying(sounding));
+    EXPECT_FALSE(device->IsPlaying(paused)) << "the game's own pause outlasts the hold";
+    EXPECT_TRUE(EndsWithin(sounding, 5s));
+    EXPECT_TRUE(EndsWithin(later, 5s));
+    device->Resume(paused);
+    EXPECT_TRUE(device->IsPlaying(paused));
+}
+
+// SDL's disk driver writes what the card would play to a file, at the card's pace.
+TEST(SdlMixerAudioDeviceOutput, LoudVoicesTogetherStayUnderTheCeiling) {
+    TempDir dir;
+    const std::filesystem::path out = dir / "mix.raw";
+    AudioDriver driver("disk");
+    ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    {
+        std::string error;
+        const std::unique_ptr<SdlMixerAudioDevice> device = SdlMixerAudioDevice::Open(error);
+        if (!device) GTEST_SKIP() << "no disk audio driver: " << error;
+        // A full-scale square wave: four of them at once sum far past what 16 bits hold.
+        auto loud = std::make_shared<AudioClip>();
+        loud->name = "loud";
+        loud->length = 0.4f;
+        loud->pcm.resize(static_cast<size_t>(0.4f * 44100));
+        for (size_t i = 0; i < loud->pcm.size(); ++i) loud->pcm[i] = (i / 50) % 2 ? 32767 : -32767;
+        for (int v = 0; v < 4; ++v) device->Play(device->CreateVoice(), loud, false, 1, 1);
+        std::this_thread::sleep_for(600ms);
+    }
+    ::unsetenv("SDL_DISKAUDIOFILE");
+    std::ifstream in(out, std::ios::binary);
+    std::vector<int16_t> samples;
+    for (int16_t s = 0; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
+    ASSERT_GT(samples.size(), 44100u / 2) << "the disk driver wrote too little";
+    int peak = 0;
+    for (int16_t v : samples) peak = std::max(peak, std::abs(int{v}));
+    EXPECT_LE(peak, static_cast<int>(std::ceil(MasterLimiter::kCeiling * 32767)));
+    EXPECT_GT(peak, static_cast<int>(0.8f * MasterLimiter::kCeiling * 32767)) << "and it was heard";
 }
 
 TEST_F(SdlMixerAudioDeviceTest, AReleasedVoiceFallsSilentAndIsUsedAgain) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "auction/auction_test_scene.h"
+#include "level/sculpture_model.h"
+#include "platform/camera.h"
+#include "platform/text.h"
 
 namespace chiselry {
 namespace {
@@ -14,25 +17,26 @@ using auctiontest::AuctionScene;
 TEST(AuctionGameplayTest, TheAuctionOpensInTheHallWithTheCameraGlidingToTheBidders) {
     AuctionScene hall;
     hall.Start();
-    SculptureModel& model = *hall.engine->GetSculptedModel();
+    SculptureModel& model = *hall.engine->SculptedModel();
     model.basePos->SetLocalEulerAngles({0, 200, 0});  // the spin and the photo have turned it
     hall.barFill->fillAmount = 0.3f;
     hall.BeginAuction();
 
-    EXPECT_FALSE(hall.workshop->activeSelf());
+    EXPECT_FALSE(hall.workshop.workshopScene->activeSelf());
     EXPECT_EQ(model.node().parent(), &hall.auction->node());
-    EXPECT_EQ(model.node().position(), Vec3(3, 0, 1));
-    EXPECT_NEAR(AngleBetween(model.basePos->localRotation(), EulerToQuat({0, 30, 0})), 0, 1e-3f);
+    EXPECT_EQ(model.node().position(), hall.auction->newModelPos->position());
+    EXPECT_NEAR(AngleBetween(model.basePos->localRotation(), EulerToQuat({0, 15, 0})), 0, 1e-3f);  // its pose when made
     EXPECT_FALSE(model.pedestal->activeSelf());
-    EXPECT_EQ(hall.view->position(), auctiontest::kInitialCam);
+    const Node& view = hall.workshop.viewCamera->node();
+    const Vec3 initial = hall.auction->initialCamPos->position(), bidders = hall.auction->auctionCamPos->position();
+    EXPECT_EQ(view.position(), initial);
     EXPECT_EQ(Bar(hall), 1);
-    EXPECT_EQ(hall.auction->GetAuctionTime(), 15);
+    EXPECT_EQ(hall.auction->auctionTime(), 15);
 
     hall.Seconds(1);
-    EXPECT_NEAR(glm::distance(hall.view->position(), 0.5f * (auctiontest::kInitialCam + auctiontest::kAuctionCam)), 0, 0.05f)
-        << "linear";
+    EXPECT_NEAR(glm::distance(view.position(), 0.5f * (initial + bidders)), 0, 0.05f) << "linear";
     hall.Seconds(1.05f);
-    EXPECT_EQ(hall.view->position(), auctiontest::kAuctionCam);
+    EXPECT_EQ(view.position(), bidders);
 }
 
 TEST(AuctionGameplayTest, TheBarFollowsTheCountdownAndTheEndOfTimeSellsToABidder) {
@@ -48,10 +52,15 @@ TEST(AuctionGameplayTest, TheBarFollowsTheCountdownAndTheEndOfTimeSellsToABidder
     hall.Seconds(0.1f);
     ASSERT_EQ(hall.sales(), 1);
     EXPECT_EQ(Bar(hall), 0);
-    EXPECT_EQ(hall.auction->GetAuctionTime(), 0);
-    int sold = 0;
-    for (int i = 0; i < AuctionScreen::kBidders; ++i) sold += hall.current(i).IsTapped();
-    EXPECT_EQ(sold, 1);
+    EXPECT_EQ(hall.auction->auctionTime(), 0);
+    int sold = -1;
+    for (int i = 0; i < kAuctionBidders; ++i)
+        if (hall.current(i).isTapped()) sold = i;
+    ASSERT_GE(sold, 0);
+    // Told apart from a tap: the notice names the drawn bid, and so does the log.
+    EXPECT_TRUE(hall.screen->timeUpPanel->activeInHierarchy());
+    EXPECT_EQ(hall.screen->timeUpText->text, "TIME IS UP! SOLD FOR " + std::to_string(hall.current(sold).bid()));
+    EXPECT_EQ(hall.countStartingWith("Auction time is up: sold to the drawn bid of "), 1);
     hall.Seconds(2);
     EXPECT_EQ(hall.sales(), 1);
 }
@@ -95,7 +104,7 @@ TEST(AuctionGameplayTest, AnAuctionShorterThanTheBiddingSellsWhatIsInPlay) {
         hall.OnResultScreen();
         hall.BeginAuction();
         hall.Seconds(c.auctionTime + 0.05f);
-        EXPECT_EQ(hall.auction->GetAuctionTime(), 0);
+        EXPECT_EQ(hall.auction->auctionTime(), 0);
         EXPECT_EQ(Bar(hall), 0);
         EXPECT_EQ(hall.sales(), c.salesAtTimeUp);
         if (c.salesAtTimeUp == 0) {

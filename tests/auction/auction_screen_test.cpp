@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "auction/auction_test_scene.h"
+#include "platform/text.h"
 #include "sound/sound_bank.h"
+#include "sound/sound_engine.h"
 
 namespace chiselry {
 namespace {
 
 using auctiontest::AuctionScene;
-constexpr float kDt = uitest::kDt;
+constexpr float kDt = auctiontest::kDt;
 
 TEST(AuctionScreenTest, BidsLieBetweenTheBasePriceAndItsSpreadAbove) {
     struct Case {
@@ -30,15 +32,15 @@ TEST(AuctionScreenTest, BidsLieBetweenTheBasePriceAndItsSpreadAbove) {
             hall.RunUntilShown();
             if (!draws.empty()) hall.scene.random().SetSequence(draws);
             ASSERT_TRUE(hall.RunUntilBidding());
-            for (int i = 0; i < AuctionScreen::kBidders; ++i) {
+            for (int i = 0; i < kAuctionBidders; ++i) {
                 const PriceBubble& b = hall.current(i);
                 if (draws.empty()) {
-                    EXPECT_GE(b.pr, c.basePrice);
-                    EXPECT_LE(b.pr, c.basePrice + c.spread);
+                    EXPECT_GE(b.bid(), c.basePrice);
+                    EXPECT_LE(b.bid(), c.basePrice + c.spread);
                 } else {
-                    EXPECT_EQ(b.pr, c.basePrice + (draws[1] == 1 ? c.spread : 0));
+                    EXPECT_EQ(b.bid(), c.basePrice + (draws[1] == 1 ? c.spread : 0));
                 }
-                EXPECT_EQ(b.price->text, std::to_string(b.pr));
+                EXPECT_EQ(b.price->text, std::to_string(b.bid()));
             }
         }
     }
@@ -51,12 +53,12 @@ TEST(AuctionScreenTest, FiveDifferentBubblesPopUpOneAfterAnotherEachWithItsSound
     ASSERT_TRUE(hall.RunUntilBidding());
     const float start = hall.scene.time();
     std::set<const PriceBubble*> distinct;
-    for (int i = 0; i < AuctionScreen::kBidders; ++i) distinct.insert(&hall.current(i));
+    for (int i = 0; i < kAuctionBidders; ++i) distinct.insert(&hall.current(i));
     EXPECT_EQ(distinct.size(), 5u);
 
     // Seconds from the round's start to each bubble's pop-up, its figure's wave and each pop sound.
     std::vector<float> pops(5, -1), waves(5, -1), sounds;
-    const SoundBank& addons = *SoundEngine::instance->getBank(ClipType::Addons);
+    const SoundBank& addons = *hall.scene.services().Get<SoundEngine>().GetBank(ClipType::Addons);
     int poppedSounds = 0;
     for (int frame = 0; frame < 9 * 60; ++frame) {
         hall.Frames(1);
@@ -69,7 +71,7 @@ TEST(AuctionScreenTest, FiveDifferentBubblesPopUpOneAfterAnotherEachWithItsSound
         if (const int n = hall.countStartingWith("Playing pop"); n > poppedSounds) {
             poppedSounds = n;
             sounds.push_back(t);
-            EXPECT_EQ(testing::NameOf(addons.audSource->clip), "pop");
+            EXPECT_EQ(addons.audSource->clip->name, "pop");
         }
     }
     ASSERT_EQ(sounds.size(), 5u);
@@ -90,47 +92,31 @@ TEST(AuctionScreenTest, FiveDifferentBubblesPopUpOneAfterAnotherEachWithItsSound
         }
 }
 
-TEST(AuctionScreenTest, TheRandomSaleIsAnyOfTheRoundsBubbles) {
-    struct Case {
-        float draw;
-        int bubble;
-    };
-    for (const Case& c : {Case{0, 0}, Case{0.39f, 1}, Case{0.5f, 2}, Case{0.99f, 4}, Case{1, 4}}) {
-        SCOPED_TRACE(c.draw);
-        AuctionScene hall(0);
-        hall.Start();
-        hall.BeginAuction();
-        ASSERT_TRUE(hall.RunUntilBidding());
-        hall.scene.random().SetSequence({c.draw});
-        hall.screen->TapRandomBubble();
-        EXPECT_EQ(hall.sales(), 1);
-        for (int i = 0; i < AuctionScreen::kBidders; ++i) EXPECT_EQ(hall.current(i).IsTapped(), i == c.bubble) << i;
-    }
-}
-
 TEST(AuctionScreenTest, WithdrawingTheOffersSparesTheSaleAndTheResultFollowsASecondLater) {
     AuctionScene hall(0);
     hall.Start();
     hall.BeginAuction();
     ASSERT_TRUE(hall.RunUntilBidding());
     hall.Seconds(3);  // some bubbles up, some still to come
-    ASSERT_TRUE(hall.hint[3]->visible);
-    hall.gui.HideAuctionOffers(420, "Owl");
+    ASSERT_TRUE(hall.auctionHint().visible);
+    hall.screen->HideAuctionOffers();
+    hall.gui->ShowSale(420, "Owl");
     hall.Seconds(0.5f);
-    for (int i = 0; i < AuctionScreen::kBidders; ++i) {
+    for (int i = 0; i < kAuctionBidders; ++i) {
         EXPECT_FALSE(hall.current(i).isVisible()) << i;
         EXPECT_EQ(hall.current(i).node().localScale(), Vec3(0)) << i;
     }
-    EXPECT_FALSE(hall.hint[3]->visible);
-    hall.win->Hide();  // whatever hides the result screen meanwhile
+    EXPECT_FALSE(hall.auctionHint().visible);
+    hall.win().Hide();  // whatever hides the result screen meanwhile
     hall.Seconds(0.45f);
-    EXPECT_FALSE(hall.win->visible);
-    hall.Seconds(0.3f);  // it takes the auction screen down first
-    EXPECT_TRUE(hall.win->visible);
-    EXPECT_EQ(hall.win->objectName->text, "Owl SOLD!");
-    EXPECT_EQ(hall.win->coins->text, "INCOME: 420");
+    EXPECT_FALSE(hall.win().visible);
+    // It takes the auction screen down first.
+    for (int i = 0; i < 60 && !hall.win().visible; ++i) hall.Frames(1);
+    EXPECT_TRUE(hall.win().visible);
+    EXPECT_EQ(hall.win().objectName->text, "Owl SOLD!");
+    EXPECT_EQ(hall.win().coins->text, "INCOME: 420");
     hall.Seconds(6);
-    for (int i = 0; i < AuctionScreen::kBidders; ++i) EXPECT_EQ(hall.current(i).node().localScale(), Vec3(0)) << "never popped up";
+    for (int i = 0; i < kAuctionBidders; ++i) EXPECT_EQ(hall.current(i).node().localScale(), Vec3(0)) << "never popped up";
 }
 
 TEST(AuctionScreenTest, AScreenWithTooFewBubblesBidsWithThoseItHas) {
@@ -139,9 +125,9 @@ TEST(AuctionScreenTest, AScreenWithTooFewBubblesBidsWithThoseItHas) {
     hall.Start();
     hall.BeginAuction();
     hall.Seconds(1);
-    EXPECT_EQ(hall.screen->GetCurrentBubbles().size(), 3u);
+    EXPECT_EQ(hall.screen->currentBubbles().size(), 3u);
     EXPECT_EQ(hall.errors(), 1);
-    hall.screen->TapRandomBubble();
+    hall.current(2).HandleTapped();
     EXPECT_EQ(hall.sales(), 1);
 }
 

@@ -13,9 +13,9 @@ namespace {
 using auctiontest::AuctionScene;
 
 // A round in progress, the auction waiting for a tap (no countdown), every bubble popped up.
-class TapedBubbleTest : public ::testing::Test {
+class PriceBubbleTest : public ::testing::Test {
 protected:
-    TapedBubbleTest() : hall(0) {
+    PriceBubbleTest() : hall(0) {
         hall.Start();
         hall.BeginAuction(300);
     }
@@ -27,16 +27,16 @@ protected:
     AuctionScene hall;
 };
 
-TEST_F(TapedBubbleTest, ABubbleIsInPlayBeforeItPopsUpAndItsFigureWavesHalfASecondAhead) {
+TEST_F(PriceBubbleTest, ABubbleIsInPlayBeforeItPopsUpAndItsFigureWavesHalfASecondAhead) {
     hall.screen->baseBubbleTime = 0.3f;
     ASSERT_TRUE(hall.RunUntilBidding());
     PriceBubble& first = hall.current(0);
     Animator& figure = hall.animatorOf(first);
     EXPECT_TRUE(first.isVisible());
-    EXPECT_FALSE(first.IsTapped());
+    EXPECT_FALSE(first.isTapped());
     EXPECT_EQ(first.node().localScale(), Vec3(0));
     EXPECT_TRUE(figure.GetBool("wave")) << "due in 0.3 s: waves at once";
-    EXPECT_EQ(first.price->text, std::to_string(first.pr));
+    EXPECT_EQ(first.price->text, std::to_string(first.bid()));
 
     hall.Seconds(0.25f);
     EXPECT_EQ(first.node().localScale(), Vec3(0));
@@ -50,11 +50,11 @@ TEST_F(TapedBubbleTest, ABubbleIsInPlayBeforeItPopsUpAndItsFigureWavesHalfASecon
     EXPECT_EQ(first.node().localScale(), Vec3(1));
 }
 
-TEST_F(TapedBubbleTest, ATapSellsOnceThenTheBubblePunchesAndShrinksAwayASecondLater) {
+TEST_F(PriceBubbleTest, ATapSellsOnceThenTheBubblePunchesAndShrinksAwayASecondLater) {
     AllPoppedUp();
     PriceBubble& sold = hall.current(2);
     sold.HandleTapped();
-    EXPECT_TRUE(sold.IsTapped());
+    EXPECT_TRUE(sold.isTapped());
     ASSERT_EQ(hall.sales(), 1);
     hall.Seconds(0.1f);
     EXPECT_NE(sold.node().localScale(), Vec3(1)) << "punched";
@@ -72,7 +72,7 @@ TEST_F(TapedBubbleTest, ATapSellsOnceThenTheBubblePunchesAndShrinksAwayASecondLa
     EXPECT_EQ(hall.sales(), 1);
 }
 
-TEST_F(TapedBubbleTest, OnlyABubbleInPlayAndActiveCanSell) {
+TEST_F(PriceBubbleTest, OnlyABubbleInPlayAndActiveCanSell) {
     struct Case {
         const char* what;
         std::function<void(PriceBubble&)> before;
@@ -94,7 +94,7 @@ TEST_F(TapedBubbleTest, OnlyABubbleInPlayAndActiveCanSell) {
     }
 }
 
-TEST_F(TapedBubbleTest, AWithdrawnBubbleNeverShowsButItsFigureStillWaves) {
+TEST_F(PriceBubbleTest, AWithdrawnBubbleNeverShowsButItsFigureStillWaves) {
     ASSERT_TRUE(hall.RunUntilBidding());
     PriceBubble& last = hall.current(4);
     last.Hide();
@@ -109,7 +109,7 @@ TEST_F(TapedBubbleTest, AWithdrawnBubbleNeverShowsButItsFigureStillWaves) {
     EXPECT_EQ(hall.countStartingWith("Playing pop"), 5) << "its pop still sounds";
 }
 
-TEST_F(TapedBubbleTest, TheBubbleThatSoldIsNotWithdrawn) {
+TEST_F(PriceBubbleTest, TheBubbleThatSoldIsNotWithdrawn) {
     AllPoppedUp();
     PriceBubble& sold = hall.current(0);
     sold.HandleTapped();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "auction/auction_screen.h"
-#include "auction/likes_producer.h"
+#include "screens/likes_producer.h"
 #include "auction/price_bubble.h"
 #include "platform/button.h"
 #include "platform/image.h"
@@ -62,25 +62,25 @@ protected:
 
 TEST_F(InterfaceBuilderTest, EveryPieceIsWiredAndOnlyTheHudHoldersStartShown) {
     Build();
-    for (bool wired : {bool(gui->hintsCanvas), bool(gui->inGameScreen), bool(gui->winScreen), bool(gui->levelLab),
-                       bool(gui->coins), bool(gui->diamonds), bool(gui->likesSide), bool(gui->aimer),
-                       bool(gui->canvasRect), bool(gui->likesProducer), bool(gui->photoImage), bool(gui->fadeScreen),
-                       bool(ui.nextButton), bool(ui.auctionButton), bool(ui.nextLevelButton), bool(ui.winScreen)})
+    for (bool wired : {bool(ui.root), bool(ui.inGame), bool(ui.nextButton), bool(ui.hints), bool(ui.aimer),
+                       bool(ui.coins), bool(ui.diamonds), bool(ui.likes), bool(ui.likesStream), bool(ui.winScreen),
+                       bool(ui.photo), bool(ui.auctionButton), bool(ui.nextLevelButton), bool(ui.auctionScreen),
+                       bool(ui.fade), bool(ui.root->Get<RectTransform>())})
         EXPECT_TRUE(wired);
-    const InGameScreen& screen = *gui->inGameScreen;
+    const InGameScreen& screen = *ui.inGame;
     for (const Ref<UICanvas>& panel : {screen.progressScreen, screen.nextScreen, screen.gameplayIndicator, screen.levelPanel})
         EXPECT_TRUE(panel && panel->masterCanvas == gui);
     EXPECT_EQ(screen.toolsBar->listTwoTools.size(), 2u);
     EXPECT_EQ(screen.toolsBar->listThreeTools.size(), 3u);
-    ASSERT_EQ(gui->hintsCanvas->gameplayHints.size(), 4u);
-    for (const Ref<UICanvas>& hint : gui->hintsCanvas->gameplayHints) {
+    ASSERT_EQ(ui.hints->gameplayHints.size(), 4u);
+    for (const Ref<UICanvas>& hint : ui.hints->gameplayHints) {
         ASSERT_TRUE(hint);
         const Text* line = hint->node().GetInChildren<Text>(true);
         ASSERT_NE(line, nullptr);
         EXPECT_FALSE(line->text.empty());
     }
-    EXPECT_GE(gui->hintsCanvas->finger->pathPoses.size(), 2u);
-    EXPECT_FALSE(gui->likesProducer->flowed.empty());
+    EXPECT_GE(ui.hints->finger->pathPoses.size(), 2u);
+    EXPECT_FALSE(ui.likesStream->flowed.empty());
 
     std::vector<std::string> shown;
     for (const Ref<UICanvas>& c : gui->canvases()) {
@@ -95,10 +95,10 @@ TEST_F(InterfaceBuilderTest, ALevelRunsThroughTheRealInterface) {
     Build();
     bool confirmed = false;
     ui.nextButton->onClick.AddListener([&] { confirmed = true; });
-    InGameScreen& screen = *gui->inGameScreen;
+    InGameScreen& screen = *ui.inGame;
 
-    gui->hintsCanvas->ShowGameplayHint(GameplayType::Sculpting);
-    gui->ShowInGameScreen(2, 1);
+    ui.hints->ShowGameplayHint(GameplayType::Sculpting);
+    gui->ShowInGameScreen(GameplayType::Painting, 1);
     screen.progressScreen->Show();
     Seconds(0.5f);
     EXPECT_TRUE(Shown(screen));
@@ -106,11 +106,11 @@ TEST_F(InterfaceBuilderTest, ALevelRunsThroughTheRealInterface) {
     EXPECT_EQ(screen.levelText->text, "LEVEL 1");
     EXPECT_TRUE(screen.toolsBar->threeToolsBar->activeInHierarchy());
     EXPECT_TRUE(screen.toolsBar->listThreeTools[0]->activeInHierarchy());
-    EXPECT_TRUE(Shown(*gui->hintsCanvas->gameplayHints[0]));
-    EXPECT_TRUE(gui->hintsCanvas->finger->node().activeInHierarchy());  // shown along with the hint
-    EXPECT_TRUE(gui->hintsCanvas->finger->tw.active());
+    EXPECT_TRUE(Shown(*ui.hints->gameplayHints[0]));
+    EXPECT_TRUE(ui.hints->finger->node().activeInHierarchy());  // shown along with the hint
+    EXPECT_TRUE(ui.hints->finger->tw.active());
 
-    gui->SetCompleteFactor(0.6f);
+    gui->SetProgress(0.6f);
     EXPECT_EQ(screen.fillBar->fillAmount, 0.6f);
     screen.nextScreen->Show();
     Seconds(0.5f);
@@ -120,59 +120,60 @@ TEST_F(InterfaceBuilderTest, ALevelRunsThroughTheRealInterface) {
 
     gui->ShowFade();
     Seconds(0.05f);
-    EXPECT_TRUE(Shown(*gui->fadeScreen));
+    EXPECT_TRUE(Shown(*ui.fade));
     Seconds(0.7f);
-    EXPECT_FALSE(gui->fadeScreen->node().activeSelf());
+    EXPECT_FALSE(ui.fade->node().activeSelf());
 
     screen.HideInGameScreen();
     gui->ShowLikes(0.5f);
     Seconds(1);
-    EXPECT_GT(gui->likesProducer->node().childCount(), 3);  // icons pouring, besides the three line markers
-    gui->ShowWin(321, "Owl");
+    EXPECT_GT(ui.likesStream->node().childCount(), 3);  // icons pouring, besides the three line markers
+    gui->ShowResult(321, "Owl");
     Seconds(1);
-    EXPECT_TRUE(Shown(*gui->winScreen));
+    EXPECT_TRUE(Shown(*ui.winScreen));
     EXPECT_FALSE(Shown(screen));  // the result screen takes the in-game screen down, with its bar
     EXPECT_FALSE(Shown(*screen.progressScreen));
-    EXPECT_FALSE(Shown(*gui->hintsCanvas->gameplayHints[0]));
-    EXPECT_TRUE(gui->photoImage->node().activeInHierarchy());
+    EXPECT_FALSE(Shown(*ui.hints->gameplayHints[0]));
+    EXPECT_TRUE(ui.photo->node().activeInHierarchy());
     EXPECT_TRUE(ui.auctionButton->node().activeInHierarchy());
     EXPECT_FALSE(ui.nextLevelButton->node().activeInHierarchy());
 
-    gui->ShowInGameScreen(1, 2);  // the next level takes the result screen down
+    gui->ShowInGameScreen(GameplayType::Spraying, 2);  // the next level takes the result screen down
     Seconds(1);
     EXPECT_TRUE(Shown(screen));
-    EXPECT_FALSE(Shown(*gui->winScreen));
+    EXPECT_FALSE(Shown(*ui.winScreen));
     EXPECT_TRUE(screen.toolsBar->twoToolsBar->activeInHierarchy());
     for (const auto& entry : log.entries) EXPECT_NE(entry.level, LogLevel::Error) << entry.line;
 }
 
 TEST_F(InterfaceBuilderTest, TheAuctionScreenTakesOverFromTheResultScreenAndRaisesFiveBids) {
     Build();
-    ASSERT_TRUE(gui->auctionScreen);
-    AuctionScreen& auction = *gui->auctionScreen;
+    ASSERT_TRUE(ui.auctionScreen);
+    AuctionScreen& auction = *ui.auctionScreen;
     EXPECT_GE(auction.bubbles.size(), 5u);
     ASSERT_TRUE(auction.auctionProgress);
-    gui->ShowWin(100, "Owl");
+    gui->ShowResult(100, "Owl");
     Seconds(1);
-    gui->ShowAuctionScreen(300);
-    auction.UpdateFactor(0.75f);
+    auction.InitPrice(300);
+    gui->ShowAuctionScreen();
+    auction.SetTimeLeft(0.75f);
     Seconds(9);
     EXPECT_TRUE(Shown(auction));
-    EXPECT_FALSE(Shown(*gui->winScreen));
+    EXPECT_FALSE(Shown(*ui.winScreen));
     EXPECT_TRUE(auction.auctionProgress->node().activeInHierarchy());
     EXPECT_EQ(auction.auctionProgress->progressImg->fillAmount, 0.75f);
 
-    ASSERT_EQ(auction.GetCurrentBubbles().size(), 5u);
-    const Vec2 half = gui->canvasRect->size * 0.5f;
+    ASSERT_EQ(auction.currentBubbles().size(), 5u);
+    const Vec2 half = ui.root->Get<RectTransform>()->size * 0.5f;
     for (const Ref<PriceBubble>& bubble : auction.bubbles) {
-        const bool inRound = std::find(auction.GetCurrentBubbles().begin(), auction.GetCurrentBubbles().end(), bubble) !=
-                             auction.GetCurrentBubbles().end();
+        const bool inRound = std::find(auction.currentBubbles().begin(), auction.currentBubbles().end(), bubble) !=
+                             auction.currentBubbles().end();
         EXPECT_EQ(bubble->node().activeInHierarchy(), inRound);
         if (!inRound) continue;
         EXPECT_EQ(bubble->node().localScale(), Vec3(1));
-        EXPECT_GE(bubble->pr, 300);
-        EXPECT_LE(bubble->pr, 469);
-        EXPECT_EQ(bubble->price->text, std::to_string(bubble->pr));
+        EXPECT_GE(bubble->bid(), 300);
+        EXPECT_LE(bubble->bid(), 469);
+        EXPECT_EQ(bubble->price->text, std::to_string(bubble->bid()));
         // On screen, and a tap on it reaches its own button.
         const RectTransform& rect = *bubble->Get<RectTransform>();
         const Vec2 centre = rect.centreInRoot();
@@ -193,8 +194,8 @@ TEST_F(InterfaceBuilderTest, AimerSpansTheWholeInterfaceWhateverTheScreensShape)
         const GameInterface built = BuildGameInterface(s);
         s.RunFrame(kDt);
         built.gui->PositionAimer({1, 1});
-        EXPECT_EQ(built.gui->aimer->rt->anchoredPosition, c.corner) << c.width << "x" << c.height;
-        const Vec2 screenCorner = built.gui->canvasRect->root()->UIToScreen(built.gui->aimer->rt->centreInRoot());
+        EXPECT_EQ(built.aimer->rt->anchoredPosition, c.corner) << c.width << "x" << c.height;
+        const Vec2 screenCorner = built.aimer->rt->root()->UIToScreen(built.aimer->rt->centreInRoot());
         EXPECT_NEAR(screenCorner.x, static_cast<float>(c.width), 0.5f);
         EXPECT_NEAR(screenCorner.y, static_cast<float>(c.height), 0.5f);
     }
@@ -205,7 +206,7 @@ TEST_F(InterfaceBuilderTest, PanelsRestOnScreenAndSlideOutOfIt) {
     Build(1080, 2340);
     std::vector<UIElement*> elements;
     ui.root->GetAllInChildren(elements, true);
-    const Vec2 half = gui->canvasRect->size * 0.5f;
+    const Vec2 half = ui.root->Get<RectTransform>()->size * 0.5f;
     int sliding = 0;
     for (UIElement* e : elements) {
         if (!e->animationsIn.slide.enabled) continue;

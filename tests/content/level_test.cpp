@@ -19,15 +19,12 @@
 #include "auction/price_bubble.h"
 #include "carving_driver.h"
 #include "content/interface_builder.h"
-#include "content/wire_engine.h"
 #include "game/engine_scene.h"
 #include "game/game_engine.h"
 #include "platform/analytics.h"
-#include "platform/camera.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/node.h"
-#include "platform/particle_system.h"
 #include "platform/rect_transform.h"
 #include "platform/scene.h"
 #include "platform/store/memory_preference_store.h"
@@ -39,11 +36,10 @@
 #include "screens/progress_bar.h"
 #include "screens/win_screen.h"
 #include "sculpting/chisel.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sculpting/single_element.h"
 #include "sculpting/test_model.h"
-#include "sound/sound_engine.h"
 #include "ui/ui_button.h"
 
 namespace chiselry {
@@ -58,10 +54,9 @@ using GT = GameplayType;
 constexpr int kStartCoins = 100;
 constexpr int kBasePrice = 300;  // the test model's auction price; its bids spread up to 169 above
 
-AudioClipRef Clip(std::string name) { return gametest::Clip(std::move(name), 30); }
-
-// The workshop and the auction hall. Two levels: "Owl", a block of two sections (three elements, then
-// two), and "Fox" with one section of two. Both end with sculpting. The player has 100 coins.
+// The workshop and the auction hall as the game builds them. Two levels: "Owl", a block of two sections
+// (three elements, then two), and "Fox" with one section of two. Both end with sculpting. The player has
+// 100 coins.
 class LevelTest : public contenttest::CarvingDriver {
 protected:
     void Build() {
@@ -69,46 +64,10 @@ protected:
             store = std::make_unique<MemoryPreferenceStore>();
             store->SetInt("coins", kStartCoins);
         }
-        scene.SetAnalytics(&analytics);
-        const std::vector<SoundBankSetup> banks = {
-            {ClipType::Music, {Clip("music")}, true, false},
-            {ClipType::UiEffect, {Clip("click"), Clip("fanfare")}, false, false},
-            {ClipType::GameplayEffect, {Clip("hit")}, false, false},
-            {ClipType::GameplayLooped, {Clip("spray"), Clip("crowd"), Clip("coin")}, true, false},
-            {ClipType::Addons, {Clip("whoosh"), Clip("applause"), Clip("pop")}, false, false},
-        };
-        ui = AddWorkshop(banks);
-        engine->modelTemplates = {sculpttest::MakeTestModelTemplate({.name = "Owl"}),
-                                sculpttest::MakeTestModelTemplate({.name = "Fox", .sections = {2}})};
-
-        Node& workshop = scene.CreateNode("workshop");
-        AddSculptingPhase();
-        FitOutSculpting(workshop);
-        AddScriptedPhases(2);  // never reached by these models
-
-        AddView();
-        Node& hall = scene.CreateNode("auction");
-        hall.SetActive(false);
-        auction = &hall.Add<AuctionGameplay>();
-        auction->gameplayType = GT::Auction;
-        auction->newModelPos = &hall.AddChild("newModelPos");
-        auction->newModelPos->SetPosition({0, 0, 30});
-        auction->movedCamera = engine->movedCamera;
-        auction->initialCamPos = &Viewpoint("hallEntrance", {0, 6, 10}, {10, 0, 0});
-        auction->auctionCamPos = &Viewpoint("hallView", {0, 3, 22}, {5, 0, 0});
-        auction->workshopScene = &workshop;
-        engine->gameplays[3] = auction;
-
-        Node& photo = scene.CreateNode("renderCam");
-        photo.SetPosition({0, 3, -6});
-        engine->renderCam = &photo.Add<Camera>();
-        engine->coinsParts = &scene.CreateNode("coins").Add<ParticleSystem>();
-        engine->confetti = &scene.CreateNode("confetti").Add<ParticleSystem>();
-        engine->confettiAuction = &scene.CreateNode("confettiAuction").Add<ParticleSystem>();
-        WireEngineToInterface(*engine, ui);
-
-        AddTouchSurface(&workshop);
-
+        BuildWorkshopOn({sculpttest::MakeTestModelTemplate({.name = "Owl"}),
+                         sculpttest::MakeTestModelTemplate({.name = "Fox", .sections = {2}})});
+        ui = workshop.ui;
+        auction = workshop.auction.get();
         Frames(1);  // start of play
     }
 
@@ -129,7 +88,7 @@ protected:
     void Carve(const std::function<bool()>& done) {
         Hold(pointer);
         for (int i = 0; i < 3600 && !done(); ++i) {
-            const Ref<SingleElement> target = model()->outlined;
+            const Ref<SingleElement> target = sculpting->focusedElement();
             if (target && !chisel->IsHitting())
                 SteerToward(target->node().position());
             else
@@ -163,7 +122,7 @@ protected:
     // The auction button, until the auction is the current phase.
     void StartAuction() {
         TapButton(*ui.auctionButton);
-        ASSERT_TRUE(RunUntil([this] { return &engine->GetCurrentGameplay() == auction; }, 0.5f));
+        ASSERT_TRUE(RunUntil([this] { return &engine->CurrentGameplay() == auction; }, 0.5f));
     }
     // From the result screen into the auction until every bid is up.
     void PlayToBids() {
@@ -171,15 +130,16 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return bubbles().size() == 5u; }, 2));
         Seconds(8.5f);
     }
-    [[nodiscard]] const std::vector<Ref<PriceBubble>>& bubbles() const { return gui->auctionScreen->GetCurrentBubbles(); }
+    [[nodiscard]] const std::vector<Ref<PriceBubble>>& bubbles() const { return ui.auctionScreen->currentBubbles(); }
     void TapBubble(int i) { Tap(*bubbles()[static_cast<size_t>(i)]->Get<RectTransform>()); }
 
-    [[nodiscard]] Ref<SculptureModel> model() const { return engine->GetSculptedModel(); }
+    [[nodiscard]] Ref<SculptureModel> model() const { return engine->SculptedModel(); }
     [[nodiscard]] WinScreen& win() const { return *ui.winScreen; }
-    [[nodiscard]] int stored(ValueType t) const { return PlayerValues::instance->GetValue(t); }
+    [[nodiscard]] int stored(ValueType t) const { return scene.services().Get<PlayerValues>().GetValue(t); }
+    // A sale completes the level's auction.
     [[nodiscard]] int sales() const {
         int n = 0;
-        for (const auto& e : log.entries) n += e.line.starts_with("Sold for: ");
+        for (const auto& e : analytics.events) n += e.kind == Kind::LevelComplete && e.level.ends_with("-2");
         return n;
     }
     [[nodiscard]] int errors() const { return gametest::ErrorCount(log); }
@@ -192,7 +152,7 @@ protected:
 TEST_F(LevelTest, ALevelPlaysFromTheFirstStrikeToTheNextLevelsFirstStrike) {
     Build();
     const Ref<SculptureModel> owl = model();
-    const SpriteRef noPhoto = gui->photoImage->sprite;
+    const SpriteRef noPhoto = ui.photo->sprite;
     Carve([this] { return Carved(); });
     Mark();
     Release();
@@ -200,10 +160,10 @@ TEST_F(LevelTest, ALevelPlaysFromTheFirstStrikeToTheNextLevelsFirstStrike) {
     EXPECT_EQ(analytics.events, (std::vector{Started("1-1", kStartCoins), Complete("1-1", kStartCoins)}));
 
     // The photo 3 s after the last strike; the result screen, created form, on the frame after it.
-    ASSERT_TRUE(RunUntil([&] { return gui->photoImage->sprite != noPhoto; }, 3.5f));
+    ASSERT_TRUE(RunUntil([&] { return ui.photo->sprite != noPhoto; }, 3.5f));
     EXPECT_GE(since(), 2.99f);
-    EXPECT_EQ(gui->photoImage->sprite->texture->width, 800);
-    EXPECT_EQ(gui->photoImage->sprite->texture->height, 800);
+    EXPECT_EQ(ui.photo->sprite->texture->width, 800);
+    EXPECT_EQ(ui.photo->sprite->texture->height, 800);
     EXPECT_EQ(win().objectName->text, "");
     Frames(1);
     EXPECT_EQ(win().objectName->text, "Owl CREATED!");
@@ -220,7 +180,7 @@ TEST_F(LevelTest, ALevelPlaysFromTheFirstStrikeToTheNextLevelsFirstStrike) {
     EXPECT_EQ(stored(ValueType::Likes), 0);
     RunTo(2.05f);
     EXPECT_EQ(stored(ValueType::Likes), likes);
-    EXPECT_EQ(gui->likesSide->text, std::to_string(likes));
+    EXPECT_EQ(ui.likes->text, std::to_string(likes));
     const int midway = std::stoi(win().likes->text);
     EXPECT_GT(midway, 0);
     EXPECT_LT(midway, likes);
@@ -231,28 +191,27 @@ TEST_F(LevelTest, ALevelPlaysFromTheFirstStrikeToTheNextLevelsFirstStrike) {
     PlayToBids();
     EXPECT_EQ(analytics.events.back(), Started("1-2", kStartCoins));
     for (const Ref<PriceBubble>& bubble : bubbles()) {
-        EXPECT_GE(bubble->pr, kBasePrice);
-        EXPECT_LE(bubble->pr, kBasePrice + 169);
+        EXPECT_GE(bubble->bid(), kBasePrice);
+        EXPECT_LE(bubble->bid(), kBasePrice + 169);
     }
 
-    // The sale: the next level is stored at once, the price paid 2 s later.
-    const int price = bubbles()[2]->pr;
+    // The sale: the next level and the price are stored at once, the coin counter rises 2 s later.
+    const int price = bubbles()[2]->bid();
     TapBubble(2);
     Mark();
     ASSERT_EQ(sales(), 1);
-    EXPECT_TRUE(log.Contains("Sold for: " + std::to_string(price)));
     EXPECT_EQ(store->GetInt("level"), 1);
-    EXPECT_EQ(store->GetInt("coins"), kStartCoins);
+    EXPECT_EQ(store->GetInt("coins"), kStartCoins + price);
     EXPECT_EQ(analytics.events, (std::vector{Started("1-1", kStartCoins), Complete("1-1", kStartCoins),
                                              Started("1-2", kStartCoins), Complete("1-2", kStartCoins)}));
     TapBubble(2);  // taps after the sale sell nothing
     TapBubble(4);
     EXPECT_EQ(sales(), 1);
     RunTo(1.95f);
-    EXPECT_EQ(store->GetInt("coins"), kStartCoins);
+    EXPECT_EQ(ui.coins->text, std::to_string(kStartCoins));
     RunTo(2.05f);
     EXPECT_EQ(store->GetInt("coins"), kStartCoins + price);
-    EXPECT_EQ(gui->coins->text, std::to_string(kStartCoins + price));
+    EXPECT_EQ(ui.coins->text, std::to_string(kStartCoins + price));
     EXPECT_EQ(store->GetInt("level"), 1);
 
     // The result screen, sold form, and on to the next level.
@@ -265,20 +224,20 @@ TEST_F(LevelTest, ALevelPlaysFromTheFirstStrikeToTheNextLevelsFirstStrike) {
     EXPECT_FALSE(owl);
     const Ref<SculptureModel> fox = model();
     ASSERT_TRUE(fox);
-    EXPECT_EQ(fox->modelName, "Fox");
+    EXPECT_EQ(fox->settings.modelName, "Fox");
     EXPECT_EQ(fox->node().parent(), &sculpting->node());
-    EXPECT_EQ(&engine->GetCurrentGameplay(), sculpting);
+    EXPECT_EQ(&engine->CurrentGameplay(), sculpting);
     EXPECT_EQ(analytics.events.back(), Started("2-1", kStartCoins + price));
     EXPECT_EQ(analytics.events.size(), 5u);
 
     // The first strike of the next level, through the same finger.
     Seconds(2.6f);
-    const Ref<SingleElement> first = fox->outlined;
+    const Ref<SingleElement> first = sculpting->focusedElement();
     ASSERT_TRUE(first);
     Carve([&] { return !first; });
     Release();
     EXPECT_FALSE(first);
-    EXPECT_TRUE(fox->outlined || chisel->IsHitting()) << "carving goes on";
+    EXPECT_TRUE(sculpting->focusedElement() || chisel->IsHitting()) << "carving goes on";
     EXPECT_EQ(errors(), 0);
 }
 
@@ -289,7 +248,7 @@ TEST_P(AuctionTimeTest, TheAuctionEndsAtItsTimeOrWaitsForATap) {
     const float auctionTime = GetParam();
     Build();
     PlayToResult();
-    model()->auctionTime = auctionTime;
+    model()->settings.auctionTime = auctionTime;
     StartAuction();
     Mark();
     if (auctionTime > 0) {
@@ -300,27 +259,26 @@ TEST_P(AuctionTimeTest, TheAuctionEndsAtItsTimeOrWaitsForATap) {
     } else {
         RunTo(20);
         EXPECT_EQ(sales(), 0);
-        EXPECT_EQ(gui->auctionScreen->auctionProgress->progressImg->fillAmount, 1) << "the bar stays full";
+        EXPECT_EQ(ui.auctionScreen->auctionProgress->progressImg->fillAmount, 1) << "the bar stays full";
         TapBubble(3);
         ASSERT_EQ(sales(), 1);
     }
-    int sold = -1;
-    for (int i = 0; i < AuctionScreen::kBidders; ++i)
-        if (bubbles()[static_cast<size_t>(i)]->IsTapped()) sold = i;
-    ASSERT_GE(sold, 0);
-    const int price = bubbles()[static_cast<size_t>(sold)]->pr;
-    EXPECT_TRUE(log.Contains("Sold for: " + std::to_string(price)));
+    // Sold at one of the round's bids, paid at once.
+    const int price = store->GetInt("coins") - kStartCoins;
+    bool aBid = false;
+    for (const Ref<PriceBubble>& bubble : bubbles()) aBid = aBid || bubble->bid() == price;
+    EXPECT_TRUE(aBid) << price;
     EXPECT_EQ(store->GetInt("level"), 1);
     Seconds(2.1f);
-    EXPECT_EQ(store->GetInt("coins"), kStartCoins + price);
+    EXPECT_EQ(ui.coins->text, std::to_string(kStartCoins + price));
     EXPECT_EQ(sales(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, AuctionTimeTest, ::testing::Values(4.0f, 0.0f));
 
-// The player quits between the sale and its payment, and plays again: the sold level stays behind,
-// the price is lost. The first run is its own process, ended without any clean-up.
-TEST_F(LevelTest, QuittingBeforeThePaymentKeepsTheNextLevelAndLosesThePrice) {
+// The player quits between the sale and the rise of the coin counter, and plays again: the sold level
+// stays behind and the price is kept. The first run is its own process, ended without any clean-up.
+TEST_F(LevelTest, QuittingBeforeTheCounterRisesKeepsTheNextLevelAndThePrice) {
     std::string dirName = (std::filesystem::path(::testing::TempDir()) / "chiselry-level-XXXXXX").string();
     ASSERT_NE(mkdtemp(dirName.data()), nullptr);
     struct Removed {
@@ -337,25 +295,29 @@ TEST_F(LevelTest, QuittingBeforeThePaymentKeepsTheNextLevelAndLosesThePrice) {
         Build();
         PlayToResult();
         PlayToBids();
+        const int price = bubbles()[0]->bid();
         TapBubble(0);
         Seconds(1.5f);
-        const bool soldUnpaid = sales() == 1 && stored(ValueType::Coins) == kStartCoins;
+        const bool soldAndPaid = sales() == 1 && stored(ValueType::Coins) == kStartCoins + price &&
+                                 ui.coins->text == std::to_string(kStartCoins);
         std::fflush(stdout);
-        std::_Exit(!HasFailure() && soldUnpaid ? 0 : 1);
+        std::_Exit(!HasFailure() && soldAndPaid ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the first run did not get to sell";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the first run did not get to sell, or the sale was not stored";
 
     store = SqlitePreferenceStore::Open(settings);
     ASSERT_TRUE(store);
     EXPECT_EQ(store->GetInt("level"), 1);
-    EXPECT_EQ(store->GetInt("coins"), kStartCoins);
+    const int coins = store->GetInt("coins");
+    EXPECT_GE(coins, kStartCoins + kBasePrice);
+    EXPECT_LE(coins, kStartCoins + kBasePrice + 169);
     Build();
-    EXPECT_EQ(model()->modelName, "Fox");
-    EXPECT_EQ(analytics.events, std::vector{Started("2-1", kStartCoins)});
-    EXPECT_EQ(gui->coins->text, std::to_string(kStartCoins));
+    EXPECT_EQ(model()->settings.modelName, "Fox");
+    EXPECT_EQ(analytics.events, std::vector{Started("2-1", coins)});
+    EXPECT_EQ(ui.coins->text, std::to_string(coins));
 }
 
 }  // namespace

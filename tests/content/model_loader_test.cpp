@@ -15,8 +15,8 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/random.h"
 #include "platform/scene.h"
-#include "sculpting/sculpture_model.h"
-#include "sculpting/block_section.h"
+#include "level/sculpture_model.h"
+#include "level/block_section.h"
 #include "sculpting/single_element.h"
 
 namespace chiselry {
@@ -37,20 +37,20 @@ TEST(ModelLoaderTest, BuildsTheDescribedModelInTheGameAxes) {
     const ModelTemplateRef model = LoadFixture(contenttest::ValidModelFixture(), "valid");
     ASSERT_TRUE(model);
     EXPECT_EQ(model->name(), "valid");
-    EXPECT_EQ(model->lastArtGameplay, GameplayType::Sculpting);
+    EXPECT_EQ(model->settings.lastArtGameplay, GameplayType::Sculpting);
     Scene scene;
     SculptureModel& sculp = model->Instantiate(scene, {0, 0, 0}, kIdentity);
     Node& root = sculp.node();
-    EXPECT_EQ(sculp.modelName, "Toy");
+    EXPECT_EQ(sculp.settings.modelName, "Toy");
     EXPECT_EQ(sculp.basePos.get(), root.Find("turntable"));
     EXPECT_EQ(sculp.pedestal.get(), root.Find("pedestal"));
     EXPECT_EQ(sculp.woodBlock.get(), root.Find("turntable/woodBlock"));
     ASSERT_EQ(sculp.animalModels.size(), 1u);
     EXPECT_NE(sculp.animalModels[0]->Get<MeshCollider>(), nullptr);  // what the photo aims at
-    ASSERT_EQ(sculp.trunks.size(), 2u);
-    EXPECT_EQ(&sculp.trunks[1]->node(), root.Find("turntable/woodBlock/sectionB"));
-    EXPECT_EQ(sculp.trunks[1]->destRot.get(), root.Find("views/rot1"));
-    EXPECT_EQ(sculp.trunks[1]->destChiselPos.get(), root.Find("views/chisel1"));
+    ASSERT_EQ(sculp.sections.size(), 2u);
+    EXPECT_EQ(&sculp.sections[1]->node(), root.Find("turntable/woodBlock/sectionB"));
+    EXPECT_EQ(sculp.sections[1]->destRot.get(), root.Find("views/rot1"));
+    EXPECT_EQ(sculp.sections[1]->destChiselPos.get(), root.Find("views/chisel1"));
     EXPECT_FALSE(sculp.cameraScreenFocusPoint);
 
     // glTF's +z towards the viewer is the game's -z; a right-handed turn about +y is a negative yaw here.
@@ -67,12 +67,12 @@ TEST(ModelLoaderTest, BuildsTheDescribedModelInTheGameAxes) {
     }
     EXPECT_GT(glm::dot(cube.normals[0], cube.positions[0]), 0);  // normals made from the faces, pointing out
 
-    sculp.InitModel();
-    std::vector<SingleElement*> elements;
-    sculp.woodBlock->GetAllInChildren(elements);
-    EXPECT_EQ(elements.size(), 3u);
-    EXPECT_EQ(sculp.trunks[0]->elements.size(), 2u);
-    EXPECT_EQ(sculp.trunks[1]->elements.size(), 1u);
+    // Every element mesh is carvable, the figure's and the pedestal's are not.
+    std::vector<MeshRenderer*> carvable;
+    sculp.CarvableMeshes(carvable);
+    EXPECT_EQ(carvable.size(), 3u);
+    EXPECT_EQ(sculp.sections[0]->node().childCount(), 2);
+    EXPECT_EQ(sculp.sections[1]->node().childCount(), 1);
     Node& chip = sculp.RandomLargeChipTemplate()->Instantiate(scene);
     EXPECT_NE(chip.Get<RigidBody>(), nullptr);
     EXPECT_NE(chip.Get<BoxCollider>(), nullptr);
@@ -90,11 +90,13 @@ TEST(ModelLoaderTest, EachInstanceIsItsOwnTreeSharingOnlyTheMeshes) {
     ASSERT_TRUE(firstA0 && secondA0);
     EXPECT_NE(firstA0, secondA0);
     EXPECT_EQ(firstA0->Get<MeshRenderer>()->mesh, secondA0->Get<MeshRenderer>()->mesh);
-    EXPECT_TRUE(second->trunks[0]->destRot->IsChildOf(second->node()));
+    EXPECT_TRUE(second->sections[0]->destRot->IsChildOf(second->node()));
     EXPECT_TRUE(second->basePos->IsChildOf(second->node()));
 
     first->basePos->SetLocalEulerAngles({0, 45, 0});
-    first->InitModel();
+    std::vector<MeshRenderer*> carvable;
+    first->CarvableMeshes(carvable);
+    for (MeshRenderer* mesh : carvable) mesh->node().Add<SingleElement>().Init(*first);
     EXPECT_NEAR(second->basePos->localEulerAngles().y, 0, 1e-4f);
     EXPECT_EQ(secondA0->Get<SingleElement>(), nullptr);
 
@@ -102,8 +104,9 @@ TEST(ModelLoaderTest, EachInstanceIsItsOwnTreeSharingOnlyTheMeshes) {
     scene.RunFrame(1 / 60.0f);
     EXPECT_FALSE(first);
     ASSERT_TRUE(second);
-    second->InitModel();
-    EXPECT_EQ(second->trunks[0]->elements.size(), 2u);
+    carvable.clear();
+    second->CarvableMeshes(carvable);
+    EXPECT_EQ(carvable.size(), 3u);
 }
 
 // ------------------------------------------------------------------------------------------ refusals
@@ -182,7 +185,7 @@ std::vector<Fault> Faults() {
         {"NegativeAuctionTime", [](ModelFixture& f) { Set(f.templ, P("/auctionTime"), -1); },
          "field 'auctionTime': expected a number from 0 to 3600, got -1"},
         {"PhotoSectionOutOfRange", [](ModelFixture& f) { Set(f.templ, P("/photoSection"), 2); },
-         "field 'photoSection': expected a whole number from -1 to 1, got 2"},
+         "field 'photoSection': expected a whole number from -1 to 1 (a section's index), got 2"},
         {"SprayColourOutOfRange", [](ModelFixture& f) { Set(f.templ, P("/sprayColor"), {1.5, 0, 0}); },
          "field 'sprayColor': expected a colour"},
         {"SectionWithoutMeshes",
@@ -270,7 +273,8 @@ TEST(ModelLoaderTest, SurvivesDamagedFiles) {
         const LoadResult<ModelTemplateRef> loaded = LoadModelTemplate(dir);
         if (loaded.ok()) {
             Scene scene;
-            loaded.value()->Instantiate(scene, {0, 0, 0}, kIdentity).InitModel();
+            std::vector<MeshRenderer*> carvable;
+            loaded.value()->Instantiate(scene, {0, 0, 0}, kIdentity).CarvableMeshes(carvable);
         } else {
             EXPECT_FALSE(loaded.error().empty());
         }

@@ -18,7 +18,7 @@
 #include "screens/aimer.h"
 #include "screens/gui_controller.h"
 #include "sculpting/chisel.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sculpting/single_element.h"
 #include "sculpting/small_part.h"
 #include "sculpting/test_model.h"
@@ -27,44 +27,28 @@
 namespace chiselry {
 namespace {
 
-using contenttest::kCarvingCamera;
 using contenttest::kDt;
 using sculpttest::SectionChiselPos;
 using sculpttest::SectionYaw;
 using GT = GameplayType;
 
-AudioClipRef Clip(std::string name) { return gametest::Clip(std::move(name), 1); }
-
 // The workshop as the player meets it: the real engine, interface and sound, the sculpting phase with its
-// chisel and viewpoints, a touch surface on layer 8 between the camera and the block, and the test model.
-// The camera looks along +z at the block's face; the chisel rests in front of it.
+// chisel and viewpoints, the touch surface on layer 8 between the camera and the block, and the test
+// model. The camera looks along +z at the block's face; the chisel rests in front of it.
 class SculptingGameplayTest : public contenttest::CarvingDriver {
 protected:
     void Build(const sculpttest::TestModelOptions& options = {}) {
-        const std::vector<SoundBankSetup> banks = {
-            {ClipType::Music, {Clip("music")}, true, false},
-            {ClipType::UiEffect, {Clip("click"), Clip("fanfare")}, false, false},
-            {ClipType::GameplayEffect, {Clip("hit")}, false, false},
-            {ClipType::Addons, {Clip("whoosh"), Clip("applause"), Clip("pop")}, false, false},
-        };
-        AddWorkshop(banks);
-        engine->modelTemplates.push_back(sculpttest::MakeTestModelTemplate(options));
-        engine->currentModelIndex = 0;
-
-        AddSculptingPhase();
-        AddScriptedPhases(3);
-
-        Node& workshop = scene.CreateNode("workshop");
-        workshop.SetActive(false);
-        FitOutSculpting(workshop);
-
-        AddView();
-        engine->renderCam = &scene.CreateNode("renderCam").Add<Camera>();
-        surface = &AddTouchSurface(nullptr);
-
+        const ModelTemplateRef level = sculpttest::MakeTestModelTemplate(options);
+        if (level->settings.lastArtGameplay == GT::Sculpting) {
+            BuildWorkshopOn({level});
+        } else {
+            BuildWorkshopOn({sculpttest::MakeTestModelTemplate()});
+            StandInForArtPhases({level});
+        }
         Frames(1);  // start of play: the engine switches into sculpting
-        model = engine->GetSculptedModel();
+        model = engine->SculptedModel();
     }
+    [[nodiscard]] Vec3 carvingCamera() const { return sculpting->sculptingCamPos->position(); }
 
     // --- the finger
     // Keeps the aim on `target` for up to `frames` frames; true once a strike has started.
@@ -81,7 +65,7 @@ protected:
             if (hit.node.get() == &element.node()) return true;
         return false;
     }
-    [[nodiscard]] Ref<SingleElement> focused() const { return model->outlined; }
+    [[nodiscard]] Ref<SingleElement> focused() const { return sculpting->focusedElement(); }
     [[nodiscard]] int chips() const {
         int n = 0;
         for (const auto& root : scene.roots()) n += root->Get<SmallPart>() != nullptr;
@@ -91,13 +75,12 @@ protected:
         const SoundBank& bank = *sound->soundBanksDict.at(type);
         return bank.audSource->isPlaying() ? bank.audSource->clip->name : "";
     }
-    [[nodiscard]] float aimerScale() const { return gui->aimer->node().localScale().x; }
+    [[nodiscard]] float aimerScale() const { return workshop.ui.aimer->node().localScale().x; }
     static void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-3f) {
         EXPECT_NEAR(glm::distance(actual, expected), 0, tolerance)
             << actual.x << " " << actual.y << " " << actual.z << " vs " << expected.x << " " << expected.y << " " << expected.z;
     }
 
-    Node* surface = nullptr;
     Ref<SculptureModel> model;
 };
 
@@ -114,9 +97,9 @@ TEST_F(SculptingGameplayTest, ActivationPreparesTheModelTheCameraAndTheChisel) {
     // The camera glides from the start pose to the carving pose over 2 s; then the chisel goes to the
     // section's rest over 0.5 s, busy meanwhile, and the aimer shows.
     Seconds(1);
-    EXPECT_GT(glm::distance(cam->node().position(), kCarvingCamera), 0.1f);
+    EXPECT_GT(glm::distance(cam->node().position(), carvingCamera()), 0.1f);
     Seconds(1.1f);
-    ExpectNear(cam->node().position(), kCarvingCamera);
+    ExpectNear(cam->node().position(), carvingCamera());
     EXPECT_TRUE(chisel->IsHitting());
     Seconds(0.5f);
     EXPECT_FALSE(chisel->IsHitting());
@@ -126,8 +109,8 @@ TEST_F(SculptingGameplayTest, ActivationPreparesTheModelTheCameraAndTheChisel) {
     // The aimer sits over the aim point, in the interface's own units, once the chisel's yaw has settled.
     Seconds(2);
     const Vec3 viewport = cam->WorldToViewportPoint(chisel->aimPos->position());
-    const Vec2 size = gui->canvasRect->size;
-    const Vec2 at = gui->aimer->rt->anchoredPosition;
+    const Vec2 size = workshop.ui.root->Get<RectTransform>()->size;
+    const Vec2 at = workshop.ui.aimer->rt->anchoredPosition;
     EXPECT_NEAR(at.x, size.x * (viewport.x - 0.5f), 0.5f);
     EXPECT_NEAR(at.y, size.y * (viewport.y - 0.5f), 0.5f);
 }
@@ -218,7 +201,7 @@ TEST_F(SculptingGameplayTest, CarvesEveryElementSectionBySectionAndThenTheChisel
             Frames(11);
             ExpectNear(chisel->node().position(), at);
             EXPECT_FALSE(target);
-            EXPECT_EQ(playing(ClipType::GameplayEffect), "hit");
+            EXPECT_TRUE(playing(ClipType::GameplayEffect).starts_with("hit"));
             EXPECT_GE(chips() - chipsBefore, 6);
             EXPECT_LE(chips() - chipsBefore, 9);
             Frames(17);
@@ -251,7 +234,9 @@ TEST_F(SculptingGameplayTest, CarvesEveryElementSectionBySectionAndThenTheChisel
     // done and the phase stays current), every chip vanishes and the chisel flies up.
     EXPECT_FALSE(focused());
     EXPECT_TRUE(log.Contains("Reporting lev completed in done 1-1 SCULPTING"));
-    EXPECT_EQ(&engine->GetCurrentGameplay(), sculpting);
+    ASSERT_FALSE(analytics.events.empty());
+    EXPECT_EQ(analytics.events.back(), (RecordingAnalytics::Event{RecordingAnalytics::Kind::LevelComplete, "1-1", 0}));
+    EXPECT_EQ(&engine->CurrentGameplay(), sculpting);
     Seconds(0.5f);
     EXPECT_EQ(chips(), 0);
     Seconds(0.55f);
@@ -277,9 +262,9 @@ TEST_F(SculptingGameplayTest, TheLastStrikeHandsTheModelToTheNextArtPhase) {
     const Vec3 from = (chisel->node().position() - k * focused()->node().position()) / (1 - k);
     Seconds(0.5f);
 
-    EXPECT_EQ(engine->GetCurrentGameplay().gameplayType, GT::Spraying);
+    EXPECT_EQ(engine->CurrentGameplay().gameplayType, GT::Spraying);
     EXPECT_FALSE(sculpting->node().activeSelf());
-    EXPECT_EQ(model->node().parent(), &engine->GetCurrentGameplay().node());
+    EXPECT_EQ(model->node().parent(), &engine->CurrentGameplay().node());
     Seconds(1.05f);
     ExpectNear(chisel->node().position(), from + Vec3(0, 15, 0));
 }

@@ -14,8 +14,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene.h"
-#include "sculpting/sculpture_model.h"
-#include "sculpting/block_section.h"
+#include "level/sculpture_model.h"
+#include "level/block_section.h"
 #include "sculpting/single_element.h"
 
 namespace chiselry {
@@ -38,7 +38,7 @@ TEST(ShippedModelsTest, AllLoadAndAtLeastThreeEndWithCarving) {
     const ModelTemplateList list = LoadAllModelTemplates(kAssets);
     EXPECT_TRUE(list.errors.empty());
     const auto carved = std::count_if(list.models.begin(), list.models.end(),
-                                      [](const ModelTemplateRef& m) { return m->lastArtGameplay == GameplayType::Sculpting; });
+                                      [](const ModelTemplateRef& m) { return m->settings.lastArtGameplay == GameplayType::Sculpting; });
     EXPECT_GE(carved, 3);
 }
 
@@ -58,7 +58,13 @@ protected:
         ASSERT_TRUE(loaded.ok()) << loaded.error();
         model = &loaded.value()->Instantiate(scene, {0, 0, 0}, kIdentity);
         keep = loaded.value();
-        model->InitModel();
+        // Laid out the way the sculpting phase lays it out: an element on every carvable mesh, each
+        // section listing its children's.
+        std::vector<MeshRenderer*> carvable;
+        model->CarvableMeshes(carvable);
+        for (MeshRenderer* mesh : carvable) mesh->node().Add<SingleElement>().Init(*model);
+        for (const Ref<BlockSection>& section : model->sections)
+            for (const auto& child : section->node().children()) section->elements.emplace_back(child->Get<SingleElement>());
         model->woodBlock->GetAllInChildren(elements);
     }
 
@@ -73,17 +79,17 @@ protected:
 TEST_P(ShippedModelTest, HasFortyToAHundredTwentyChunksInThreeToFiveSections) {
     EXPECT_GE(elements.size(), 40u);
     EXPECT_LE(elements.size(), 120u);
-    ASSERT_GE(model->trunks.size(), 3u);
-    ASSERT_LE(model->trunks.size(), 5u);
+    ASSERT_GE(model->sections.size(), 3u);
+    ASSERT_LE(model->sections.size(), 5u);
     size_t listed = 0;
-    for (const Ref<BlockSection>& t : model->trunks) {
+    for (const Ref<BlockSection>& t : model->sections) {
         EXPECT_FALSE(t->elements.empty());
         for (const Ref<SingleElement>& e : t->elements) EXPECT_TRUE(e) << "a section child without an element";
         listed += t->elements.size();
     }
     EXPECT_EQ(listed, elements.size());  // every chunk is carved in exactly one section
-    EXPECT_FALSE(model->parts.empty());
-    EXPECT_FALSE(model->partsLarge.empty());
+    EXPECT_FALSE(model->smallChips.empty());
+    EXPECT_FALSE(model->largeChips.empty());
 }
 
 TEST_P(ShippedModelTest, ChunksAreClosedAndFillTheBlock) {
@@ -135,8 +141,8 @@ TEST_P(ShippedModelTest, FigureIsHiddenUntilCarved) {
 
 // Turned to its orientation, each section faces the camera, and the chisel can rest where it is told.
 TEST_P(ShippedModelTest, EachSectionTurnsItsSideTowardsTheCamera) {
-    const float halfSector = 180.0f / static_cast<float>(model->trunks.size());
-    for (const Ref<BlockSection>& t : model->trunks) {
+    const float halfSector = 180.0f / static_cast<float>(model->sections.size());
+    for (const Ref<BlockSection>& t : model->sections) {
         model->basePos->SetRotation(t->destRot->rotation());
         const Vec3 axis = model->basePos->position();
         for (const Ref<SingleElement>& e : t->elements) {

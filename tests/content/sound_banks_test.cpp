@@ -140,9 +140,9 @@ TEST_F(SoundBanksTest, ClipLengthsDecideHowLongTheGameHearsThem) {
     engine.PlayMusic(MusicType::Default);
     engine.PlayUIClip(UIClipType::Click);
     run(click - 0.05f);
-    EXPECT_TRUE(engine.getBank(ClipType::UiEffect)->isPlaying());
+    EXPECT_TRUE(engine.GetBank(ClipType::UiEffect)->isPlaying());
     run(0.1f);
-    EXPECT_FALSE(engine.getBank(ClipType::UiEffect)->isPlaying());
+    EXPECT_FALSE(engine.GetBank(ClipType::UiEffect)->isPlaying());
     run(music * 2.0f);
     EXPECT_TRUE(engine.HasMusicPlaying()) << "the music source loops";
 }

@@ -14,6 +14,7 @@
 
 #include "auction/animated_person.h"
 #include "auction/auction_gameplay.h"
+#include "auction/auction_rules.h"
 #include "auction/auction_screen.h"
 #include "auction/price_bubble.h"
 #include "content/auction_hall.h"
@@ -21,6 +22,7 @@
 #include "content/offcut_burst.h"
 #include "content/waving_arm.h"
 #include "game/game_engine.h"
+#include "level/camera_mover.h"
 #include "platform/analytics.h"
 #include "platform/animator.h"
 #include "platform/camera.h"
@@ -34,9 +36,9 @@
 #include "platform/store/memory_preference_store.h"
 #include "screens/gui_controller.h"
 #include "sculpting/chisel.h"
-#include "sculpting/camera_mover.h"
+#include "level/camera_mover.h"
 #include "sculpting/random_shatter.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 #include "sculpting/sculpting_gameplay.h"
 
 namespace chiselry {
@@ -76,7 +78,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) scene.RunFrame(kDt);
     }
-    [[nodiscard]] Ref<SculptureModel> model() const { return w.engine->GetSculptedModel(); }
+    [[nodiscard]] Ref<SculptureModel> model() const { return w.engine->SculptedModel(); }
     [[nodiscard]] int errors() const {
         return static_cast<int>(std::count_if(log.entries.begin(), log.entries.end(), [](const auto& e) { return e.level == LogLevel::Error; }));
     }
@@ -101,10 +103,10 @@ TEST_F(WorkshopSceneTest, LoadsTheShippedModelsAndStartsPlayOnTheFirstFrame) {
     ASSERT_EQ(analytics.events.size(), 1u);
     EXPECT_EQ(analytics.events[0], (RecordingAnalytics::Event{Kind::LevelStarted, "1-1", 0}));
     ASSERT_TRUE(model());
-    EXPECT_EQ(model()->modelName, "Sitting Cat");
+    EXPECT_EQ(model()->settings.modelName, "Sitting Cat");
     EXPECT_EQ(model()->node().parent(), &w.sculpting->node());
     EXPECT_TRUE(model()->node().activeInHierarchy());
-    EXPECT_TRUE(model()->outlined) << "the first element is focused";
+    EXPECT_TRUE(w.sculpting->focusedElement()) << "the first element is focused";
 
     Frames(240);  // the camera's glide, the chisel to its first rest
     EXPECT_FALSE(w.chisel->IsHitting());
@@ -126,7 +128,7 @@ TEST_P(WorkshopLevelTest, PlaysTheModelOfTheLevel) {
     BuildShipped(c.sceneIndex);
     Frames(1);
     ASSERT_TRUE(model());
-    EXPECT_EQ(model()->modelName, c.modelName);
+    EXPECT_EQ(model()->settings.modelName, c.modelName);
     ASSERT_FALSE(analytics.events.empty());
     EXPECT_EQ(analytics.events[0].level, c.label);
 }
@@ -138,12 +140,12 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorkshopLevelTest,
 TEST_F(WorkshopSceneTest, SetsEveryReferenceTheEngineAndThePhasesRead) {
     BuildShipped();
     const GameEngine& e = *w.engine;
-    EXPECT_EQ(e.guiController, w.ui.gui);
-    EXPECT_EQ(e.cam, w.viewCamera);
-    EXPECT_EQ(e.renderCam, w.photoCamera);
-    ASSERT_TRUE(e.movedCamera);
-    EXPECT_EQ(&e.movedCamera->node(), &w.viewCamera->node());
-    EXPECT_TRUE(e.confetti && e.confettiAuction && e.coinsParts);
+    EXPECT_EQ(e.gui, w.ui.gui);
+    EXPECT_EQ(e.viewCamera, w.viewCamera);
+    EXPECT_EQ(e.photoCamera, w.photoCamera);
+    ASSERT_TRUE(e.cameraMover);
+    EXPECT_EQ(&e.cameraMover->node(), &w.viewCamera->node());
+    EXPECT_TRUE(e.confetti && e.auctionConfetti && e.coinParticles);
     EXPECT_EQ(e.currentModelIndex, -1);
     EXPECT_EQ(e.gameplays[0], w.sculpting);
     EXPECT_FALSE(e.gameplays[1]) << "no spraying phase yet";
@@ -156,13 +158,16 @@ TEST_F(WorkshopSceneTest, SetsEveryReferenceTheEngineAndThePhasesRead) {
     EXPECT_TRUE(s.newModelPos && s.startCamPos && s.sculptingCamPos && s.chiselStartPos && s.chiselSculptPos);
     EXPECT_EQ(s.chisel, w.chisel);
     EXPECT_EQ(s.workshopScene, w.workshopScene);
+    EXPECT_EQ(s.viewCamera, w.viewCamera);
+    EXPECT_EQ(s.cameraMover, e.cameraMover);
     ASSERT_TRUE(w.chisel->aimPos);
     EXPECT_EQ(w.chisel->aimPos->parent(), &w.chisel->node());
 
     const AuctionGameplay& a = *w.auction;
     EXPECT_EQ(a.gameplayType, GameplayType::Auction);
     EXPECT_TRUE(a.newModelPos && a.initialCamPos && a.auctionCamPos);
-    EXPECT_EQ(a.movedCamera, e.movedCamera);
+    EXPECT_EQ(a.cameraMover, e.cameraMover);
+    EXPECT_EQ(a.screen, w.ui.auctionScreen);
     EXPECT_EQ(a.workshopScene, w.workshopScene);
 
     EXPECT_EQ(w.touchSurface->layer, 8);
@@ -170,10 +175,11 @@ TEST_F(WorkshopSceneTest, SetsEveryReferenceTheEngineAndThePhasesRead) {
     EXPECT_FALSE(w.touchSurface->Get<MeshRenderer>()) << "the touch surface is not drawn";
     for (const int layer : {0, 10, 13})
         EXPECT_TRUE(scene.physics().GetIgnoreLayerCollision(8, layer)) << "chips fly through the touch surface, layer " << layer;
-    const auto& bubbles = w.ui.gui->auctionScreen->bubbles;
-    ASSERT_GE(bubbles.size(), static_cast<size_t>(AuctionScreen::kBidders));
-    EXPECT_GE(w.bidders.size(), static_cast<size_t>(AuctionScreen::kBidders));
+    const auto& bubbles = w.ui.auctionScreen->bubbles;
+    ASSERT_GE(bubbles.size(), static_cast<size_t>(kAuctionBidders));
+    EXPECT_GE(w.bidders.size(), static_cast<size_t>(kAuctionBidders));
     for (const Ref<PriceBubble>& bubble : bubbles) {
+        EXPECT_EQ(bubble->auction, w.auction);
         ASSERT_TRUE(bubble->person);
         ASSERT_TRUE(bubble->person->animator);
         EXPECT_TRUE(bubble->person->animator->HasParameter("wave"));
@@ -223,14 +229,14 @@ TEST_F(WorkshopSceneTest, BiddersStandUnderTheirBubblesAndThePieceOnThePodium) {
     BuildShipped();
     Frames(1);
     // The hall as the auction camera sees it, with the piece moved in as the auction's activation does.
-    w.engine->movedCamera->SetOn(*w.auction->auctionCamPos);
+    w.engine->cameraMover->SetOn(*w.auction->auctionCamPos);
     w.auction->node().SetActive(true);
     w.auction->SetModel(model());
     model()->PrepareForAuction();
     const Camera& cam = *w.viewCamera;
 
     float lowestBubble = 1;
-    const auto& bubbles = w.ui.gui->auctionScreen->bubbles;
+    const auto& bubbles = w.ui.auctionScreen->bubbles;
     for (size_t i = 0; i < bubbles.size(); ++i) {
         const RectTransform& rect = *bubbles[i]->Get<RectTransform>();
         const Vec2 rootSize = rect.root()->size();
@@ -268,7 +274,7 @@ TEST_P(WorkshopPhotoTest, ThePhotoCameraLooksAtThePieceAndFramesTheFigure) {
     Camera& photo = *w.photoCamera;
     const Vec3 centre = model()->GetCenterPos();
     const Vec3 toCentre = glm::normalize(centre - photo.node().position());
-    EXPECT_GT(glm::dot(photo.node().forward(), toCentre), std::cos(glm::radians(5.0f))) << model()->modelName;
+    EXPECT_GT(glm::dot(photo.node().forward(), toCentre), std::cos(glm::radians(5.0f))) << model()->settings.modelName;
 
     model()->SetForPhoto();
     Frames(40);
@@ -277,7 +283,7 @@ TEST_P(WorkshopPhotoTest, ThePhotoCameraLooksAtThePieceAndFramesTheFigure) {
     photo.targetTexture = std::make_shared<Texture>(800, 800);  // the photo's proportions
     const Collider& figure = *model()->animalModels.front()->Get<Collider>();
     for (const Vec3 p : Corners(figure.bounds()))
-        EXPECT_TRUE(OnScreen(photo.WorldToViewportPoint(p), 0.03f)) << model()->modelName;
+        EXPECT_TRUE(OnScreen(photo.WorldToViewportPoint(p), 0.03f)) << model()->settings.modelName;
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, WorkshopPhotoTest, ::testing::Values(0, 1, 2, 3));
@@ -286,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Models, WorkshopPhotoTest, ::testing::Values(0, 1, 2, 3
 // a message, and with nothing left to play the scene stays closed.
 TEST_F(WorkshopSceneTest, LeavesOutModelsThatNeedAPhaseItHasNot) {
     auto painted = std::make_shared<ModelTemplate>(*shipped->models[1]);
-    painted->lastArtGameplay = GameplayType::Painting;
+    painted->settings.lastArtGameplay = GameplayType::Painting;
     Build({.assetsDir = kAssets, .models = {painted, shipped->models[0]}});
     ASSERT_EQ(w.errors.size(), 1u);
     EXPECT_NE(w.errors[0].find("PAINTING"), std::string::npos) << w.errors[0];
@@ -294,12 +300,12 @@ TEST_F(WorkshopSceneTest, LeavesOutModelsThatNeedAPhaseItHasNot) {
     ASSERT_EQ(w.engine->modelTemplates.size(), 1u);
     EXPECT_EQ(w.engine->modelTemplates[0], shipped->models[0]);
     Frames(1);
-    EXPECT_EQ(model()->modelName, "Sitting Cat");
+    EXPECT_EQ(model()->settings.modelName, "Sitting Cat");
 }
 
 TEST_F(WorkshopSceneTest, StaysClosedWithoutAModelToPlay) {
     auto painted = std::make_shared<ModelTemplate>(*shipped->models[0]);
-    painted->lastArtGameplay = GameplayType::Spraying;
+    painted->settings.lastArtGameplay = GameplayType::Spraying;
     Build({.assetsDir = kAssets, .models = {painted}});
     EXPECT_FALSE(w.playable());
     EXPECT_FALSE(w.root->activeSelf());

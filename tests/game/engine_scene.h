@@ -12,7 +12,7 @@
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/scene.h"
-#include "sculpting/camera_mover.h"
+#include "level/camera_mover.h"
 
 namespace chiselry::gametest {
 
@@ -32,9 +32,9 @@ using Event = RecordingAnalytics::Event;
 // The engine's camera on a node of its own, with the moved camera that carries it between viewpoints.
 inline Camera& AddView(Scene& scene, GameEngine& engine) {
     Node& view = scene.CreateNode("view");
-    engine.movedCamera = &view.Add<CameraMover>();
+    engine.cameraMover = &view.Add<CameraMover>();
     Camera& cam = view.Add<Camera>();
-    engine.cam = &cam;
+    engine.viewCamera = &cam;
     return cam;
 }
 

@@ -19,7 +19,10 @@
 #include "platform/texture.h"
 #include "progress/player_values.h"
 #include "progress/value_text.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
+#include "screens/in_game_screen.h"
+#include "screens/likes_producer.h"
+#include "sculpting/sculpting_gameplay.h"
 #include "sculpting/test_model.h"
 #include "sound/sound_engine.h"
 
@@ -51,30 +54,30 @@ struct PhotoRenderer final : Renderer {
     }
 };
 
-// The auction hall with the carving test's model (its last art phase is sculpting), 100 coins and 1000
+// The real workshop with the carving test's model (its last art phase is sculpting), 100 coins and 1000
 // likes stored. Times are read from a mark, normally the moment the model is done.
 struct Workshop {
-    RecordingAnalytics analytics;
     PhotoRenderer renderer;
     auctiontest::AuctionScene hall{15};
+    RecordingAnalytics& analytics = hall.analytics;
     GameEngine& engine = *hall.engine;
     Ref<SculptureModel> model;
     float mark = 0;
 
     Workshop() {
-        hall.scene.SetAnalytics(&analytics);
-        engine.modelTemplates = {sculpttest::MakeTestModelTemplate()};
-        engine.renderCam->node().SetPosition(kPhotoCam);
+        engine.photoCamera->node().SetPosition(kPhotoCam);
         hall.Start();
-        model = engine.GetSculptedModel();
-        PlayerValues::instance->SetValue(ValueType::Coins, 100, true);
-        PlayerValues::instance->SetValue(ValueType::Likes, 1000, true);
+        model = engine.SculptedModel();
+        values().SetValue(ValueType::Coins, 100, true);
+        values().SetValue(ValueType::Likes, 1000, true);
     }
 
+    // The carving is over (as the last strike ends it).
     void Done() {
-        dynamic_cast<gametest::ScriptedPhase&>(engine.GetCurrentGameplay()).Finish();
+        hall.workshop.sculpting->OnFinished(model);
         Mark();
     }
+    [[nodiscard]] PlayerValues& values() const { return hall.scene.services().Get<PlayerValues>(); }
     void Mark() { mark = hall.scene.time(); }
     [[nodiscard]] float since() const { return hall.scene.time() - mark; }
     void RunTo(float t) {
@@ -87,9 +90,9 @@ struct Workshop {
         engine.ShowAuction();
     }
 
-    [[nodiscard]] static int stored(ValueType t) { return PlayerValues::instance->GetValue(t); }
-    [[nodiscard]] static std::string playing(ClipType type) {
-        const AudioSource& source = *SoundEngine::instance->getBank(type)->audSource;
+    [[nodiscard]] int stored(ValueType t) const { return values().GetValue(t); }
+    [[nodiscard]] std::string playing(ClipType type) const {
+        const AudioSource& source = *hall.scene.services().Get<SoundEngine>().GetBank(type)->audSource;
         return source.isPlaying() ? source.clip->name : "";
     }
     [[nodiscard]] int count(Kind kind, const std::string& level) const {
@@ -102,17 +105,17 @@ TEST(GameEngineRewardsTest, TheFinishedPieceIsCelebratedPhotographedAndShownWith
     Workshop w;
     w.hall.scene.screen() = {1024, 768};  // the photo keeps its own size whatever the screen's
     w.hall.scene.SetRenderer(&w.renderer);
-    w.model->cameraScreenshotDistanceFactor = 1.5f;
+    w.model->settings.cameraScreenshotDistanceFactor = 1.5f;
     const float yaw = w.model->basePos->eulerAngles().y;
     Node& figure = *w.model->animalModels.front();
-    WinScreen& win = *w.hall.win;
+    WinScreen& win = w.hall.win();
 
     w.Done();
-    EXPECT_TRUE(w.hall.likes->IsProducing());
+    EXPECT_TRUE(w.hall.workshop.ui.likesStream->IsProducing());
     EXPECT_EQ(w.playing(ClipType::UiEffect), "fanfare");
     EXPECT_TRUE(w.engine.confetti->isPlaying());
-    EXPECT_FALSE(w.hall.indicator->visible);
-    EXPECT_EQ(&w.engine.GetCurrentGameplay(), w.engine.gameplays[0].get()) << "the finished phase stays current";
+    EXPECT_FALSE(w.hall.workshop.ui.inGame->gameplayIndicator->visible);
+    EXPECT_EQ(&w.engine.CurrentGameplay(), w.engine.gameplays[0].get()) << "the finished phase stays current";
     w.hall.Frames(6);
     EXPECT_GT(std::abs(DeltaAngle(yaw, w.model->basePos->eulerAngles().y)), 5) << "spinning";
 
@@ -133,32 +136,32 @@ TEST(GameEngineRewardsTest, TheFinishedPieceIsCelebratedPhotographedAndShownWith
     EXPECT_NEAR(glm::distance(shot.position, at), 0, 1e-4f);
     EXPECT_NEAR(glm::distance(shot.forward, glm::normalize(w.model->GetCenterPos() - at)), 0, 1e-4f);
     EXPECT_TRUE(shot.active);
-    EXPECT_FALSE(w.engine.renderCam->node().activeSelf());
+    EXPECT_FALSE(w.engine.photoCamera->node().activeSelf());
     EXPECT_EQ(shot.width, 800);
     EXPECT_EQ(shot.height, 800);
     EXPECT_EQ(shot.depthBits, 24);
     EXPECT_EQ(shot.aspect, 1);
-    const SpriteRef& photo = w.hall.gui.photoImage->sprite;
+    const SpriteRef& photo = w.hall.gui->photo();
     ASSERT_TRUE(photo && photo->texture);
     EXPECT_EQ(photo->texture->pixels[0], kPhotoRed);
     EXPECT_EQ(photo->rectMin, Vec2(0, 0));
     EXPECT_EQ(photo->rectSize, Vec2(800, 800));
     EXPECT_EQ(photo->pivot, Vec2(0, 0));
-    EXPECT_EQ(w.engine.renderCam->targetTexture, nullptr);
+    EXPECT_EQ(w.engine.photoCamera->targetTexture, nullptr);
 
     // The result screen opens on the next frame with a fresh draw of the likes, which reach the total 2 s later.
     EXPECT_EQ(win.objectName->text, "");
     w.hall.Frames(1);
-    EXPECT_EQ(win.objectName->text, "testModel CREATED!");
+    EXPECT_EQ(win.objectName->text, "Owl CREATED!");
     const int likes = win.GetDestLikes();
-    EXPECT_GE(likes, w.model->baseLikes);
-    EXPECT_LE(likes, 2 * w.model->baseLikes);
+    EXPECT_GE(likes, w.model->settings.baseLikes);
+    EXPECT_LE(likes, 2 * w.model->settings.baseLikes);
     w.Mark();
     w.RunTo(1.95f);
     EXPECT_EQ(w.stored(ValueType::Likes), 1000);
     w.RunTo(2.05f);
     EXPECT_EQ(w.stored(ValueType::Likes), 1000 + likes);
-    EXPECT_EQ(w.hall.gui.likesSide->text, std::to_string(1000 + likes));
+    EXPECT_EQ(w.hall.workshop.ui.likes->text, std::to_string(1000 + likes));
 }
 
 // The likes drawn when the model is done set how long they stream: 2 x clamp(sqrt(likes) / 100) + 1.5 s.
@@ -171,13 +174,13 @@ TEST(GameEngineRewardsTest, TheLikesStreamLastsLongerTheMoreLikesTheModelDraws) 
     for (const Case& c : {Case{0, 0, 1.5f}, Case{2500, 0, 2.5f}, Case{10000, 0, 3.5f}, Case{8000, 1, 3.5f}}) {
         SCOPED_TRACE(c.baseLikes + static_cast<int>(c.draw * static_cast<float>(c.baseLikes)));
         Workshop w;
-        w.model->baseLikes = c.baseLikes;
+        w.model->settings.baseLikes = c.baseLikes;
         w.hall.scene.random().SetSequence({c.draw});
         w.Done();
         w.RunTo(c.seconds - 0.03f);
-        EXPECT_TRUE(w.hall.likes->IsProducing());
+        EXPECT_TRUE(w.hall.workshop.ui.likesStream->IsProducing());
         w.RunTo(c.seconds + 0.03f);
-        EXPECT_FALSE(w.hall.likes->IsProducing());
+        EXPECT_FALSE(w.hall.workshop.ui.likesStream->IsProducing());
     }
 }
 
@@ -185,18 +188,18 @@ TEST(GameEngineRewardsTest, ANewPhotoReplacesTheLastOneAndFreesItsTexture) {
     Workshop w;
     // Without a renderer the picture is still made at its size.
     w.engine.SnapScreenshot();
-    std::weak_ptr<Texture> first = w.hall.gui.photoImage->sprite->texture;
+    std::weak_ptr<Texture> first = w.hall.gui->photo()->texture;
     ASSERT_FALSE(first.expired());
     EXPECT_EQ(first.lock()->width, 800);
     EXPECT_EQ(first.lock()->height, 800);
     EXPECT_EQ(first.lock()->pixels.size(), 800u * 800u * 4u);
-    EXPECT_FALSE(w.engine.renderCam->node().activeSelf());
+    EXPECT_FALSE(w.engine.photoCamera->node().activeSelf());
 
     w.hall.scene.SetRenderer(&w.renderer);
     w.engine.SnapScreenshot();
     EXPECT_TRUE(first.expired());
     EXPECT_EQ(w.renderer.shots.size(), 1u);
-    EXPECT_EQ(w.hall.gui.photoImage->sprite->texture->pixels[0], kPhotoRed);
+    EXPECT_EQ(w.hall.gui->photo()->texture->pixels[0], kPhotoRed);
 }
 
 TEST(GameEngineRewardsTest, TheAuctionScreenOpensAtOnceAndThePhaseAfterTheFade) {
@@ -208,51 +211,54 @@ TEST(GameEngineRewardsTest, TheAuctionScreenOpensAtOnceAndThePhaseAfterTheFade) 
     w.RunTo(4);
     w.engine.ShowAuction();
     EXPECT_TRUE(w.hall.log.Contains("Show auction " + FloatToText(w.hall.scene.time())));
-    EXPECT_TRUE(w.hall.fade->visible);
-    EXPECT_FALSE(w.hall.win->visible) << "the auction screen takes over at once";
+    EXPECT_TRUE(w.hall.workshop.ui.fade->visible);
+    EXPECT_FALSE(w.hall.win().visible) << "the auction screen takes over at once";
     EXPECT_EQ(w.playing(ClipType::UiEffect), "click");
-    EXPECT_EQ(w.playing(ClipType::GameplayLooped), "loop1") << "the crowd";
+    EXPECT_EQ(w.playing(ClipType::GameplayLooped), "crowd_auction") << "the crowd";
     w.engine.ShowAuction();  // a second tap while the result screen goes
     EXPECT_EQ(w.hall.countStartingWith("Show auction "), 1);
 
     w.hall.Frames(11);
-    EXPECT_EQ(w.engine.GetCurrentGameplay().gameplayType, GameplayType::Sculpting);
+    EXPECT_EQ(w.engine.CurrentGameplay().gameplayType, GameplayType::Sculpting);
     w.hall.Frames(3);
-    EXPECT_EQ(&w.engine.GetCurrentGameplay(), w.hall.auction);
+    EXPECT_EQ(&w.engine.CurrentGameplay(), w.hall.auction);
     EXPECT_EQ(w.analytics.events.back(), (Event{Kind::LevelStarted, "1-2", 100}));
-    EXPECT_TRUE(w.hall.screen->visible);
     ASSERT_TRUE(w.hall.RunUntilBidding());
-    for (int i = 0; i < AuctionScreen::kBidders; ++i) {
-        EXPECT_GE(w.hall.current(i).pr, 300);
-        EXPECT_LE(w.hall.current(i).pr, 469);
+    EXPECT_TRUE(w.hall.screen->visible);
+    for (int i = 0; i < kAuctionBidders; ++i) {
+        EXPECT_GE(w.hall.current(i).bid(), 300);
+        EXPECT_LE(w.hall.current(i).bid(), 469);
     }
     w.hall.Seconds(3);
     EXPECT_EQ(w.count(Kind::LevelStarted, "1-2"), 1);
-    EXPECT_EQ(w.playing(ClipType::GameplayLooped), "loop1");
+    EXPECT_EQ(w.playing(ClipType::GameplayLooped), "crowd_auction");
 }
 
-TEST(GameEngineRewardsTest, TheSaleStoresTheNextLevelAtOnceAndPaysThePriceTwoSecondsLater) {
+// The price is stored with the next level at the sale, so quitting before the counter rises loses nothing.
+TEST(GameEngineRewardsTest, TheSaleStoresTheNextLevelAndThePriceAtOnceAndTheCounterRisesTwoSecondsLater) {
     Workshop w;
     w.ToAuction();
     ASSERT_TRUE(w.hall.RunUntilBidding());
     w.hall.Seconds(8.5f);  // every bubble up
     PriceBubble& sold = w.hall.current(1);
-    const int price = sold.pr;
+    const int price = sold.bid();
+    const std::string counter = w.hall.workshop.ui.coins->text;
     sold.HandleTapped();
     w.Mark();
 
-    EXPECT_EQ(w.hall.auction->GetAuctionTime(), 0) << "the countdown stops";
+    EXPECT_EQ(w.hall.auction->auctionTime(), 0) << "the countdown stops";
     EXPECT_TRUE(w.hall.log.Contains("Sold for: " + std::to_string(price)));
     EXPECT_TRUE(w.hall.log.Contains("Reporting lev completed 1-2 AUCTION"));
     EXPECT_EQ(w.analytics.events.back(), (Event{Kind::LevelComplete, "1-2", 100})) << "before the price is paid";
     EXPECT_EQ(w.hall.scene.preferences().GetInt("level"), 1);
-    EXPECT_EQ(w.stored(ValueType::Coins), 100);
+    EXPECT_EQ(w.stored(ValueType::Coins), 100 + price);
+    EXPECT_EQ(w.hall.workshop.ui.coins->text, counter);
     EXPECT_EQ(w.playing(ClipType::UiEffect), "fanfare");
     EXPECT_EQ(w.playing(ClipType::Addons), "applause");
-    EXPECT_EQ(w.playing(ClipType::GameplayLooped), "loop2") << "the coins, the crowd gone";
-    EXPECT_TRUE(w.engine.coinsParts->isPlaying());
-    EXPECT_TRUE(w.engine.confettiAuction->isPlaying());
-    for (int i = 0; i < AuctionScreen::kBidders; ++i) EXPECT_EQ(w.hall.current(i).isVisible(), i == 1) << i;
+    EXPECT_EQ(w.playing(ClipType::GameplayLooped), "coin") << "the coins, the crowd gone";
+    EXPECT_TRUE(w.engine.coinParticles->isPlaying());
+    EXPECT_TRUE(w.engine.auctionConfetti->isPlaying());
+    for (int i = 0; i < kAuctionBidders; ++i) EXPECT_EQ(w.hall.current(i).isVisible(), i == 1) << i;
 
     // Later taps, on the sold bubble or another, sell nothing more.
     w.hall.current(3).HandleTapped();
@@ -261,24 +267,23 @@ TEST(GameEngineRewardsTest, TheSaleStoresTheNextLevelAtOnceAndPaysThePriceTwoSec
     EXPECT_EQ(w.hall.scene.preferences().GetInt("level"), 1);
 
     w.RunTo(0.95f);
-    EXPECT_NE(w.hall.win->objectName->text, "testModel SOLD!");
+    EXPECT_NE(w.hall.win().objectName->text, "Owl SOLD!");
     w.RunTo(1.5f);  // the auction screen goes first
-    EXPECT_TRUE(w.hall.win->visible);
-    EXPECT_EQ(w.hall.win->objectName->text, "testModel SOLD!");
-    EXPECT_EQ(w.hall.win->coins->text, "INCOME: " + std::to_string(price));
+    EXPECT_TRUE(w.hall.win().visible);
+    EXPECT_EQ(w.hall.win().objectName->text, "Owl SOLD!");
+    EXPECT_EQ(w.hall.win().coins->text, "INCOME: " + std::to_string(price));
     w.RunTo(1.95f);
-    EXPECT_EQ(w.stored(ValueType::Coins), 100);
+    EXPECT_EQ(w.hall.workshop.ui.coins->text, counter);
     w.RunTo(2.05f);
-    EXPECT_EQ(w.stored(ValueType::Coins), 100 + price);
-    EXPECT_EQ(w.hall.gui.coins->text, std::to_string(100 + price));
+    EXPECT_EQ(w.hall.workshop.ui.coins->text, std::to_string(100 + price));
     w.RunTo(2.95f);
-    EXPECT_EQ(w.playing(ClipType::GameplayLooped), "loop2");
+    EXPECT_EQ(w.playing(ClipType::GameplayLooped), "coin");
     w.RunTo(3.05f);
     EXPECT_EQ(w.playing(ClipType::GameplayLooped), "");
     w.RunTo(4.95f);
-    EXPECT_TRUE(w.engine.coinsParts->isPlaying());
+    EXPECT_TRUE(w.engine.coinParticles->isPlaying());
     w.RunTo(5.05f);
-    EXPECT_FALSE(w.engine.coinsParts->isPlaying());
+    EXPECT_FALSE(w.engine.coinParticles->isPlaying());
     EXPECT_EQ(w.stored(ValueType::Coins), 100 + price) << "paid once";
 
     // The next level, once however often it is asked for.
@@ -286,7 +291,7 @@ TEST(GameEngineRewardsTest, TheSaleStoresTheNextLevelAtOnceAndPaysThePriceTwoSec
     w.engine.PlayNextLevel();
     EXPECT_EQ(w.count(Kind::LevelStarted, "2-1"), 1);
     EXPECT_EQ(w.analytics.events.back(), (Event{Kind::LevelStarted, "2-1", 100 + price}));
-    const Ref<SculptureModel> next = w.engine.GetSculptedModel();
+    const Ref<SculptureModel> next = w.engine.SculptedModel();
     w.hall.Frames(1);
     EXPECT_FALSE(w.model);
     EXPECT_TRUE(next);

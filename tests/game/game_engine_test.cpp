@@ -49,10 +49,11 @@ struct Workshop {
             {ClipType::UiEffect, {Clip("click"), Clip("fanfare")}, false, false},
         };
         sound = &BuildSoundEngine(scene.CreateNode("sound"), banks);
-        gui = &gametest::BuildInterface(scene);
+        ui = gametest::BuildInterface(scene);
+        gui = ui.gui.get();
 
         engine = &scene.CreateNode("engine").Add<GameEngine>();
-        engine->guiController = gui;
+        engine->gui = gui;
         for (size_t i = 0; i < lastArts.size(); ++i) engine->modelTemplates.push_back(TestModel("m" + std::to_string(i), lastArts[i]));
         for (size_t i = 0; i < phases.size(); ++i) {
             const auto type = static_cast<GT>(i);
@@ -69,15 +70,15 @@ struct Workshop {
         gametest::AddView(scene, *engine);
         Node& photo = scene.CreateNode("renderCam");
         photo.SetPosition({0, 2, -5});
-        engine->renderCam = &photo.Add<Camera>();
+        engine->photoCamera = &photo.Add<Camera>();
     }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) scene.RunFrame(kDt);
     }
     [[nodiscard]] ScriptedPhase& phase(GT t) const { return *phases[static_cast<size_t>(t)]; }
-    [[nodiscard]] CustomGameplay& current() const { return engine->GetCurrentGameplay(); }
-    [[nodiscard]] InGameScreen& inGame() const { return *gui->inGameScreen; }
+    [[nodiscard]] CustomGameplay& current() const { return engine->CurrentGameplay(); }
+    [[nodiscard]] InGameScreen& inGame() const { return *ui.inGame; }
     // The engine's lines, without the interface's own.
     [[nodiscard]] std::vector<std::string> reports() const {
         std::vector<std::string> lines;
@@ -92,6 +93,7 @@ struct Workshop {
     RecordingAnalytics analytics;
     Scene scene;
     SoundEngine* sound = nullptr;
+    GameInterface ui;
     GUIController* gui = nullptr;
     GameEngine* engine = nullptr;
     std::array<ScriptedPhase*, 4> phases{};
@@ -101,38 +103,37 @@ const std::vector<GT> kFiveModels = {GT::Sculpting, GT::Spraying, GT::Painting, 
 
 TEST(GameEngineTest, StartOfPlayTakesTheStoredLevelAndFillsTheInterface) {
     Workshop w(kFiveModels, {{"level", 7}, {"coins", 120}, {"diamonds", 4}, {"likes", 900}});
-    EXPECT_EQ(GameEngine::instance, w.engine);
     EXPECT_EQ(w.scene.clock().targetFrameRate, 60);
     w.Frames(1);
 
     ASSERT_FALSE(w.reports().empty());
     EXPECT_EQ(w.reports().front(), "Reporting lev started 1 SCULPTING");
     EXPECT_EQ(w.analytics.events, std::vector{Started("8-1", 120)});
-    EXPECT_EQ(w.engine->GetLevelString(), "8-1");
+    EXPECT_EQ(w.engine->LevelLabel(), "8-1");
     // The sculpting phase is both the old and the new phase of the first switch.
     EXPECT_EQ(w.phase(GT::Sculpting).deactivations, 1);
     EXPECT_EQ(w.phase(GT::Sculpting).activations, 1);
     EXPECT_TRUE(w.phase(GT::Sculpting).node().activeSelf());
 
-    Ref<SculptureModel> model = w.engine->GetSculptedModel();
+    Ref<SculptureModel> model = w.engine->SculptedModel();
     ASSERT_TRUE(model);
-    EXPECT_EQ(model->modelName, "m2");  // 7 mod 5
+    EXPECT_EQ(model->settings.modelName, "m2");  // 7 mod 5
     EXPECT_EQ(model->node().parent(), &w.phase(GT::Sculpting).node());
 
     EXPECT_TRUE(w.inGame().visible);
     EXPECT_EQ(w.inGame().levelText->text, "LEVEL 8");
     EXPECT_EQ(w.inGame().toolsBar->availableTools, 3);  // m2 ends with painting
-    EXPECT_EQ(w.gui->hintsCanvas->ShownType(), GT::Sculpting);
-    EXPECT_TRUE(w.gui->hintsCanvas->gameplayHints[0]->visible);
-    EXPECT_EQ(w.gui->coins->text, "120");
-    EXPECT_EQ(w.gui->diamonds->text, "4");
-    EXPECT_EQ(w.gui->likesSide->text, "900");
-    EXPECT_NEAR(w.engine->cam->fieldOfView, 67.317f, 1e-3f);  // the default 1080 x 1920 screen
-    EXPECT_TRUE(w.sound->getBank(ClipType::Music)->audSource->isPlaying());
+    EXPECT_EQ(w.ui.hints->ShownType(), GT::Sculpting);
+    EXPECT_TRUE(w.ui.hints->gameplayHints[0]->visible);
+    EXPECT_EQ(w.ui.coins->text, "120");
+    EXPECT_EQ(w.ui.diamonds->text, "4");
+    EXPECT_EQ(w.ui.likes->text, "900");
+    EXPECT_NEAR(w.engine->viewCamera->fieldOfView, 67.317f, 1e-3f);  // the default 1080 x 1920 screen
+    EXPECT_TRUE(w.sound->GetBank(ClipType::Music)->audSource->isPlaying());
     EXPECT_EQ(w.errors(), 0);
 
-    w.engine->HideTutorials();
-    EXPECT_FALSE(w.gui->hintsCanvas->gameplayHints[0]->visible);
+    w.gui->HideHint();
+    EXPECT_FALSE(w.ui.hints->gameplayHints[0]->visible);
 }
 
 TEST(GameEngineTest, LevelsPlayTheTemplatesInListOrder) {
@@ -153,7 +154,7 @@ TEST(GameEngineTest, LevelsPlayTheTemplatesInListOrder) {
         Workshop w(kFiveModels, c.stored);
         w.engine->currentModelIndex = c.forced;
         w.Frames(1);
-        EXPECT_EQ(w.engine->GetSculptedModel()->modelName, c.model);
+        EXPECT_EQ(w.engine->SculptedModel()->settings.modelName, c.model);
         ASSERT_EQ(w.analytics.events.size(), 1u);
         EXPECT_EQ(w.analytics.events[0].level, c.label);
     }
@@ -165,7 +166,7 @@ TEST(GameEngineTest, ALevelRunsTheArtPhasesUpToTheModelsLastOne) {
         SCOPED_TRACE(ToString(lastArt));
         Workshop w({lastArt}, {{"coins", 50}});
         w.Frames(1);
-        const Ref<SculptureModel> model = w.engine->GetSculptedModel();
+        const Ref<SculptureModel> model = w.engine->SculptedModel();
         std::vector<Event> events;
         std::vector<std::string> lines;
         const int last = static_cast<int>(lastArt);
@@ -173,7 +174,7 @@ TEST(GameEngineTest, ALevelRunsTheArtPhasesUpToTheModelsLastOne) {
             const auto type = static_cast<GT>(i);
             const std::string label = "1-" + std::to_string(i + 1);
             ASSERT_EQ(&w.current(), &w.phase(type));
-            EXPECT_EQ(w.current().sculp, model);  // one model passes from phase to phase
+            EXPECT_EQ(w.current().model, model);  // one model passes from phase to phase
             EXPECT_EQ(model->node().parent(), &w.phase(type).node());
             if (lastArt != GT::Sculpting) {
                 EXPECT_EQ(w.inGame().toolsBar->CurrentIndex(), i);
@@ -213,8 +214,8 @@ TEST(GameEngineTest, AFadeSwitchWaitsAFifthOfASecondWithTheOldPhaseInCharge) {
     const size_t eventsBefore = w.analytics.events.size();
 
     w.engine->SwitchGameplay(GT::Auction, false);
-    EXPECT_TRUE(w.gui->fadeScreen->visible);
-    PlayerValues::instance->IncreaseTotalCoins(30);  // the event reports the coins of its own moment
+    EXPECT_TRUE(w.ui.fade->visible);
+    w.scene.services().Get<PlayerValues>().IncreaseTotalCoins(30);  // the event reports the coins of its own moment
     const int inputsBefore = sculpting.inputs;
     w.Frames(11);  // 0.18 s
     EXPECT_EQ(&w.current(), &sculpting);
@@ -297,7 +298,7 @@ TEST(GameEngineTest, TheNextLevelReplacesTheSoldModel) {
     w.phase(GT::Sculpting).Finish();
     w.engine->SwitchGameplay(GT::Auction, false);
     w.Frames(14);
-    const Ref<SculptureModel> sold = w.engine->GetSculptedModel();
+    const Ref<SculptureModel> sold = w.engine->SculptedModel();
     ASSERT_EQ(sold->node().parent(), &w.phase(GT::Auction).node());
 
     ++w.engine->currentModelIndex;  // as the sale does
@@ -305,11 +306,11 @@ TEST(GameEngineTest, TheNextLevelReplacesTheSoldModel) {
     EXPECT_EQ(w.inGame().levelText->text, "LEVEL 2");
     EXPECT_EQ(&w.current(), &w.phase(GT::Sculpting));
     EXPECT_FALSE(w.phase(GT::Auction).node().activeSelf());
-    const Ref<SculptureModel> next = w.engine->GetSculptedModel();
-    EXPECT_EQ(next->modelName, "m1");
+    const Ref<SculptureModel> next = w.engine->SculptedModel();
+    EXPECT_EQ(next->settings.modelName, "m1");
     EXPECT_EQ(next->node().parent(), &w.phase(GT::Sculpting).node());
     EXPECT_EQ(w.analytics.events.back(), Started("2-1", 0));
-    const AudioSource& ui = *w.sound->getBank(ClipType::UiEffect)->audSource;
+    const AudioSource& ui = *w.sound->GetBank(ClipType::UiEffect)->audSource;
     EXPECT_TRUE(ui.isPlaying());
     EXPECT_EQ(ui.clip->name, "click");
 
@@ -327,8 +328,8 @@ TEST(GameEngineTest, TheViewWidensWithTheScreensProportions) {
     Workshop w({GT::Sculpting});
     for (const Case& c : cases) {
         w.scene.screen() = {c.width, c.height};
-        w.engine->SetCamFov();
-        EXPECT_NEAR(w.engine->cam->fieldOfView, c.fov, 1e-3f) << c.width << " x " << c.height;
+        w.engine->SetCameraFieldOfView();
+        EXPECT_NEAR(w.engine->viewCamera->fieldOfView, c.fov, 1e-3f) << c.width << " x " << c.height;
     }
 }
 
@@ -347,7 +348,7 @@ TEST(GameEngineTest, TheCameraGoesBackToTheSculptingStartPose) {
     w.engine->gameplays[0] = &sculpting;
     w.Frames(1);
 
-    Node& view = w.engine->movedCamera->node();
+    Node& view = w.engine->cameraMover->node();
     w.engine->MoveCameraToStartPos();
     w.Frames(30);
     EXPECT_NEAR(glm::distance(view.position(), Vec3(0, 2, -4)), 0, 1e-3f);

@@ -1,41 +1,39 @@
 #pragma once
 // Pieces for the game-flow tests: a model template built in code, a phase that does what the test tells
-// it to, and the real interface controller with just the screens the engine talks to.
+// it to, and the production interface.
 
 #include <memory>
 #include <string>
 
-#include "game/custom_gameplay.h"
+#include "content/interface_builder.h"
+#include "level/custom_gameplay.h"
 #include "game/game_engine.h"
-#include "auction/like_object.h"
-#include "auction/likes_producer.h"
+#include "level/gameplay_host.h"
 #include "platform/image.h"
 #include "platform/node.h"
 #include "platform/rect_transform.h"
 #include "platform/scene.h"
 #include "platform/template.h"
 #include "platform/text.h"
-#include "screens/aimer.h"
-#include "screens/finger.h"
 #include "screens/gui_controller.h"
 #include "screens/hints_canvas.h"
 #include "screens/in_game_screen.h"
-#include "screens/punched.h"
 #include "screens/tools_bar.h"
 #include "screens/win_screen.h"
-#include "sculpting/model_template.h"
-#include "sculpting/sculpture_model.h"
+#include "ui/ui_canvas.h"
+#include "level/model_template.h"
+#include "level/sculpture_model.h"
 
 namespace chiselry::gametest {
 
 // A root carrying the SculptureModel, with a turntable under it.
 inline ModelTemplateRef TestModel(const std::string& name, GameplayType lastArtGameplay) {
     auto model = std::make_shared<ModelTemplate>();
-    model->lastArtGameplay = lastArtGameplay;
-    model->recipe = Template(name, [name](Node& root) {
-        SculptureModel& sculp = root.Add<SculptureModel>();
-        sculp.modelName = name;
-        sculp.basePos = &root.AddChild("basePos");
+    model->settings.modelName = name;
+    model->settings.lastArtGameplay = lastArtGameplay;
+    model->recipe = Template(name, [](Node& root) {
+        SculptureModel& sculpture = root.Add<SculptureModel>();
+        sculpture.basePos = &root.AddChild("basePos");
     });
     return model;
 }
@@ -70,7 +68,7 @@ public:
         if (makesModel)
             this->InitModel();
         else
-            this->SetModel(GameEngine::instance->GetSculptedModel());
+            this->SetModel(this->host().SculptedModel());
     }
     void Deactivate() override {
         CustomGameplay::Deactivate();
@@ -84,90 +82,13 @@ public:
     bool HasMoreSteps() override { return moreSteps > 0; }
     float GetCompletionFactor() override { return completion; }
 
-    void Finish() { this->OnFinished(this->sculp); }
-    void CanFinish() { this->OnPlayerCanFinish(this->sculp); }
-    [[nodiscard]] bool finished() const { return this->workFinished; }
+    void Finish() { this->OnFinished(this->model); }
+    void CanFinish() { this->OnPlayerCanFinish(this->model); }
+    [[nodiscard]] bool finished() const { return this->workFinished_; }
 };
 using ScriptedPhase = ScriptedPhaseOf<CustomGameplay>;
 
-template <class C = UICanvas>
-C& AddCanvas(Node& parent, const std::string& name) {
-    Node& node = parent.AddChild(name);
-    node.Add<RectTransform>();
-    C& canvas = node.Add<C>();
-    canvas.SetCanvasName(name);
-    canvas.showMode = ShowCanvasMode::Additive;
-    return canvas;
-}
-
-template <class C>
-C& AddPiece(Node& parent, const std::string& name) {
-    Node& node = parent.AddChild(name);
-    node.Add<RectTransform>();
-    return node.Add<C>();
-}
-
-// The interface controller over the screens the level loop uses; canvases without elements, so showing
-// and hiding take effect at once. The root comes up active, so the master canvas registers them.
-inline GUIController& BuildInterface(Scene& scene) {
-    Node& root = scene.CreateNode("ui");
-    root.SetActive(false);
-    root.Add<UIRoot>();
-    GUIController& gui = root.Add<GUIController>();
-
-    InGameScreen& inGame = AddCanvas<InGameScreen>(root, "inGame");
-    inGame.progressScreen = &AddCanvas(inGame.node(), "progress");
-    inGame.nextScreen = &AddCanvas(inGame.node(), "next");
-    inGame.gameplayIndicator = &AddCanvas(inGame.node(), "indicator");
-    inGame.levelPanel = &AddCanvas(inGame.node(), "levelPanel");
-    inGame.fillBar = &AddPiece<Image>(inGame.node(), "fill");
-    inGame.levelText = &AddPiece<Text>(inGame.node(), "level");
-    ToolsBar& tools = AddPiece<ToolsBar>(inGame.gameplayIndicator->node(), "tools");
-    tools.twoToolsBar = &tools.node().AddChild("two");
-    tools.threeToolsBar = &tools.node().AddChild("three");
-    for (int i = 0; i < 2; ++i) tools.listTwoTools.push_back(&tools.twoToolsBar->AddChild("mark"));
-    for (int i = 0; i < 3; ++i) tools.listThreeTools.push_back(&tools.threeToolsBar->AddChild("mark"));
-    inGame.toolsBar = &tools;
-    gui.inGameScreen = &inGame;
-
-    HintsCanvas& hints = AddCanvas<HintsCanvas>(root, "hints");
-    for (const char* name : {"hintSculpt", "hintSpray", "hintPaint", "hintAuction"})
-        hints.gameplayHints.push_back(&AddCanvas(hints.node(), name));
-    Finger& finger = AddCanvas<Finger>(hints.node(), "finger");
-    finger.pathPoses.push_back(&finger.node().AddChild("from"));
-    finger.finger = &finger.node().AddChild("picture");
-    hints.finger = &finger;
-    gui.hintsCanvas = &hints;
-
-    // What a finished model brings up: the likes stream, the result screen and the photo.
-    LikesProducer& likes = AddPiece<LikesProducer>(root, "likesStream");
-    likes.leftPos = &likes.node().AddChild("left").Add<RectTransform>();
-    likes.rightPos = &likes.node().AddChild("right").Add<RectTransform>();
-    likes.botPos = &likes.node().AddChild("bottom").Add<RectTransform>();
-    likes.botPos->anchoredPosition = {0, -1000};
-    likes.flowed.push_back(std::make_shared<const Template>("like", [](Node& n) {
-        n.Add<RectTransform>();
-        n.Add<LikeObject>();
-    }));
-    gui.likesProducer = &likes;
-    WinScreen& win = AddCanvas<WinScreen>(root, "win");
-    win.objectName = &AddPiece<Text>(win.node(), "name");
-    win.doneObject = &win.node().AddChild("done");
-    win.likes = &AddPiece<Text>(*win.doneObject, "likes");
-    win.likeObjs.emplace_back(&AddPiece<Punched>(*win.doneObject, "like"));
-    win.auctionObject = &win.node().AddChild("sold");
-    win.coins = &AddPiece<Text>(*win.auctionObject, "coins");
-    gui.winScreen = &win;
-    gui.photoImage = &AddPiece<Image>(win.node(), "photo");
-
-    gui.fadeScreen = &AddCanvas(root, "fade");
-    gui.aimer = &AddPiece<Aimer>(root, "aimer");
-    gui.coins = &AddPiece<Text>(root, "coins");
-    gui.diamonds = &AddPiece<Text>(root, "diamonds");
-    gui.likesSide = &AddPiece<Text>(root, "likes");
-    gui.levelLab = &AddPiece<Text>(root, "levelLab");
-    root.SetActive(true);
-    return gui;
-}
+// The production interface, for the engine to talk to.
+inline GameInterface BuildInterface(Scene& scene) { return BuildGameInterface(scene); }
 
 }  // namespace chiselry::gametest

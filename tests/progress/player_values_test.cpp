@@ -12,7 +12,7 @@
 namespace chiselry {
 namespace {
 
-class PlayerValsTest : public ::testing::Test {
+class PlayerValuesTest : public ::testing::Test {
 protected:
     // One run of the game: a scene on the given store with the standard registry.
     struct Run {
@@ -27,17 +27,17 @@ protected:
     MemoryPreferenceStore store;
 };
 
-TEST_F(PlayerValsTest, AFirstRunStartsFromZeros) {
+TEST_F(PlayerValuesTest, AFirstRunStartsFromZeros) {
     Run run(store);
     for (auto t : {ValueType::Coins, ValueType::Diamonds, ValueType::Likes, ValueType::Level}) {
         EXPECT_EQ(run.vals->GetValue(t), 0);
     }
-    EXPECT_EQ(PlayerValues::instance, run.vals);
+    EXPECT_EQ(run.scene.services().Find<PlayerValues>(), run.vals);
     EXPECT_EQ(store.writeCount(), 0);
 }
 
 // The values are there as soon as the registry exists, before any start-of-play step.
-TEST_F(PlayerValsTest, TheStoredValuesAreLoadedAtCreation) {
+TEST_F(PlayerValuesTest, TheStoredValuesAreLoadedAtCreation) {
     store.SetInt("coins", 20);
     store.SetInt("diamonds", 3);
     store.SetInt("likes", 30);
@@ -49,7 +49,7 @@ TEST_F(PlayerValsTest, TheStoredValuesAreLoadedAtCreation) {
     EXPECT_EQ(run.vals->GetValue(ValueType::Level), 4);
 }
 
-TEST_F(PlayerValsTest, EveryChangeIsInTheStoreAtOnce) {
+TEST_F(PlayerValuesTest, EveryChangeIsInTheStoreAtOnce) {
     store.SetInt("likes", 30);
     store.SetInt("coins", 20);
     Run run(store);
@@ -74,7 +74,7 @@ struct Overflow {
 };
 
 // Totals stop at the ends of the 32-bit range rather than wrapping round to the other sign.
-TEST_F(PlayerValsTest, TotalsStopAtTheEndsOfTheRange) {
+TEST_F(PlayerValuesTest, TotalsStopAtTheEndsOfTheRange) {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     const Overflow cases[] = {
@@ -100,7 +100,7 @@ TEST_F(PlayerValsTest, TotalsStopAtTheEndsOfTheRange) {
     EXPECT_EQ(run.vals->GetValue(ValueType::Likes), kMax);
 }
 
-TEST_F(PlayerValsTest, SaveValueWritesTheHeldValue) {
+TEST_F(PlayerValuesTest, SaveValueWritesTheHeldValue) {
     Run run(store);
     run.vals->SetValue(ValueType::Diamonds, 6, false);
     store.SetInt("diamonds", 1);
@@ -108,8 +108,8 @@ TEST_F(PlayerValsTest, SaveValueWritesTheHeldValue) {
     EXPECT_EQ(store.GetInt("diamonds"), 6);
 }
 
-// The first registry stays the instance; a second one still loads its own values.
-TEST_F(PlayerValsTest, ASecondRegistryLoadsButLeavesTheInstance) {
+// The first registry stays the scene's; a second one still loads its own values.
+TEST_F(PlayerValuesTest, ASecondRegistryLoadsButLeavesTheScenesRegistry) {
     store.SetInt("other.coins", 9);
     Run run(store);
     Node& second = run.scene.CreateNode("second");
@@ -118,39 +118,37 @@ TEST_F(PlayerValsTest, ASecondRegistryLoadsButLeavesTheInstance) {
     for (int t = 0; t < kValueTypeCount; ++t) values[static_cast<std::size_t>(t)] = &second.Add<StoredInt>(keys[t]);
     auto& other = second.Add<PlayerValues>(values);
 
-    EXPECT_EQ(PlayerValues::instance, run.vals);
-    EXPECT_EQ(&other.GetInstance(), run.vals);
+    EXPECT_EQ(run.scene.services().Find<PlayerValues>(), run.vals);
     EXPECT_EQ(other.GetTotalCoins(), 9);
     EXPECT_EQ(run.vals->GetTotalCoins(), 0);
 }
 
 // A registry on a node that starts inactive loads when the node first becomes active.
-TEST_F(PlayerValsTest, AnInactiveRegistryLoadsWhenActivated) {
+TEST_F(PlayerValuesTest, AnInactiveRegistryLoadsWhenActivated) {
     store.SetInt("coins", 12);
     Scene scene;
     scene.SetPreferences(&store);
     Node& node = scene.CreateNode("player");
     node.SetActive(false);
     PlayerValues& vals = AddPlayerVals(node);
-    EXPECT_EQ(PlayerValues::instance, nullptr);
+    EXPECT_EQ(scene.services().Find<PlayerValues>(), nullptr);
     node.SetActive(true);
-    EXPECT_EQ(PlayerValues::instance, &vals);
+    EXPECT_EQ(scene.services().Find<PlayerValues>(), &vals);
     EXPECT_EQ(vals.GetTotalCoins(), 12);
 }
 
-TEST_F(PlayerValsTest, TheInstanceGoesWithItsRegistry) {
-    {
-        Run run(store);
-        run.scene.Destroy(run.vals->node());
-        run.scene.RunFrame(1.0f / 60);
-        EXPECT_EQ(PlayerValues::instance, nullptr);
-    }
-    Run next(store);
-    EXPECT_EQ(PlayerValues::instance, next.vals);
+TEST_F(PlayerValuesTest, TheRegistryIsTheScenesUntilItGoesAndEachSceneHasItsOwn) {
+    Run run(store);
+    Run other(store);
+    EXPECT_EQ(other.scene.services().Find<PlayerValues>(), other.vals);
+    run.scene.Destroy(run.vals->node());
+    run.scene.RunFrame(1.0f / 60);
+    EXPECT_EQ(run.scene.services().Find<PlayerValues>(), nullptr);
+    EXPECT_EQ(other.scene.services().Find<PlayerValues>(), other.vals);
 }
 
 // Through the real file: what one run sets, the next run starts from.
-TEST_F(PlayerValsTest, TheNextRunStartsWhereTheLastLeftOff) {
+TEST_F(PlayerValuesTest, TheNextRunStartsWhereTheLastLeftOff) {
     testing::TempDir dir;
     const SqlitePreferenceStore::Settings settings{.databasePath = dir / "prefs.db", .keyPath = {}};
     {

@@ -12,10 +12,14 @@ namespace {
 
 using hudtest::HudScene;
 
-// The path (0, 0) -> (100, 50) -> (200, 0), two seconds a pass.
+// The interface's finger on the path (0, 0) -> (100, 50) -> (200, 0), two seconds a pass.
 class FingerTest : public ::testing::Test {
 protected:
     FingerTest() {
+        const Vec2 path[] = {{0, 0}, {100, 50}, {200, 0}};
+        EXPECT_EQ(finger.pathPoses.size(), 3u);
+        for (size_t i = 0; i < finger.pathPoses.size() && i < 3; ++i)
+            finger.pathPoses[i]->Get<RectTransform>()->anchoredPosition = path[i];
         hud.Start();
         finger.Show();
     }

@@ -26,15 +26,16 @@ TEST_F(GUIControllerTest, CountersShowPlainDecimals) {
         gui.UpdateCoins(n);
         gui.UpdateDiamonds(n);
         gui.UpdateTotalLikes(n);
-        for (const Ref<Text>& label : {gui.coins, gui.diamonds, gui.likesSide}) EXPECT_EQ(label->text, std::to_string(n));
+        for (const Ref<Text>& label : {hud.ui.coins, hud.ui.diamonds, hud.ui.likes}) EXPECT_EQ(label->text, std::to_string(n));
     }
     gui.InitForLevel(3, 40);
-    EXPECT_EQ(gui.levelLab->text, "LEVEL 3");
-    EXPECT_EQ(gui.coins->text, "40");
+    ASSERT_NE(hud.levelLabel, nullptr);
+    EXPECT_EQ(hud.levelLabel->text, "LEVEL 3");
+    EXPECT_EQ(hud.ui.coins->text, "40");
 }
 
 TEST_F(GUIControllerTest, TotalLikesPunchComesBackToTheLabelsScaleEvenWhenRepeated) {
-    Node& label = gui.likesSide->node();
+    Node& label = hud.ui.likes->node();
     label.SetLocalScale(Vec3(2));
     gui.UpdateTotalLikes(10);
     hud.Seconds(0.1f);
@@ -80,13 +81,13 @@ TEST_F(GUIControllerTest, PositionAimerMapsViewportFractionsAroundTheCentre) {
 }
 
 TEST_F(GUIControllerTest, AimerScalesBetweenNothingAndItsAuthoredScale) {
-    EXPECT_EQ(gui.NormalScale(), Vec3(1.5f));
+    EXPECT_EQ(gui.NormalScale(), Vec3(hudtest::kAimerScale));
     gui.HideAimer();
     hud.Seconds(0.35f);
     EXPECT_EQ(aimerScale(), Vec3(0));
     gui.ShowAimer();
     hud.Seconds(0.35f);
-    EXPECT_EQ(aimerScale(), Vec3(1.5f));
+    EXPECT_EQ(aimerScale(), Vec3(hudtest::kAimerScale));
     // A show right after a hide runs beside it and, started later, ends last.
     gui.HideAimer();
     hud.Seconds(0.1f);
@@ -94,7 +95,7 @@ TEST_F(GUIControllerTest, AimerScalesBetweenNothingAndItsAuthoredScale) {
     hud.Seconds(0.25f);
     EXPECT_GT(aimerScale().x, 0);
     hud.Seconds(0.1f);
-    EXPECT_EQ(aimerScale(), Vec3(1.5f));
+    EXPECT_EQ(aimerScale(), Vec3(hudtest::kAimerScale));
 }
 
 TEST_F(GUIControllerTest, FadeStartsHidingAFifthOfASecondAfterItShows) {
@@ -107,8 +108,8 @@ TEST_F(GUIControllerTest, FadeStartsHidingAFifthOfASecondAfterItShows) {
 }
 
 TEST_F(GUIControllerTest, ShowInGameScreenOpensALevel) {
-    gui.SetCompleteFactor(0.7f);
-    gui.ShowInGameScreen(1, 4);
+    gui.SetProgress(0.7f);
+    gui.ShowInGameScreen(GameplayType::Spraying, 4);
     hud.Seconds(0.5f);
     EXPECT_TRUE(HudScene::Shown(hud.inGame));
     EXPECT_EQ(hud.inGame->fillBar->fillAmount, 0);
@@ -121,7 +122,7 @@ TEST_F(GUIControllerTest, ShowInGameScreenOpensALevel) {
 TEST_F(GUIControllerTest, ResultScreenTakesTheHintAway) {
     hud.hints->ShowGameplayHint(GameplayType::Painting);
     hud.Seconds(0.5f);
-    gui.ShowWin(120, "Owl");
+    gui.ShowResult(120, "Owl");
     hud.Seconds(0.5f);
     EXPECT_TRUE(HudScene::Shown(hud.win));
     EXPECT_EQ(hud.win->objectName->text, "Owl CREATED!");

@@ -15,6 +15,7 @@ class HintsCanvasTest : public ::testing::Test {
 protected:
     HintsCanvasTest() { hud.Start(); }
     [[nodiscard]] Vec3 fingerAt() const { return hud.finger->finger->localPosition(); }
+    [[nodiscard]] Vec3 pathStart() const { return hud.finger->Points().front(); }
 
     HudScene hud;
     HintsCanvas& hints = *hud.hints;
@@ -24,12 +25,12 @@ TEST_F(HintsCanvasTest, ShowsOneHintAtATimeWithTheFingerMoving) {
     hints.ShowGameplayHint(GameplayType::Sculpting);
     hud.Seconds(0.5f);
     hints.ShowGameplayHint(GameplayType::Painting);
-    EXPECT_EQ(fingerAt(), Vec3(0));  // from the first point
+    EXPECT_EQ(fingerAt(), pathStart());  // from the first point
     hud.Seconds(0.5f);
     EXPECT_EQ(hints.ShownType(), GameplayType::Painting);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(HudScene::Shown(hud.hint[static_cast<size_t>(i)]), i == 2) << "hint " << i;
     EXPECT_TRUE(hud.finger->tw.active());
-    EXPECT_NE(fingerAt(), Vec3(0));
+    EXPECT_NE(fingerAt(), pathStart());
 }
 
 TEST_F(HintsCanvasTest, HidingAnAlreadyHiddenHintOnlyStopsTheFinger) {
@@ -50,10 +51,10 @@ TEST_F(HintsCanvasTest, HidingAnAlreadyHiddenHintOnlyStopsTheFinger) {
 TEST_F(HintsCanvasTest, ShowingTheShownHintAgainHidesItShowsItAndRestartsTheFinger) {
     hints.ShowGameplayHint(GameplayType::Sculpting);
     hud.Seconds(0.7f);
-    ASSERT_NE(fingerAt(), Vec3(0));
+    ASSERT_NE(fingerAt(), pathStart());
     hud.events.clear();
     hints.ShowGameplayHint(GameplayType::Sculpting);
-    EXPECT_EQ(fingerAt(), Vec3(0));
+    EXPECT_EQ(fingerAt(), pathStart());
     EXPECT_EQ(hud.events, (std::vector<std::string>{"Hint0 out start", "Hint0 in start"}));
     hud.Seconds(kSlide + 0.2f);
     EXPECT_TRUE(HudScene::Shown(hud.hint[0]));

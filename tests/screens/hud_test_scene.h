@@ -1,116 +1,63 @@
 #pragma once
-// The play interface on a real GUI controller, small: the in-game screen with its four panels as siblings,
-// the tool bar, the hints with a finger, the aimer, the counters, the likes stream, the result screen and
-// the fade. Every canvas element slides in and out in 0.2 s, so showing and hiding take frames. Built
-// inactive; Start() activates it and runs the first frame (the controller and the aimer start in it).
+// The play interface as the game builds it, on a UI scene whose canvases record their events: the in-game
+// screen with its four panels, the tool bar, the hints with a finger, the aimer, the counters, the likes
+// stream, the result screen and the fade. Built inactive; Start() activates it and runs the first frame
+// (the controller and the aimer start in it).
 
 #include <array>
-#include <memory>
 #include <string>
-#include <tuple>
 #include <utility>
+#include <vector>
 
-#include "auction/like_object.h"
-#include "auction/likes_producer.h"
+#include "content/interface_builder.h"
 #include "platform/image.h"
 #include "platform/rect_transform.h"
-#include "platform/template.h"
 #include "platform/text.h"
 #include "screens/aimer.h"
 #include "screens/finger.h"
 #include "screens/gui_controller.h"
 #include "screens/hints_canvas.h"
 #include "screens/in_game_screen.h"
+#include "screens/likes_producer.h"
 #include "screens/tools_bar.h"
 #include "screens/win_screen.h"
 #include "ui/ui_test_scene.h"
 
 namespace chiselry::hudtest {
 
-inline constexpr float kSlide = 0.2f;
+// The longest slide of the interface's panels and the fade's way out.
+inline constexpr float kSlide = 0.3f;
+inline constexpr float kAimerScale = 1.5f;  // the aimer's authored scale in these tests
 
 struct HudScene : uitest::UIScene {
-    GUIController& gui = root.Add<GUIController>();
-    InGameScreen* inGame = nullptr;
-    UICanvas* progress = nullptr;
-    UICanvas* next = nullptr;
-    UICanvas* indicator = nullptr;
-    UICanvas* levelPanel = nullptr;
-    ToolsBar* bar = nullptr;
-    HintsCanvas* hints = nullptr;
+    GameInterface ui = BuildGameInterface(scene, &root);
+    GUIController& gui = *ui.gui;
+    InGameScreen* inGame = ui.inGame.get();
+    UICanvas* progress = inGame->progressScreen.get();
+    UICanvas* next = inGame->nextScreen.get();
+    UICanvas* indicator = inGame->gameplayIndicator.get();
+    UICanvas* levelPanel = inGame->levelPanel.get();
+    ToolsBar* bar = inGame->toolsBar.get();
+    HintsCanvas* hints = ui.hints.get();
     std::array<UICanvas*, 4> hint{};
-    Finger* finger = nullptr;
-    Aimer* aimer = nullptr;
-    LikesProducer* likes = nullptr;
-    WinScreen* win = nullptr;
-    UICanvas* fade = nullptr;
+    Finger* finger = hints->finger.get();
+    Aimer* aimer = ui.aimer.get();
+    Text* levelLabel = nullptr;  // the counters' level label
+    LikesProducer* likes = ui.likesStream.get();
+    WinScreen* win = ui.winScreen.get();
+    UICanvas* fade = ui.fade.get();
 
     HudScene() {
-        gui.canvasRect = &root.Add<RectTransform>();
-        gui.canvasRect->size = {1080, 1920};
-
-        inGame = &AddScreen<InGameScreen>("InGame", ShowCanvasMode::SingleSync);
-        inGame->progressScreen = progress = &Panel("Progress");
-        inGame->nextScreen = next = &Panel("Next");
-        inGame->gameplayIndicator = indicator = &Panel("Indicator");
-        inGame->levelPanel = levelPanel = &Panel("Level");
-        inGame->fillBar = &AddRect(progress->node(), "Fill").Add<Image>();
-        inGame->levelText = &AddRect(levelPanel->node(), "Text").Add<Text>();
-        bar = &indicator->node().Add<ToolsBar>();
-        for (auto [name, count, list] : {std::tuple{"Two", 2, &bar->listTwoTools}, std::tuple{"Three", 3, &bar->listThreeTools}}) {
-            Node& row = AddRect(indicator->node(), name);
-            (count == 2 ? bar->twoToolsBar : bar->threeToolsBar) = &row;
-            for (int i = 0; i < count; ++i) list->emplace_back(&AddRect(row, "Mark" + std::to_string(i)));
-        }
-        inGame->toolsBar = bar;
-
-        hints = &AddScreen<HintsCanvas>("Hints", ShowCanvasMode::AlwaysVisible);
-        hints->deactivateOnStart = false;
-        finger = &AddScreen<Finger>("Finger", ShowCanvasMode::Additive, &hints->node());
-        for (Vec2 p : {Vec2(0, 0), Vec2(100, 50), Vec2(200, 0)}) finger->pathPoses.emplace_back(&AddRect(finger->node(), "Path", p));
-        finger->finger = &AddRect(finger->node(), "Picture");
-        hints->finger = finger;
-        for (int i = 0; i < 4; ++i) {
-            hint[static_cast<size_t>(i)] = &Panel("Hint" + std::to_string(i), &hints->node());
-            hints->gameplayHints.emplace_back(hint[static_cast<size_t>(i)]);
-        }
-
-        Node& aimerNode = AddRect(root, "Aimer");
-        aimerNode.SetLocalScale(Vec3(1.5f));
-        aimer = &aimerNode.Add<Aimer>();
-        aimer->loadedIm = &AddRect(aimerNode, "Load").Add<Image>();
-        gui.aimer = aimer;
-
-        Node& counters = AddRect(root, "Counters");
-        gui.coins = &AddRect(counters, "Coins").Add<Text>();
-        gui.diamonds = &AddRect(counters, "Diamonds").Add<Text>();
-        gui.likesSide = &AddRect(counters, "Likes").Add<Text>();
-        gui.levelLab = &AddRect(counters, "Level").Add<Text>();
-
-        Node& stream = AddRect(root, "Stream");
-        likes = &stream.Add<LikesProducer>();
-        likes->leftPos = AddRect(stream, "L", {-100, 1000}).Get<RectTransform>();
-        likes->rightPos = AddRect(stream, "R", {100, 1000}).Get<RectTransform>();
-        likes->botPos = AddRect(stream, "B", {0, -1000}).Get<RectTransform>();
-        likes->flowed.push_back(std::make_shared<const Template>("Like", [](Node& n) {
-            n.Add<RectTransform>();
-            n.Add<LikeObject>();
-        }));
-        gui.likesProducer = likes;
-
-        win = &AddScreen<WinScreen>("Win", ShowCanvasMode::SingleSync);
-        AddElement(win->node(), "Win-e", kSlide);
-        win->objectName = &AddRect(win->node(), "Name").Add<Text>();
-        win->doneObject = &AddRect(win->node(), "Done");
-        win->likes = &AddRect(*win->doneObject, "Likes").Add<Text>();
-        win->auctionObject = &AddRect(win->node(), "Sold");
-        win->coins = &AddRect(*win->auctionObject, "Coins").Add<Text>();
-        gui.winScreen = win;
-        gui.photoImage = &AddRect(win->node(), "Photo").Add<Image>();
-
-        gui.fadeScreen = fade = &Panel("Fade");
-        gui.hintsCanvas = hints;
-        gui.inGameScreen = inGame;
+        for (size_t i = 0; i < hint.size(); ++i) hint[i] = hints->gameplayHints[i].get();
+        aimer->node().SetLocalScale(Vec3(kAimerScale));
+        if (Node* level = ui.coins->node().parent()->parent()->Find("Level/Text")) levelLabel = level->Get<Text>();
+        // Events are named after the test's short names of the canvases.
+        for (auto [canvas, name] : {std::pair{static_cast<UICanvas*>(inGame), "InGame"}, std::pair{progress, "Progress"},
+                                    std::pair{next, "Next"}, std::pair{indicator, "Indicator"},
+                                    std::pair{levelPanel, "Level"}, std::pair{static_cast<UICanvas*>(hints), "Hints"},
+                                    std::pair{static_cast<UICanvas*>(win), "Win"}, std::pair{fade, "Fade"}})
+            Recorded(*canvas, name);
+        for (size_t i = 0; i < hint.size(); ++i) Recorded(*hint[i], "Hint" + std::to_string(i));
     }
 
     void Start() {
@@ -118,20 +65,6 @@ struct HudScene : uitest::UIScene {
         Frames(1);
     }
 
-    template <class C>
-    C& AddScreen(const std::string& name, ShowCanvasMode mode, Node* parent = nullptr) {
-        C& c = AddRect(parent ? *parent : root, name).Add<C>();
-        c.SetCanvasName(name);
-        c.showMode = mode;
-        Recorded(c, name);
-        return c;
-    }
-    // An Additive canvas with one sliding element.
-    UICanvas& Panel(const std::string& name, Node* parent = nullptr) {
-        UICanvas& c = AddCanvas(name, ShowCanvasMode::Additive, parent);
-        AddElement(c.node(), name + "-e", kSlide);
-        return c;
-    }
     [[nodiscard]] static bool Shown(const UICanvas* c) { return c->visible && c->node().activeSelf(); }
     [[nodiscard]] static bool Gone(const UICanvas* c) { return !c->visible && !c->node().activeSelf(); }
 

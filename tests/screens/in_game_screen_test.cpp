@@ -19,15 +19,16 @@ protected:
 
 TEST_F(InGameScreenTest, IndicatorFollowsTheModelsLastArtPhase) {
     struct Case {
-        int lastArtGameplay;
+        GameplayType lastArtGameplay;
         int availableTools;
         bool two, three;
         int lit;  // index of the lit mark, -1 none
     };
-    for (const Case& c : {Case{0, 0, false, false, -1}, Case{1, 2, true, false, 0}, Case{2, 3, false, true, 0}}) {
+    for (const Case& c : {Case{GameplayType::Sculpting, 0, false, false, -1}, Case{GameplayType::Spraying, 2, true, false, 0},
+                          Case{GameplayType::Painting, 3, false, true, 0}}) {
         screen.SetGameplayIndicator(c.lastArtGameplay);
         hud.Seconds(kSlide + 0.1f);
-        SCOPED_TRACE(c.lastArtGameplay);
+        SCOPED_TRACE(ToString(c.lastArtGameplay));
         EXPECT_TRUE(HudScene::Shown(hud.indicator));
         EXPECT_EQ(hud.bar->availableTools, c.availableTools);
         EXPECT_EQ(hud.bar->twoToolsBar->activeSelf(), c.two);
@@ -64,7 +65,7 @@ TEST_F(InGameScreenTest, HidingTheScreenTakesItsBarAndNextPanelsAlong) {
 
 TEST_F(InGameScreenTest, HideInGameScreenClosesOnlyTheIndicator) {
     screen.Show();
-    screen.SetGameplayIndicator(2);
+    screen.SetGameplayIndicator(GameplayType::Painting);
     screen.SetLevelDisplay(2);
     screen.ShowBar();
     hud.Seconds(0.5f);

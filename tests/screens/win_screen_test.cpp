@@ -78,7 +78,7 @@ protected:
 };
 
 TEST_F(WinScreenTest, CreatedModelCountsItsLikesAfterASecondFastThenSlowing) {
-    win->Show(1500, "Owl", false);
+    win->ShowCreated(1500, "Owl");
     ui.Frames(1);
     EXPECT_TRUE(win->isVisible());
     EXPECT_EQ(win->objectName->text, "Owl CREATED!");
@@ -110,10 +110,10 @@ TEST_F(WinScreenTest, CreatedModelCountsItsLikesAfterASecondFastThenSlowing) {
 }
 
 TEST_F(WinScreenTest, SoldPieceShowsItsIncomeWithoutTheLikes) {
-    win->Show(1500, "Owl", false);
+    win->ShowCreated(1500, "Owl");
     ui.Seconds(4);
     audio.played.clear();
-    win->Show(320, "Owl", true);
+    win->ShowSold(320, "Owl");
     ui.Seconds(3);
     EXPECT_TRUE(win->isVisible());
     EXPECT_EQ(win->objectName->text, "Owl SOLD!");
@@ -125,9 +125,9 @@ TEST_F(WinScreenTest, SoldPieceShowsItsIncomeWithoutTheLikes) {
 }
 
 TEST_F(WinScreenTest, ShowingAgainRestartsTheCountFromZero) {
-    win->Show(1500, "Owl", false);
+    win->ShowCreated(1500, "Owl");
     ui.Seconds(2);
-    win->Show(40, "Fox", false);
+    win->ShowCreated(40, "Fox");
     EXPECT_EQ(likes(), "0");
     ui.Seconds(0.5f);
     EXPECT_EQ(likes(), "0");  // the first count doesn't carry on
@@ -137,7 +137,7 @@ TEST_F(WinScreenTest, ShowingAgainRestartsTheCountFromZero) {
 }
 
 TEST_F(WinScreenTest, CountingSoundNeverRepeatsWithinAFifthOfASecond) {
-    win->Show(1500, "Owl", false);
+    win->ShowCreated(1500, "Owl");
     ui.Seconds(4);
     ASSERT_GE(audio.played.size(), 8u);
     EXPECT_LE(audio.played.size(), 11u);

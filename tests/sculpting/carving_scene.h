@@ -1,22 +1,23 @@
 #pragma once
-// The least of a workshop that lets a model be carved: stored values and the interface for the engine the
-// phase reports to (its node kept inactive, so it does not start a level by itself), the sculpting phase
-// with a chisel, and a model from the test template prepared for sculpting. Strikes are done the way the
-// chisel ends them: the burst, then the next focus once the spring-back is over.
+// The workshop as the game builds it, playing one model from the test template: on the first frame the
+// engine starts the level and the sculpting phase makes the model, lays out its elements and focuses the
+// first one. Strikes go through the phase, the way the pointer triggers them: lunge, burst, spring back,
+// then the next focus.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "content/workshop_scene.h"
 #include "game/game_engine.h"
-#include "game/game_scene.h"
+#include "level/sculpture_model.h"
+#include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/scene.h"
-#include "progress/player_values.h"
 #include "sculpting/chisel.h"
-#include "sculpting/sculpture_model.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sculpting/single_element.h"
 #include "sculpting/small_part.h"
@@ -27,38 +28,33 @@ namespace chiselry::sculpttest {
 inline constexpr float kDt = 1 / 60.0f;
 
 struct CarvingScene {
-    CarvingScene() {
-        AddPlayerVals(scene.CreateNode("player"));
-        gui = &gametest::BuildInterface(scene);
-        Node& engineNode = scene.CreateNode("engine");
-        engineNode.SetActive(false);
-        engine = &engineNode.Add<GameEngine>();
-        engine->guiController = gui;
-        GameEngine::instance = engine;
-        phase = &scene.CreateNode("sculpting").Add<SculptingGameplay>();
-        Node& chiselNode = scene.CreateNode("chisel");
-        chisel = &chiselNode.Add<Chisel>();
-        chisel->aimPos = &chiselNode.AddChild("aim");
-        phase->chisel = chisel;
-    }
+    CarvingScene() { scene.SetAnalytics(&analytics); }
 
-    // A fresh model at `rotation`, its elements made and the turntable on the first section.
+    // The workshop on a fresh model of `options`, its phase node turned by `rotation`, after the first
+    // frame: the elements made, the turntable on the first section, the first element focused.
     SculptureModel& Spawn(const TestModelOptions& options = {}, Quat rotation = kIdentity) {
         modelTemplate = MakeTestModelTemplate(options);
-        model = &modelTemplate->Instantiate(scene, Vec3(0), rotation);
-        phase->sculp = model;
-        model->PrepareForSculpting(*phase);
+        workshop = BuildWorkshop(scene, {.assetsDir = CHISELRY_ASSETS_DIR, .models = {modelTemplate}, .currentModelIndex = 0});
+        EXPECT_TRUE(workshop.playable());
+        engine = workshop.engine.get();
+        phase = workshop.sculpting.get();
+        chisel = workshop.chisel.get();
+        Node& place = *phase->newModelPos;
+        place.SetRotation(rotation * place.rotation());
+        scene.RunFrame(kDt);
+        model = phase->model;
+        EXPECT_TRUE(model);
         return *model;
     }
 
     void Seconds(float s) {
-        for (int i = 0, n = static_cast<int>(s / kDt + 0.5f); i < n; ++i) scene.RunFrame(kDt);
+        for (int i = 0, n = static_cast<int>(std::lround(s / kDt)); i < n; ++i) scene.RunFrame(kDt);
     }
 
+    // Strikes the focused element and waits until the chisel is free again.
     void Strike() {
-        model->GetFocused()->DestroyElem();
-        Seconds(0.5f);
-        phase->SelectNextElem();
+        ASSERT_TRUE(phase->StrikeFocused());
+        for (float t = 0; chisel->IsHitting() && t < 5; t += kDt) scene.RunFrame(kDt);
     }
 
     // Strikes whatever is focused, waiting out the turns, until the phase finishes; gives up after a minute
@@ -66,7 +62,7 @@ struct CarvingScene {
     int CarveAll() {
         int strikes = 0;
         for (float t = 0; !finished() && t < 60; t += kDt) {
-            if (model->GetFocused()) {
+            if (phase->focusedElement() && !chisel->IsHitting()) {
                 Strike();
                 ++strikes;
             } else {
@@ -78,7 +74,7 @@ struct CarvingScene {
 
     [[nodiscard]] int finishedCount() const {
         int n = 0;
-        for (const auto& e : log.entries) n += e.line.starts_with("Reporting lev completed");
+        for (const auto& e : analytics.events) n += e.kind == RecordingAnalytics::Kind::LevelComplete;
         return n;
     }
     [[nodiscard]] bool finished() const { return finishedCount() > 0; }
@@ -100,15 +96,19 @@ struct CarvingScene {
         model->node().GetAllInChildren<SingleElement>(found, true);
         return static_cast<int>(found.size());
     }
+    [[nodiscard]] const Ref<SingleElement>& focused() const { return phase->focusedElement(); }
 
+    // The log and the analytics outlive the scene.
     MemoryLogSink log;
+    RecordingAnalytics analytics;
     Scene scene;
-    GUIController* gui = nullptr;
+    Workshop workshop;
     GameEngine* engine = nullptr;
     SculptingGameplay* phase = nullptr;
     Chisel* chisel = nullptr;
     ModelTemplateRef modelTemplate;
     Ref<SculptureModel> model;
+    std::vector<Ref<SmallPart>> thrown;  // the chips of bursts a test sets off itself
 };
 
 [[nodiscard]] inline float Yaw(const Node& n) { return n.eulerAngles().y; }

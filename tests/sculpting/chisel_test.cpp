@@ -49,7 +49,7 @@ TEST_F(ChiselTest, SteersItsYawAfterTheSideOfXItStandsOn) {
         SCOPED_TRACE(c.x);
         chisel.node().SetPosition({c.x, 2, -2.5f});
         chisel.node().SetEulerAngles({10, 0, 0});
-        chisel.SetForCarve(nullptr, Vec3(0));
+        chisel.StartSteering();
         scene.RunFrame(1);  // a frame long enough to reach the target at once
         EXPECT_NEAR(yaw(), c.yaw, 0.05f);
         EXPECT_NEAR(chisel.node().eulerAngles().x, 10, 0.05f);  // the pitch is kept
@@ -61,7 +61,7 @@ TEST_F(ChiselTest, SteersOnlyOnceAnElementIsFocused) {
     Seconds(1);
     EXPECT_NEAR(yaw(), 0, 1e-3f);
 
-    chisel.SetForCarve(nullptr, Vec3(0));
+    chisel.StartSteering();
     scene.RunFrame(kDt);
     // One frame covers 5 * dt of the way to -45 degrees.
     EXPECT_NEAR(yaw(), -45 * 5 * kDt, 0.05f);
@@ -69,7 +69,7 @@ TEST_F(ChiselTest, SteersOnlyOnceAnElementIsFocused) {
 
 TEST_F(ChiselTest, TravelsToARestingNodeBusyAndWithoutSteering) {
     chisel.node().SetPosition({-1, 2, -2.5f});
-    chisel.SetForCarve(nullptr, Vec3(0));
+    chisel.StartSteering();
     chisel.MoveTo(rest, 1);
     EXPECT_TRUE(chisel.IsHitting());
     Frames(59);
@@ -96,16 +96,6 @@ TEST_F(ChiselTest, GoesAwayFifteenUnitsUpOverOneSecond) {
     Seconds(0.52f);
     ExpectAt(start + Vec3(0, 15, 0));
     EXPECT_FALSE(chisel.IsHitting());
-}
-
-TEST_F(ChiselTest, CancelStopsTheLeaveWhereItIs) {
-    chisel.node().SetPosition({0, 2, -2.5f});
-    chisel.GoAway();
-    Seconds(0.5f);
-    chisel.Cancel();
-    const Vec3 stopped = chisel.node().position();
-    Seconds(1);
-    ExpectAt(stopped);
 }
 
 TEST_F(ChiselTest, DefaultPoseGivesTheResetRotationAndTheAimPointsRest) {

@@ -32,11 +32,10 @@ TEST(SingleElementTest, ABurstThrowsSixToNineChipsTheLargeOnesFirst) {
     for (const Case& c : {Case{0, 3, 3}, Case{0.3f, 3, 4}, Case{0.74f, 4, 4}, Case{0.99f, 4, 5}}) {
         SCOPED_TRACE(c.draw);
         CarvingScene w;
-        SculptureModel& model = w.Spawn({.sections = {1}});
-        model.SelectNext();
-        const Ref<SingleElement> element = model.GetFocused();
+        w.Spawn({.sections = {1}});
+        const Ref<SingleElement> element = w.focused();
         w.scene.random().SetSequence({c.draw, 0.2f, 0.7f, 0.4f, 0.9f, 0.1f, 0.6f, 0.3f, 0.8f, 0.5f});
-        element->DestroyElem();
+        element->Burst(w.thrown);
 
         const std::vector<Node*> chips = w.chips();
         ASSERT_EQ(static_cast<int>(chips.size()), c.large + c.small);
@@ -56,7 +55,7 @@ TEST(SingleElementTest, ABurstThrowsSixToNineChipsTheLargeOnesFirst) {
         EXPECT_TRUE(element);
         w.scene.RunFrame(kDt);
         EXPECT_FALSE(element);
-        EXPECT_FALSE(model.GetFocused());
+        EXPECT_FALSE(w.focused());
     }
 }
 
@@ -64,11 +63,10 @@ TEST(SingleElementTest, ABurstThrowsSixToNineChipsTheLargeOnesFirst) {
 // inside-sphere point of the throw.
 TEST(SingleElementTest, AChipTakesItsDrawsInOrder) {
     CarvingScene w;
-    SculptureModel& model = w.Spawn({.sections = {1}});
-    model.SelectNext();
-    const Bounds box = model.GetFocused()->coll->bounds();
+    w.Spawn({.sections = {1}});
+    const Bounds box = w.focused()->collider->bounds();
     w.scene.random().SetSequence({0, 0.6f, 0.1f, 0.5f, 0.9f, 0.25f, 0.5f, 0.125f, 0.4f, 0.5f, 0, 0});
-    model.GetFocused()->DestroyElem();
+    w.focused()->Burst(w.thrown);
 
     const Node& first = *w.chips().front();
     EXPECT_EQ(first.name(), kLargeChipNames[1]);
@@ -82,17 +80,16 @@ TEST(SingleElementTest, AChipTakesItsDrawsInOrder) {
 TEST(SingleElementTest, ChipsStartInsideTheElement) {
     CarvingScene w;
     SculptureModel& model = w.Spawn({.sections = {6}}, EulerToQuat({20, 30, 0}));
-    for (int k = 0; k < 6; ++k) {
-        model.SelectNext();
-        const Ref<SingleElement> element = model.GetFocused();
-        ASSERT_TRUE(element);
-        const Bounds box = element->coll->bounds();
+    std::vector<SingleElement*> elements;
+    model.node().GetAllInChildren<SingleElement>(elements, true);
+    ASSERT_EQ(elements.size(), 6u);
+    for (SingleElement* element : elements) {
+        const Bounds box = element->collider->bounds();
         const size_t before = w.chips().size();
-        element->DestroyElem();
+        element->Burst(w.thrown);
         const std::vector<Node*> chips = w.chips();
         for (size_t i = before; i < chips.size(); ++i)
             EXPECT_TRUE(Inside(box, chips[i]->position())) << element->node().name() << " chip " << i - before;
-        w.scene.RunFrame(kDt);
     }
 }
 
@@ -100,9 +97,11 @@ TEST(SingleElementTest, ChipsStartInsideTheElement) {
 // knocking into each other keep their summed momentum, so the mean velocity after that step tells.
 TEST(SingleElementTest, ChipsAreThrownBackAndUpForOneStep) {
     CarvingScene w;
-    SculptureModel& model = w.Spawn({.sections = {1}});
-    model.SelectNext();
-    model.GetFocused()->DestroyElem();
+    w.Spawn({.sections = {1}});
+    // Struck the way the pointer strikes: the element bursts inside a frame and is gone before a step.
+    ASSERT_TRUE(w.phase->StrikeFocused());
+    for (int frame = 0; frame < 60 && w.chips().empty(); ++frame) w.scene.RunFrame(kDt);
+    ASSERT_FALSE(w.chips().empty());
     std::vector<Ref<RigidBody>> bodies;
     for (Node* chip : w.chips()) bodies.emplace_back(chip->Get<RigidBody>());
     Vec3 mean(0);

@@ -11,9 +11,8 @@ namespace chiselry::sculpttest {
 namespace {
 
 std::vector<Ref<Node>> Burst(CarvingScene& w) {
-    SculptureModel& model = w.Spawn({.sections = {1}});
-    model.SelectNext();
-    model.GetFocused()->DestroyElem();
+    w.Spawn({.sections = {1}});
+    w.focused()->Burst(w.thrown);
     const std::vector<Node*> chips = w.chips();
     return {chips.begin(), chips.end()};
 }

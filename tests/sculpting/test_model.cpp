@@ -5,8 +5,8 @@
 #include "platform/node.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
-#include "sculpting/sculpture_model.h"
-#include "sculpting/block_section.h"
+#include "level/sculpture_model.h"
+#include "level/block_section.h"
 
 namespace chiselry::sculpttest {
 namespace {
@@ -68,20 +68,20 @@ TemplateRef MakeChipTemplate(const std::string& name, float size) {
 
 ModelTemplateRef MakeTestModelTemplate(const TestModelOptions& options) {
     auto model = std::make_shared<ModelTemplate>();
-    model->lastArtGameplay = options.lastArtGameplay;
+    model->settings.modelName = options.name;
+    model->settings.lastArtGameplay = options.lastArtGameplay;
     const MeshRef elementMesh = MakeBoxMesh(kElementSize);
     const MeshRef figureMesh = MakeBoxMesh(kFigureSize);
     const MeshRef pedestalMesh = MakeBoxMesh({2.5f, 0.5f, 2.5f});
     const MaterialRef wood = WoodMaterial();
-    std::vector<TemplateRef> parts, partsLarge;
-    for (const std::string& name : kSmallChipNames) parts.push_back(MakeChipTemplate(name, 0.08f));
-    for (const std::string& name : kLargeChipNames) partsLarge.push_back(MakeChipTemplate(name, 0.08f));
+    std::vector<TemplateRef> smallChips, largeChips;
+    for (const std::string& name : kSmallChipNames) smallChips.push_back(MakeChipTemplate(name, 0.08f));
+    for (const std::string& name : kLargeChipNames) largeChips.push_back(MakeChipTemplate(name, 0.08f));
 
     model->recipe = Template(options.name, [=](Node& root) {
         SculptureModel& sculp = root.Add<SculptureModel>();
-        sculp.modelName = options.name;
-        sculp.parts = parts;
-        sculp.partsLarge = partsLarge;
+        sculp.smallChips = smallChips;
+        sculp.largeChips = largeChips;
 
         Node& views = root.AddChild("views");
         Node& base = root.AddChild("basePos");
@@ -113,7 +113,7 @@ ModelTemplateRef MakeTestModelTemplate(const TestModelOptions& options) {
             BlockSection& trunk = section.Add<BlockSection>();
             trunk.destRot = &rot;
             trunk.destChiselPos = &rest;
-            sculp.trunks.push_back(&trunk);
+            sculp.sections.push_back(&trunk);
             if (options.bareChildSection == i) section.AddChild("bare");
             // Placed so that the section's face turns towards the viewer at its orientation.
             const Quat facing = glm::inverse(EulerToQuat({0, SectionYaw(i), 0}));

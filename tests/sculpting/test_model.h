@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "game/gameplay_type.h"
+#include "level/gameplay_type.h"
 #include "platform/math.h"
 #include "platform/mesh.h"
 #include "platform/template.h"
-#include "sculpting/model_template.h"
+#include "level/model_template.h"
 
 namespace chiselry::sculpttest {
 

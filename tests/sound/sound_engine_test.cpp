@@ -33,7 +33,7 @@ protected:
     SoundEngine& Build(const std::vector<SoundBankSetup>& banks = StandardBanks()) {
         return BuildSoundEngine(scene.CreateNode("workshop"), banks);
     }
-    static AudioSource& SourceOf(SoundEngine& engine, ClipType type) { return *engine.getBank(type)->audSource; }
+    static AudioSource& SourceOf(SoundEngine& engine, ClipType type) { return *engine.GetBank(type)->audSource; }
     static std::string Playing(SoundEngine& engine, ClipType type) {
         AudioSource& source = SourceOf(engine, type);
         return source.isPlaying() ? NameOf(source.clip) : "(silent)";
@@ -76,7 +76,7 @@ TEST_F(SoundEngineTest, SoundCallsPlayTheirClipOnlyWhileSoundIsOn) {
         engine.SetSound(true);
         c.call(engine);
         EXPECT_EQ(Playing(engine, c.category), c.clip);
-        engine.getBank(c.category)->Reinit();
+        engine.GetBank(c.category)->Reinit();
     }
     EXPECT_TRUE(log.entries.empty()) << log.entries.front().line;
 }
@@ -123,7 +123,7 @@ TEST_F(SoundEngineTest, PausedMusicResumesWhereItWas) {
 
 TEST_F(SoundEngineTest, PlayMusicResetsThePitch) {
     SoundEngine& engine = Build();
-    engine.getBank(ClipType::Music)->SetPitch(1.5f);
+    engine.GetBank(ClipType::Music)->SetPitch(1.5f);
     engine.PlayMusic(MusicType::Default);
     EXPECT_FLOAT_EQ(SourceOf(engine, ClipType::Music).pitch(), 1.0f);
 }
@@ -147,7 +147,7 @@ TEST_F(SoundEngineTest, SecondBankForACategoryStopsRegistration) {
     EXPECT_EQ(Playing(engine, ClipType::Addons), "addon2");
     EXPECT_TRUE(log.entries.empty());
 
-    EXPECT_EQ(engine.getBank(ClipType::UiEffect), nullptr);
+    EXPECT_EQ(engine.GetBank(ClipType::UiEffect), nullptr);
 }
 
 TEST_F(SoundEngineTest, CategoryWithoutABankIsLoggedAndIgnored) {
@@ -171,17 +171,17 @@ TEST_F(SoundEngineTest, CategoryWithoutABankIsLoggedAndIgnored) {
     }
 }
 
-TEST_F(SoundEngineTest, InstanceIsTheEngineCreatedLastUntilItGoes) {
+TEST_F(SoundEngineTest, TheScenesEngineIsTheOneCreatedLastUntilItGoes) {
     SoundEngine& first = Build();
-    EXPECT_EQ(SoundEngine::GetInstance(), &first);
+    EXPECT_EQ(scene.services().Find<SoundEngine>(), &first);
     SoundEngine& second = Build();
-    EXPECT_EQ(SoundEngine::GetInstance(), &second);
+    EXPECT_EQ(scene.services().Find<SoundEngine>(), &second);
     scene.Destroy(first.node());
     scene.RunFrame(1 / 60.0f);
-    EXPECT_EQ(SoundEngine::GetInstance(), &second);
+    EXPECT_EQ(scene.services().Find<SoundEngine>(), &second);
     scene.Destroy(second.node());
     scene.RunFrame(1 / 60.0f);
-    EXPECT_EQ(SoundEngine::GetInstance(), nullptr);
+    EXPECT_EQ(scene.services().Find<SoundEngine>(), nullptr);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(UIButtonTest, AnIdlingButtonStopsIdlingForThePressAndIdlesAgainAfter) {
     s.ui.Seconds(1);
     EXPECT_EQ(s.routines(), 1);  // the pulse
     s.Click();
-    EXPECT_EQ(s.routines(), 0);
+    EXPECT_EQ(s.routines(), 1);  // the press, the pulse stopped
     EXPECT_EQ(s.scale(), Vec3(1));
     s.ui.Seconds(0.4f);
     EXPECT_EQ(s.clicks.size(), 1u);

@@ -1,0 +1,59 @@
+#pragma once
+// Where each texel of a paint texture lies on its mesh. A submesh is laid out in the mesh's second uv
+// channel (uv1); every texel whose centre falls inside one of its uv triangles gets the surface point under
+// that centre, in the mesh's own frame. Texels just outside every triangle (within kGutterTexels) get the
+// nearest surface point too, so paint also reaches the gutter around each uv island and filtering at an
+// island's border never blends in unpainted texels; those gutter texels are painted but never counted.
+//
+// The points are sorted into a grid of cells over the mesh, stored as plain arrays, so a stamp visits only
+// the cells its sphere reaches. Baking costs a pass over the texture; SurfaceTexelsFor keeps each bake with
+// its mesh, so a painting set made again for the same mesh reuses it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/mesh.h"
+
+namespace chiselry {
+
+struct SurfaceTexels {
+    // A texel: its index in the texture, y * width + x; kGutter marks a texel outside every uv island.
+    static constexpr uint32_t kGutter = 1u << 31;
+    static constexpr int kMaxSize = 8192;  // a side, a power of two
+    static constexpr float kGutterTexels = 2;
+
+    int width = 0, height = 0;
+    int widthShift = 0;  // width = 1 << widthShift
+    int coveredTexels = 0;  // texels inside some uv island: what coverage is measured against
+
+    // The grid, in the mesh's frame: cell (i, j, k) spans origin + cellSize * [i, i + 1) x ...
+    Vec3 origin{0, 0, 0};
+    float cellSize = 1;
+    int cellsX = 0, cellsY = 0, cellsZ = 0;
+    std::vector<uint32_t> cellStart;  // texels of cell c: [cellStart[c], cellStart[c + 1])
+
+    // One entry per baked texel, cell by cell.
+    std::vector<float> x, y, z;
+    std::vector<uint32_t> texel;
+
+    [[nodiscard]] size_t count() const { return texel.size(); }
+    [[nodiscard]] int cellIndex(int i, int j, int k) const { return (k * cellsY + j) * cellsX + i; }
+    [[nodiscard]] static uint32_t Index(uint32_t t) { return t & ~kGutter; }
+    [[nodiscard]] int texelX(uint32_t t) const { return static_cast<int>(Index(t) & static_cast<uint32_t>(width - 1)); }
+    [[nodiscard]] int texelY(uint32_t t) const { return static_cast<int>(Index(t) >> widthShift); }
+};
+using SurfaceTexelsRef = std::shared_ptr<const SurfaceTexels>;
+
+// The bake of `submesh` at width x height texels (width a power of two). Empty (no texels) when the mesh has no uv1 or no such
+// submesh; `error` then says why.
+[[nodiscard]] SurfaceTexels BakeSurfaceTexels(const Mesh& mesh, int submesh, int width, int height, std::string* error = nullptr);
+
+// The bake kept with the mesh: made on first use and again after the mesh changes (its version), dropped
+// when the mesh goes. Null, with `error` set, when the mesh cannot be painted.
+[[nodiscard]] SurfaceTexelsRef SurfaceTexelsFor(const MeshRef& mesh, int submesh, int width, int height,
+                                                std::string* error = nullptr);
+
+}  // namespace chiselry

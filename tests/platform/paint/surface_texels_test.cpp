@@ -1,0 +1,114 @@
+#include "platform/paint/surface_texels.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "paint_meshes.h"
+
+namespace chiselry {
+namespace {
+
+using painttest::MakeFold;
+using painttest::MakeSquare;
+
+Vec3 PointOf(const SurfaceTexels& t, size_t n) { return {t.x[n], t.y[n], t.z[n]}; }
+
+TEST(SurfaceTexelsTest, EveryTexelOfTheSquareGetsThePointUnderItsCentreOnce) {
+    const SurfaceTexels t = BakeSurfaceTexels(*MakeSquare(), 1, 64, 64);
+    ASSERT_EQ(t.coveredTexels, 64 * 64);
+    ASSERT_EQ(t.count(), 64u * 64u) << "no gutter outside the texture, and the diagonal's texels once each";
+    std::set<uint32_t> seen;
+    for (size_t n = 0; n < t.count(); ++n) {
+        const uint32_t texel = t.texel[n];
+        EXPECT_FALSE(texel & SurfaceTexels::kGutter);
+        EXPECT_TRUE(seen.insert(texel).second);
+        const Vec3 expected((t.texelX(texel) + 0.5f) / 64, (t.texelY(texel) + 0.5f) / 64, 0);
+        EXPECT_NEAR(glm::length(PointOf(t, n) - expected), 0, 1e-5f) << t.texelX(texel) << "," << t.texelY(texel);
+    }
+}
+
+TEST(SurfaceTexelsTest, TexelsAreFiledInTheCellThatHoldsTheirPoint) {
+    const SurfaceTexels t = BakeSurfaceTexels(*MakeFold(), 1, 128, 128);
+    ASSERT_GT(t.cellsX * t.cellsY * t.cellsZ, 1);
+    for (int k = 0; k < t.cellsZ; ++k)
+        for (int j = 0; j < t.cellsY; ++j)
+            for (int i = 0; i < t.cellsX; ++i) {
+                const int c = t.cellIndex(i, j, k);
+                const Vec3 lo = t.origin + t.cellSize * Vec3(i, j, k), hi = lo + t.cellSize;
+                for (uint32_t n = t.cellStart[static_cast<size_t>(c)]; n < t.cellStart[static_cast<size_t>(c) + 1]; ++n) {
+                    const Vec3 p = PointOf(t, n);
+                    EXPECT_TRUE(p.x >= lo.x - 1e-5f && p.y >= lo.y - 1e-5f && p.z >= lo.z - 1e-5f);
+                    EXPECT_TRUE(p.x <= hi.x + 1e-5f && p.y <= hi.y + 1e-5f && p.z <= hi.z + 1e-5f);
+                }
+            }
+}
+
+TEST(SurfaceTexelsTest, AnIslandGetsAGutterThatIsBakedButNotCounted) {
+    auto mesh = std::make_shared<Mesh>();
+    painttest::AddQuad(*mesh, 1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.25f, 0.25f}, {0.75f, 0.75f});
+    const SurfaceTexels t = BakeSurfaceTexels(*mesh, 1, 64, 64);
+    EXPECT_EQ(t.coveredTexels, 32 * 32) << "texels 16..47 on both axes";
+    int gutter = 0;
+    for (size_t n = 0; n < t.count(); ++n) {
+        const uint32_t texel = t.texel[n];
+        const int x = t.texelX(texel), y = t.texelY(texel);
+        const bool inside = x >= 16 && x < 48 && y >= 16 && y < 48;
+        EXPECT_EQ(!(texel & SurfaceTexels::kGutter), inside) << x << "," << y;
+        if (inside) continue;
+        ++gutter;
+        // Two texels around the island, their points on its border.
+        EXPECT_TRUE(x >= 14 && x < 50 && y >= 14 && y < 50) << x << "," << y;
+        const Vec3 p = PointOf(t, n);
+        EXPECT_TRUE(p.x < 1e-5f || p.x > 1 - 1e-5f || p.y < 1e-5f || p.y > 1 - 1e-5f) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(gutter, 36 * 36 - 32 * 32 - 4) << "the band of two texels, less its far corners";
+}
+
+TEST(SurfaceTexelsTest, MeshesThatCannotBePaintedSayWhy) {
+    auto noUv1 = MakeSquare();
+    noUv1->uv1.clear();
+    auto flat = MakeSquare();
+    for (Vec2& uv : flat->uv1) uv = Vec2(0.5f);
+    struct Case {
+        const char* name;
+        MeshRef mesh;
+        int submesh, size;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"no uv1", noUv1, 1, 64, "mesh square: no second uv channel to paint through"},
+        {"no such slot", MakeSquare(), 2, 64, "mesh square: no material slot 2 to paint"},
+        {"uv1 all in one point", flat, 1, 64, "mesh square: its uv1 layout covers no texel of slot 1"},
+        {"empty slot", MakeSquare(), 0, 64, "mesh square: its uv1 layout covers no texel of slot 0"},
+        {"too large", MakeSquare(), 1, 9000, "mesh square: paint texture of 9000x9000 texels, expected 1 to 8192 a side"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(BakeSurfaceTexels(*c.mesh, c.submesh, c.size, c.size, &error).count(), 0u);
+        EXPECT_EQ(error, c.why);
+        error.clear();
+        EXPECT_EQ(SurfaceTexelsFor(c.mesh, c.submesh, c.size, c.size, &error), nullptr);
+        EXPECT_EQ(error, c.why);
+    }
+}
+
+TEST(SurfaceTexelsTest, TheBakeIsKeptWithItsMeshUntilTheMeshChanges) {
+    const MeshRef mesh = MakeSquare();
+    const SurfaceTexelsRef first = SurfaceTexelsFor(mesh, 1, 32, 32);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(SurfaceTexelsFor(mesh, 1, 32, 32), first);
+    EXPECT_NE(SurfaceTexelsFor(mesh, 1, 64, 64), first) << "another size is another bake";
+    EXPECT_NE(SurfaceTexelsFor(MakeSquare(), 1, 32, 32), first) << "another mesh, even an equal one";
+    mesh->positions[2].z = 0.5f;
+    mesh->MarkDirty();
+    const SurfaceTexelsRef again = SurfaceTexelsFor(mesh, 1, 32, 32);
+    ASSERT_NE(again, first);
+    float highest = 0;
+    for (float z : again->z) highest = std::max(highest, z);
+    EXPECT_GT(highest, 0.4f) << "baked from the changed mesh";
+}
+
+}  // namespace
+}  // namespace chiselry
