@@ -1,5 +1,5 @@
 // The aiming ray of carving: RaycastAll on the elements' layer against a block of 200 element mesh colliders
-// (108 triangles each) standing on a turntable. BM_AimRayTurningBlock turns the table every frame, so every
+// (108 triangles each, as the game's chunks; argument 1: 480 each, the peers' scene) standing on a turntable. BM_AimRayTurningBlock turns the table every frame, so every
 // collider is brought to its new pose before the cast; BM_AimRayStillBlock is the cast alone, so
 // (turning - still) is the cost of following the nodes. BM_FixedStepWithChips is one fixed step with a
 // burst of nine chips flying off that turning block.
@@ -28,13 +28,13 @@ struct Workshop {
     Vec3 aim{0.05f, 0.8f, -0.5f};  // in front of the block, a little off its middle
     float yaw = 0;
 
-    Workshop() {
+    explicit Workshop(bool fine = false) {
         table = &scene.CreateNode("turntable");
         for (int x = 0; x < kWide; ++x)
             for (int y = 0; y < kHigh; ++y)
                 for (int z = 0; z < kDeep; ++z) {
                     const Vec3 cell{static_cast<float>(x - kWide / 2), static_cast<float>(y), static_cast<float>(z - kDeep / 2)};
-                    bench::AddColliderCube(*table, 10, cell * kChunk, kChunk);
+                    bench::AddColliderCube(*table, 10, cell * kChunk, kChunk, fine);
                 }
     }
     void Turn() {
@@ -45,7 +45,7 @@ struct Workshop {
 };
 
 void BM_AimRayTurningBlock(benchmark::State& state) {
-    Workshop shop;
+    Workshop shop(state.range(0) != 0);
     std::vector<RaycastHit> hits;
     size_t total = 0;
     for (auto _ : state) {
@@ -55,10 +55,10 @@ void BM_AimRayTurningBlock(benchmark::State& state) {
     }
     state.counters["hits/cast"] = static_cast<double>(total) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_AimRayTurningBlock);
+BENCHMARK(BM_AimRayTurningBlock)->Arg(0)->Arg(1);
 
 void BM_AimRayStillBlock(benchmark::State& state) {
-    Workshop shop;
+    Workshop shop(state.range(0) != 0);
     std::vector<RaycastHit> hits;
     size_t total = 0;
     for (auto _ : state) {
@@ -67,7 +67,7 @@ void BM_AimRayStillBlock(benchmark::State& state) {
     }
     state.counters["hits/cast"] = static_cast<double>(total) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_AimRayStillBlock);
+BENCHMARK(BM_AimRayStillBlock)->Arg(0)->Arg(1);
 
 void BM_FixedStepWithChips(benchmark::State& state) {
     Workshop shop;

@@ -1,13 +1,17 @@
 // The two heavy moments of sculpting. BM_StrikeFrame is the frame in which a strike reaches its element:
 // the element bursts into six to nine chips (instantiated, given rigid bodies and a push) and is removed,
-// in a block of 60 element mesh colliders with the chips of the previous strikes still flying, one strike
-// every 0.5 s of game time as in play. BM_Shatter31Cuts is one RandomShatter::Shatter of a closed
-// 20,000-triangle sphere: 31 cuts with their caps, up to 62 pieces with rigid bodies.
+// with the frame after it, in a block of 60 element mesh colliders with the chips of the previous strikes
+// still flying, one strike every 0.5 s of game time as in play. BM_Shatter31Cuts is one
+// RandomShatter::Shatter of a closed 20,000-triangle sphere: 31 cuts with their caps, up to 62 pieces with
+// rigid bodies.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "bench_blocks.h"
 #include "platform/log.h"
 #include "platform/mesh.h"
@@ -130,27 +134,63 @@ struct Block {
     std::vector<Ref<SmallPart>> thrown;  // every chip thrown, reserved so a strike allocates no list
 };
 
+// Frames run at 1/60 s and fixed steps at 1/50 s, so five frames in six take a step: the strike frame
+// and the frame after it are timed at each of the six phases of that cycle (the argument), and the worst
+// phase is what play feels.
 void BM_StrikeFrame(benchmark::State& state) {
     Log::SetStderrEnabled(false);
     Block block;
+    for (int64_t i = 0; i < state.range(0); ++i) block.scene.RunFrame(kDt);
     block.thrown.reserve(static_cast<size_t>(state.max_iterations) * 9);
     int made = 0;
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
-        state.PauseTiming();
         SingleElement& element = block.Next();
-        for (int i = 0; i < 29; ++i) block.scene.RunFrame(kDt);  // the rest of the half second between strikes
+        for (int i = 0; i < 28; ++i) block.scene.RunFrame(kDt);  // the rest of the half second between strikes
         const int before = block.chips();
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         element.Burst(block.thrown);
         block.scene.RunFrame(kDt);
-        state.PauseTiming();
+        block.scene.RunFrame(kDt);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds);
         made += block.chips() - before;
-        state.ResumeTiming();
     }
+    std::sort(times.begin(), times.end());
+    state.counters["p99 us"] = 1e6 * times[std::min(times.size() - 1, times.size() * 99 / 100)];
     state.counters["chips/strike"] = static_cast<double>(made) / static_cast<double>(state.iterations());
     state.counters["chips flying"] = block.chips();
 }
-BENCHMARK(BM_StrikeFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrikeFrame)->DenseRange(0, 5)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A frame of carving between strikes: chips of the last strikes flying and settling, the block still.
+// Timed over the whole half second between strikes, with the heap calls per frame.
+void BM_CarvingFrame(benchmark::State& state) {
+    Log::SetStderrEnabled(false);
+    Block block;
+    std::vector<Ref<SmallPart>> thrown;
+    const auto halfSecond = [&] {
+        thrown.clear();
+        block.Next().Burst(thrown);
+        for (int i = 0; i < 30; ++i) block.scene.RunFrame(kDt);
+    };
+    for (int i = 0; i < 40; ++i) halfSecond();  // every pool and list at its size
+    for (auto _ : state) halfSecond();
+    state.SetItemsProcessed(state.iterations() * 30);
+    state.counters["heap calls/frame"] = bench::HeapCallsPerCall(20, halfSecond) / 30;
+    // The frames between strikes alone: chips flying, settling, shrinking away and going.
+    double between = 0;
+    for (int i = 0; i < 20; ++i) {
+        thrown.clear();
+        block.Next().Burst(thrown);
+        block.scene.RunFrame(kDt);
+        between += bench::HeapCallsPerCall(29, [&] { block.scene.RunFrame(kDt); });
+    }
+    state.counters["heap calls/frame between strikes"] = between / 20;
+}
+BENCHMARK(BM_CarvingFrame)->Unit(benchmark::kMillisecond);
 
 void BM_Shatter31Cuts(benchmark::State& state) {
     Log::SetStderrEnabled(false);

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "platform/mesh.h"
 #include "platform/random.h"
 #include "platform/slice/mesh_slicer.h"
@@ -106,14 +107,19 @@ int Shatter(uint64_t seed, Cut&& cut) {
 
 #if !defined(SLICE_PEER_CGAL) && !defined(SLICE_PEER_VTK)
 
+// Cut after cut into the same pieces, as a shatter that keeps its buffers would: once warm, no allocation.
 void BM_OurCappedCut(benchmark::State& state) {
     const Mesh blob = Blob();
     MeshSlicer slicer;
-    for (auto _ : state) {
-        auto pieces = slicer.Slice(blob, kOneCut);
-        benchmark::DoNotOptimize(pieces);
-    }
+    SlicedMesh pieces;
+    const auto cut = [&] {
+        const bool made = slicer.Slice(blob, kOneCut, pieces);
+        benchmark::DoNotOptimize(made);
+    };
+    for (int i = 0; i < 3; ++i) cut();
+    for (auto _ : state) cut();
     state.counters["triangles"] = double(blob.triangleCount());
+    state.counters["allocs/cut"] = bench::AllocationsPerCall(20, cut);
 }
 BENCHMARK(BM_OurCappedCut)->Unit(benchmark::kMicrosecond);
 

@@ -1,11 +1,13 @@
 #include "app/bench_run.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -23,26 +25,50 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 constexpr float kDt = 1 / 60.0f;
 constexpr int kMaxFrames = 60 * 60 * 10;  // ten minutes of game time: the bot has long since carved enough
+constexpr int kLogicFrames = 1800;        // of carving, logic only: about a level's worth of strikes
+constexpr int kDrawnFrames = 240;         // of carving, drawn offscreen
+constexpr int kLevels = 10;               // of the headless game without drawing
 
 double Ms(WallClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void Report(const char* what, std::vector<double>& ms) {
-    if (ms.empty()) {
-        std::printf("%-34s no frames\n", what);
-        return;
-    }
+struct Spread {
+    double mean = 0, p99 = 0, max = 0;
+    size_t count = 0;
+};
+
+Spread SpreadOf(std::vector<double> ms) {
+    Spread s;
+    if (ms.empty()) return s;
     std::sort(ms.begin(), ms.end());
-    const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
-    const double p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    std::printf("%-34s mean %7.3f ms   p99 %7.3f ms   max %7.3f ms   (%zu frames)\n", what, mean, p99, ms.back(),
-                ms.size());
+    s.mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
+    s.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    s.max = ms.back();
+    s.count = ms.size();
+    return s;
 }
 
-bool Carving(const Game& game) {
+// The elements left to carve, or -1 while nothing is being carved.
+int ElementsLeft(const Game& game) {
     const GameEngine* engine = game.workshop().engine.get();
-    if (!engine || engine->CurrentGameplay().gameplayType != GameplayType::Sculpting) return false;
+    if (!engine || engine->CurrentGameplay().gameplayType != GameplayType::Sculpting) return -1;
     const Ref<SculptureModel> model = engine->SculptedModel();
-    return model && model->node().GetInChildren<SingleElement>();
+    if (!model) return -1;
+    static std::vector<SingleElement*> elements;
+    elements.clear();
+    model->node().GetAllInChildren(elements);
+    return elements.empty() ? -1 : static_cast<int>(elements.size());
+}
+
+// The heap the game holds now, in bytes: what malloc has handed out and not had back.
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+double PeakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // A folder of its own under the system's temporary folder, removed when the bench ends.
@@ -58,6 +84,16 @@ struct TempDataDir {
     }
 };
 
+void Row(const char* figure, const std::string& now, const char* goal, bool met) {
+    std::printf("| %-44s | %-22s | %-16s | %-4s |\n", figure, now.c_str(), goal, met ? "met" : "not");
+}
+
+std::string Format(const char* format, double a, double b = 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
 }  // namespace
 
 int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, WallClock::time_point programStart) {
@@ -71,9 +107,46 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
     }
     settings.headless = true;
     settings.autoplay = true;
-    settings.levels = 0;
     settings.frames = 0;
     settings.screen = context.drawableSize();
+    const std::filesystem::path dataDir = settings.dataDir;
+
+    // 1. Ten levels headless as `--headless --autoplay` plays them: no view drawn, only the photos. The
+    // first frame is drawn, for the time to it.
+    double firstFrame = 0, framesPerSecond = 0, rssWithoutDrawing = 0;
+    size_t heapPeak = 0;
+    {
+        settings.levels = kLevels;
+        settings.drawEvery = 0;
+        settings.dataDir = dataDir / "levels";
+        std::string error;
+        const std::unique_ptr<Game> game = Game::Create(settings, &renderer, error);
+        if (!game) {
+            std::fprintf(stderr, "chiselry: %s\n", error.c_str());
+            return 1;
+        }
+        (void)context.PumpEvents(game->scene());
+        game->SetDrawEvery(0);
+        game->Step(kDt);
+        game->DrawCurrentFrame();
+        renderer.Finish();
+        firstFrame = Ms(WallClock::now() - programStart);
+        game->SetDrawEvery(0);
+        const auto start = WallClock::now();
+        uint64_t frames = 0;
+        while (frames < static_cast<uint64_t>(kMaxFrames) * kLevels && context.PumpEvents(game->scene())) {
+            const bool goesOn = game->Step(kDt);
+            if (++frames % 16 == 0) heapPeak = std::max(heapPeak, HeapInUse());
+            if (!goesOn) break;
+        }
+        framesPerSecond = static_cast<double>(frames) / std::chrono::duration<double>(WallClock::now() - start).count();
+        rssWithoutDrawing = PeakRssMb();
+        if (game->end() == Game::End::Stuck) return 2;
+    }
+
+    // 2. Carving frames of a fresh game: logic only, with the strikes among them, then drawn.
+    settings.levels = 0;
+    settings.dataDir = dataDir / "carving";
     std::string error;
     const std::unique_ptr<Game> game = Game::Create(settings, &renderer, error);
     if (!game) {
@@ -81,37 +154,48 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
         return 1;
     }
     Scene& scene = game->scene();
-
-    (void)context.PumpEvents(scene);
-    game->Step(kDt);
-    renderer.Finish();
-    const double firstFrame = Ms(WallClock::now() - programStart);
-
-    std::vector<double> logic, drawn;
-    logic.reserve(kBenchFrames);
-    drawn.reserve(kBenchFrames);
-    for (int frame = 0; frame < kMaxFrames && drawn.size() < kBenchFrames; ++frame) {
+    std::vector<double> logic, strikes, drawn;
+    logic.reserve(kLogicFrames);
+    drawn.reserve(kDrawnFrames);
+    int left = ElementsLeft(*game);
+    bool afterStrike = false;
+    for (int frame = 0; frame < kMaxFrames && drawn.size() < kDrawnFrames; ++frame) {
         if (!context.PumpEvents(scene)) break;
-        const bool sample = Carving(*game);
-        const bool draw = logic.size() >= kBenchFrames;
+        const bool sample = left >= 0;
+        const bool draw = logic.size() >= kLogicFrames;
         game->SetDrawEvery(draw ? 1 : 0);
         const auto t0 = WallClock::now();
         const bool goesOn = game->Step(kDt);
         if (draw) renderer.Finish();
-        const auto t1 = WallClock::now();
-        if (sample) (draw ? drawn : logic).push_back(Ms(t1 - t0));
+        const double ms = Ms(WallClock::now() - t0);
+        const int nowLeft = ElementsLeft(*game);
+        const bool struck = sample && nowLeft >= 0 && nowLeft < left;
+        if (sample) (draw ? drawn : logic).push_back(ms);
+        if (sample && !draw && (struck || afterStrike)) strikes.push_back(ms);
+        afterStrike = struck;
+        left = nowLeft;
         if (!goesOn) break;
         context.Present();
     }
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("Frame of the headless game while the bot carves (%dx%d%s):\n", settings.screen.x,
-                settings.screen.y, renderer.softwareRasteriser() ? ", software rasteriser" : "");
-    Report("  logic only", logic);
-    Report("  logic and offscreen rendering", drawn);
-    std::printf("  time to the first frame            %.1f ms\n", firstFrame);
-    std::printf("  peak memory (max RSS)              %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    const Spread carving = SpreadOf(logic), strike = SpreadOf(strikes), offscreen = SpreadOf(drawn);
+    std::printf("\nFigures of this run (%dx%d%s), one core:\n", settings.screen.x, settings.screen.y,
+                renderer.softwareRasteriser() ? ", software rasteriser" : "");
+    std::printf("| %-44s | %-22s | %-16s | %-4s |\n", "figure", "now", "goal", "");
+    std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(24, '-').c_str(), std::string(18, '-').c_str(),
+                std::string(6, '-').c_str());
+    Row("carving frame, game logic, mean / p99", Format("%.3f / %.3f ms", carving.mean, carving.p99), "<= 0.33 / 1 ms",
+        carving.count > 0 && carving.mean <= 0.33 && carving.p99 <= 1);
+    Row("strike frame and the frame after it, p99", Format("%.3f ms (%.0f frames)", strike.p99, static_cast<double>(strike.count)),
+        "<= 1 ms", strike.count > 0 && strike.p99 <= 1);
+    Row("headless game, frames per second, 10 levels", Format("%.0f", framesPerSecond), ">= 10,000", framesPerSecond >= 10000);
+    Row("time to first frame", Format("%.0f ms", firstFrame), "<= 300 ms", firstFrame <= 300);
+    Row("offscreen frame, mean", Format("%.1f ms", offscreen.mean), "<= 16.7 ms", offscreen.count > 0 && offscreen.mean <= 16.7);
+    Row("game's heap at its peak, 10 levels", Format("%.1f MB", static_cast<double>(heapPeak) / (1024.0 * 1024.0)), "<= 32 MB",
+        heapPeak <= 32u * 1024 * 1024);
+    Row("peak RSS, headless without drawing", Format("%.1f MB", rssWithoutDrawing), "< 150 MB", rssWithoutDrawing < 150);
+    std::printf("(heap calls per frame, the aiming ray, the slicer and routines: bench/run-benchmarks)\n");
+    std::printf("peak RSS with offscreen drawing: %.1f MB\n", PeakRssMb());
     std::fflush(stdout);
     return game->end() == Game::End::Stuck ? 2 : 0;
 }

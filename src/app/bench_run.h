@@ -1,8 +1,9 @@
 #pragma once
-// `chiselry --bench`: the cost of a frame of the headless game while the bot carves, first logic only,
-// then drawn offscreen at the context's size; the time from the start of the program to its first drawn
-// frame; and the peak memory of the process. Plays in a fresh data folder unless one is given, so the
-// player's progress is left alone.
+// `chiselry --bench`: ten levels of the headless game without drawing (frames per second, the heap's and
+// the process's peak, the time from the start of the program to its first drawn frame), then the frames of
+// a fresh game while the bot carves, logic only (strikes among them) and drawn offscreen at the context's
+// size; printed as a table of figures with their goals. Plays in a fresh data folder unless one is given,
+// so the player's progress is left alone.
 
 #include <chrono>
 
@@ -12,8 +13,6 @@ namespace chiselry {
 
 class GlContext;
 class GlRenderer;
-
-inline constexpr int kBenchFrames = 600;  // of each kind
 
 [[nodiscard]] int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer,
                            std::chrono::steady_clock::time_point programStart);

@@ -41,7 +41,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--data-dir", o.dataDir,
                    "Folder of the player's data (default: $XDG_DATA_HOME/chiselry, else ~/.local/share/chiselry)");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG file when the run ends");
-    cli.add_option("--draw-every", o.drawEvery, "Headless: draw the view on one frame in N (default: 1; photos always)")
+    cli.add_option("--draw-every", o.drawEvery,
+                   "Headless: also draw the view on one frame in N (default: only the photos and the screenshot)")
         ->check(kCount);
     cli.add_flag("--no-music", o.noMusic, "Start with the music off (the MUSIC button turns it on again)");
     cli.add_flag("--no-sound", o.noSound, "Start with the sound effects off (the SOUND button turns them on again)");

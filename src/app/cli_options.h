@@ -21,7 +21,7 @@ struct CliOptions {
     bool noSound = false;
     int levels = 0;  // stop after this many sales; 0: no limit
     int frames = 0;  // stop after this many frames; 0: no limit
-    int drawEvery = 1;  // headless: draw the view on one frame in this many
+    int drawEvery = 0;  // headless: draw the view on one frame in this many; 0: only the photos and screenshot
     std::optional<uint64_t> seed;
     std::string dataDir;     // empty: the XDG data folder
     std::string assets;      // empty: found next to the executable or the source tree

@@ -32,6 +32,14 @@ public:
     // Nullptr, with the missing or broken file named in the log, when a face cannot be read.
     [[nodiscard]] static std::unique_ptr<FontAtlas> Load(const std::filesystem::path& regular = kRegularPath,
                                                          const std::filesystem::path& bold = kBoldPath);
+    // As Load, but baked only once: kept in `cacheFile` for the fonts as they are now (their sizes and
+    // times), read from there while they stay so. A cache that cannot be read, or is of other fonts, is
+    // baked again; one that cannot be written only costs the next start its time. Empty: no cache.
+    [[nodiscard]] static std::unique_ptr<FontAtlas> LoadCached(const std::filesystem::path& cacheFile,
+                                                               const std::filesystem::path& regular = kRegularPath,
+                                                               const std::filesystem::path& bold = kBoldPath);
+    // $XDG_CACHE_HOME/chiselry/font-atlas.bin (else under ~/.cache), or empty when neither is set.
+    [[nodiscard]] static std::filesystem::path DefaultCacheFile();
 
     // Characters the atlas lacks show as '?'.
     [[nodiscard]] const Glyph& glyph(bool bold, char32_t codepoint) const;
@@ -45,6 +53,7 @@ public:
     [[nodiscard]] int height() const { return height_; }
 
 private:
+    friend struct FontAtlasCache;
     static constexpr char32_t kFirstKerned = 32, kLastKerned = 126;
     static constexpr int kKerned = kLastKerned - kFirstKerned + 1;
     [[nodiscard]] int indexOf(char32_t codepoint) const;

@@ -4,6 +4,7 @@
 #include <random>
 #include <system_error>
 
+#include "app/data_dir.h"
 #include "app/gl_renderer.h"
 #include "app/sdl_audio_device.h"
 #include "auction/auction_screen.h"
@@ -14,6 +15,7 @@
 #include "platform/camera.h"  // gl_renderer.h holds a Ref<Camera>, which needs the whole class
 #include "platform/image.h"
 #include "platform/log.h"
+#include "platform/store/memory_preference_store.h"
 #include "platform/store/sqlite_preference_store.h"
 #include "progress/player_values.h"
 #include "screens/gui_controller.h"
@@ -57,9 +59,12 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, GlRenderer* ren
     }
 
     std::unique_ptr<Game> game(new Game(settings));
-    std::error_code ec;
-    std::filesystem::create_directories(settings.dataDir, ec);
-    game->store_ = OpenPreferenceStore({settings.dataDir / "prefs.db", {}});
+    if (const std::string problem = PrepareDataDir(settings.dataDir); !problem.empty()) {
+        Log::Error(problem);
+        game->store_ = std::make_unique<MemoryPreferenceStore>();
+    } else {
+        game->store_ = OpenPreferenceStore({settings.dataDir / "prefs.db", {}});
+    }
     game->analytics_ = std::make_unique<JsonLinesAnalytics>(settings.dataDir / JsonLinesAnalytics::kFileName);
     game->analyticsBytesAtStart_ = FileSize(game->analyticsPath());
     // The mixer plays in real time, so a run that does not wait for the wall clock keeps to the timing
@@ -156,6 +161,7 @@ void Game::afterFrame() {
         sold_ = engine->SculptedModel();
         soldLevel_ = level;  // the stored index of the next level is the sold level's number
         std::printf("Sold level %d (%s) for %d coins\n", soldLevel_, soldName().c_str(), coinsAtSale_ - coinsBefore_);
+        store_->Save();  // durable, and the verified copy takes the sale
         if (bot_ && settings_.levels > 0 && sales_ >= settings_.levels) bot_->StopBeforeNextLevel();
     }
     coinsBefore_ = vals->GetValue(ValueType::Coins);

@@ -38,9 +38,9 @@ struct GameSettings {
     std::filesystem::path assetsDir;
     std::filesystem::path screenshot;  // empty: none
     glm::ivec2 screen{540, 960};       // pixels
-    // The view is drawn on one frame in this many (0: never); photos are always taken. Headless runs can
-    // save the drawing nobody watches.
-    int drawEvery = 1;
+    // The view is drawn on one frame in this many (0: never); photos and the screenshot are always
+    // drawn. Headless runs skip the drawing nobody sees.
+    int drawEvery = 0;
     bool music = true;  // the sound engine's switches at the start; the interface's buttons turn them over
     bool sound = true;
 };

@@ -35,7 +35,7 @@ struct GlRenderer::Parts {
 };
 
 std::unique_ptr<GlRenderer> GlRenderer::Create() {
-    auto font = FontAtlas::Load();
+    auto font = FontAtlas::LoadCached(FontAtlas::DefaultCacheFile());
     if (!font) return nullptr;
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::make_unique<Parts>(std::move(font))));
 }

@@ -1,5 +1,10 @@
 #include "app/mesh_cache.h"
 
+#include <algorithm>
+#include <numeric>
+#include <tuple>
+#include <utility>
+
 #include <cstring>
 #include <string>
 
@@ -49,6 +54,36 @@ void MeshCache::Release(GpuMesh& gpu) {
     gpu = GpuMesh{};
 }
 
+namespace {
+
+// Whether the triangles close a surface (corners at one position count as one), every edge borne by two
+// triangles that cross it in opposite directions, enclosing a positive volume: wound to face out.
+bool ClosedFacingOut(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices) {
+    if (indices.empty()) return false;
+    std::vector<uint32_t> order(positions.size());
+    std::iota(order.begin(), order.end(), 0u);
+    const auto key = [&](uint32_t i) { return std::tie(positions[i].x, positions[i].y, positions[i].z); };
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    std::vector<uint32_t> weld(positions.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        weld[order[k]] = k > 0 && positions[order[k]] == positions[order[k - 1]] ? weld[order[k - 1]] : order[k];
+    std::vector<std::pair<uint32_t, uint32_t>> edges;
+    edges.reserve(indices.size());
+    double volume = 0;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        for (size_t k = 0; k < 3; ++k) edges.emplace_back(weld[indices[t + k]], weld[indices[t + (k + 1) % 3]]);
+        const Vec3 a = positions[indices[t]], b = positions[indices[t + 1]], c = positions[indices[t + 2]];
+        volume += static_cast<double>(glm::dot(a, glm::cross(b, c)));
+    }
+    std::sort(edges.begin(), edges.end());
+    if (std::adjacent_find(edges.begin(), edges.end()) != edges.end()) return false;
+    for (const auto& [a, b] : edges)
+        if (a == b || !std::binary_search(edges.begin(), edges.end(), std::make_pair(b, a))) return false;
+    return volume > 0;
+}
+
+}  // namespace
+
 void MeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
     const size_t n = mesh.positions.size();
     std::vector<Vec3> computed;
@@ -85,6 +120,10 @@ void MeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
         gpu.submeshes[s] = {static_cast<GLsizei>(indexScratch_.size()), static_cast<GLsizei>(list.size())};
         indexScratch_.insert(indexScratch_.end(), list.begin(), list.end());
     }
+
+    bool whole = true;
+    for (size_t s = 0; s < mesh.submeshes.size(); ++s) whole = whole && gpu.submeshes[s].count == static_cast<GLsizei>(mesh.submeshes[s].size());
+    gpu.closed = whole && ClosedFacingOut(mesh.positions, indexScratch_);
 
     if (!gpu.vao) {
         glGenVertexArrays(1, &gpu.vao);

@@ -27,6 +27,7 @@ struct GpuMesh {
     GLuint ebo = 0;
     std::vector<Range> submeshes;
     Bounds bounds;  // of the positions, in the mesh's own frame
+    bool closed = false;  // a closed surface wound to face out: its back faces never show
     uint64_t version = 0;
     std::weak_ptr<const Mesh> owner;
 };

@@ -75,20 +75,37 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // Nothing is culled: meshes cut open by the chisel show their insides rather than holes.
+    // Only closed meshes lose their back faces: one cut open shows its inside rather than a hole.
     glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_BLEND);
 
     Gather(scene, view);
 
     SetupMeshProgram(view, light);
+    // Which way round a face that looks out of its mesh is wound on screen: a mirroring transform (the
+    // camera's left-handed projection is one, a model's negative scale another) turns it.
+    const bool viewMirrors = glm::determinant(glm::mat3(view.viewProjection)) > 0;
+    bool culling = false;
+    GLenum front = GL_CCW;
     for (const Drawn& d : drawn_) {
+        if (d.gpu->closed != culling) {
+            culling = d.gpu->closed;
+            culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        }
+        const bool modelMirrors = glm::determinant(glm::mat3(d.renderer->node().localToWorld())) < 0;
+        if (const GLenum f = viewMirrors != modelMirrors ? GL_CW : GL_CCW; culling && f != front) {
+            front = f;
+            glFrontFace(f);
+        }
         SetModel(*d.renderer);
         glBindVertexArray(d.gpu->vao);
         for (size_t s = 0; s < d.gpu->submeshes.size(); ++s)
             if (!IsSeeThrough(MaterialOf(*d.renderer, s))) DrawSubmesh(*d.renderer, *d.gpu, s);
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

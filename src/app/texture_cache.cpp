@@ -1,6 +1,8 @@
 #include "app/texture_cache.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -15,6 +17,41 @@ GLuint SolidTexture(uint32_t rgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     return id;
+}
+
+// The next level of a mipmap chain: each texel the mean of the (up to) 2 x 2 it covers. Made here rather
+// than by glGenerateMipmap: a software driver compiles a blit shader for that, which costs the first
+// frame more than the arithmetic.
+void HalveRgba(const uint8_t* from, int width, int height, std::vector<uint8_t>& to, int& outWidth, int& outHeight) {
+    outWidth = std::max(1, width / 2);
+    outHeight = std::max(1, height / 2);
+    to.resize(static_cast<size_t>(outWidth) * static_cast<size_t>(outHeight) * 4);
+    for (int y = 0; y < outHeight; ++y) {
+        const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        for (int x = 0; x < outWidth; ++x) {
+            const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            for (int c = 0; c < 4; ++c) {
+                const auto at = [&](int px, int py) {
+                    return static_cast<unsigned>(from[(static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4 + static_cast<size_t>(c)]);
+                };
+                to[(static_cast<size_t>(y) * static_cast<size_t>(outWidth) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)] =
+                    static_cast<uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+            }
+        }
+    }
+}
+
+// Every level below the first, uploaded into the bound texture.
+void UploadMipmaps(const Texture& texture) {
+    std::vector<uint8_t> level[2];
+    const uint8_t* from = texture.pixels.data();
+    int width = texture.width, height = texture.height;
+    for (int n = 1; width > 1 || height > 1; ++n) {
+        std::vector<uint8_t>& to = level[n % 2];
+        HalveRgba(from, width, height, to, width, height);
+        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, to.data());
+        from = to.data();
+    }
 }
 
 }  // namespace
@@ -75,7 +112,7 @@ void TextureCache::Upload(const Texture& texture, Entry& entry, PixelRect rect) 
     // Pictures that never change get mipmaps; a texture that keeps changing (paint, a photo being retaken)
     // would pay for them on every upload, so it is sampled plainly instead.
     if (++entry.uploads == 1) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        UploadMipmaps(texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -15,12 +17,17 @@
 namespace chiselry {
 namespace {
 
-constexpr size_t kMaxFileBytes = size_t{64} << 20;
+// Every file of one model together, buffers counted each time they are handed over.
+constexpr size_t kModelBudget = size_t{64} << 20;
+// The JSON part: parsing it takes many times its size in memory.
+constexpr size_t kMaxJsonBytes = size_t{8} << 20;
 
 // ------------------------------------------------------------------ file access: beside the glTF file only
 
 struct FileGuard {
     std::filesystem::path dir;  // canonical
+    size_t budget = 0;          // bytes still to be handed over
+    std::map<std::string, std::string> read;  // each file is read from disk once
 };
 
 bool Inside(const std::string& path, const FileGuard& guard) {
@@ -40,17 +47,74 @@ bool FileThere(const std::string& path, void*) {
 std::string GuardedExpand(const std::string& path, void*) { return path; }  // no ~ or $VAR expansion
 
 bool GuardedRead(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
-    if (!Inside(path, *static_cast<FileGuard*>(user))) {
+    FileGuard& guard = *static_cast<FileGuard*>(user);
+    if (!Inside(path, guard)) {
         if (err) *err += "'" + path + "' lies outside the model's folder\n";
         return false;
     }
     try {
-        const std::string bytes = ReadTextFile(path, kMaxFileBytes);
-        out->assign(bytes.begin(), bytes.end());
+        std::error_code ec;
+        const std::string key = std::filesystem::weakly_canonical(path, ec).string();
+        auto it = guard.read.find(key);
+        if (it == guard.read.end()) {
+            const auto size = std::filesystem::file_size(path, ec);
+            if (ec) throw AssetError(path + ": cannot be opened");
+            if (size > guard.budget) throw AssetError(path + ": " + std::to_string(size) + " bytes exceed what is left of the model's budget of " + std::to_string(kModelBudget) + " bytes");
+            it = guard.read.emplace(key, ReadTextFile(path, guard.budget)).first;
+        }
+        if (it->second.size() > guard.budget)
+            throw AssetError(path + ": read again, it exceeds what is left of the model's budget of " + std::to_string(kModelBudget) + " bytes");
+        guard.budget -= it->second.size();
+        out->assign(it->second.begin(), it->second.end());
         return true;
     } catch (const AssetError& e) {
         if (err) *err += std::string(e.what()) + "\n";
         return false;
+    }
+}
+
+// The JSON part of a .glb; empty when the container is malformed (tinygltf then says how).
+std::string_view GlbJson(const std::string& bytes) {
+    const auto word = [&](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    if (bytes.size() < 20 || bytes.compare(0, 4, "glTF") != 0 || word(16) != 0x4E4F534Au) return {};
+    const size_t length = word(12);
+    if (length > bytes.size() - 20) return {};
+    return std::string_view(bytes).substr(20, length);
+}
+
+// What the file declares, checked before anything is read on its word: the buffers' sizes against the
+// budget, and their files inside the folder.
+void CheckDeclarations(std::string_view jsonText, const std::string& label, const FileGuard& guard) {
+    if (jsonText.size() > kMaxJsonBytes)
+        throw AssetError(label + ": its JSON is larger than " + std::to_string(kMaxJsonBytes) + " bytes");
+    const nlohmann::json doc = ParseJson(std::string(jsonText), label);
+    const auto buffers = doc.is_object() ? doc.find("buffers") : doc.end();
+    if (!doc.is_object() || buffers == doc.end() || !buffers->is_array()) return;
+    size_t total = 0;
+    for (size_t i = 0; i < buffers->size(); ++i) {
+        const nlohmann::json& b = (*buffers)[i];
+        const std::string field = "buffers[" + std::to_string(i) + "]";
+        if (!b.is_object()) JsonFields::Refuse(label, field, "a buffer object", b);
+        const auto length = b.find("byteLength");
+        if (length != b.end()) {
+            if (!length->is_number_unsigned() && !length->is_number_integer()) JsonFields::Refuse(label, field + ".byteLength", "a whole number of bytes", *length);
+            const auto n = length->get<int64_t>();
+            if (n < 0) JsonFields::Refuse(label, field + ".byteLength", "a whole number of bytes", *length);
+            total += static_cast<size_t>(std::min<int64_t>(n, static_cast<int64_t>(kModelBudget) + 1));
+            if (total > guard.budget)
+                throw AssetError(label + ": field '" + field + ".byteLength': the buffers declare more than the model's budget of " +
+                                 std::to_string(kModelBudget) + " bytes");
+        }
+        const auto uri = b.find("uri");
+        if (uri != b.end() && uri->is_string()) {
+            const std::string u = uri->get<std::string>();
+            if (!u.starts_with("data:") && !Inside((guard.dir / u).string(), guard))
+                throw AssetError(label + ": field '" + field + ".uri': '" + u + "' lies outside the model's folder");
+        }
     }
 }
 
@@ -395,11 +459,12 @@ LoadResult<GltfScene> LoadGltfScene(const std::filesystem::path& file) {
     try {
         const std::string ext = file.extension().string();
         if (ext != ".gltf" && ext != ".glb") throw AssetError(label + ": expected a .gltf or .glb file");
-        const std::string bytes = ReadTextFile(label, kMaxFileBytes);
+        const std::string bytes = ReadTextFile(label, ext == ".glb" ? kModelBudget : kMaxJsonBytes);
         std::error_code ec;
         const std::filesystem::path dir = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec).parent_path(), ec);
         if (ec) throw AssetError(label + ": its folder cannot be resolved");
-        FileGuard guard{dir};
+        FileGuard guard{dir, kModelBudget - bytes.size(), {}};
+        CheckDeclarations(ext == ".glb" ? GlbJson(bytes) : std::string_view(bytes), label, guard);
 
         tinygltf::TinyGLTF loader;
         loader.SetFsCallbacks({FileThere, GuardedExpand, GuardedRead, RefuseWrite, &guard});

@@ -34,7 +34,28 @@ std::string ReadTextFile(const std::string& file, size_t maxBytes) {
     return text;
 }
 
+void RefuseDeepNesting(std::string_view text, const std::string& file, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth)
+                throw AssetError(file + ": nested more than " + std::to_string(maxDepth) + " levels deep (at byte " +
+                                 std::to_string(i) + ")");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
 nlohmann::json ParseJson(const std::string& text, const std::string& file) {
+    RefuseDeepNesting(text, file);
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {

@@ -26,6 +26,11 @@ public:
 
 // The whole file as text; refuses a missing, unreadable or oversized file.
 [[nodiscard]] std::string ReadTextFile(const std::string& file, size_t maxBytes);
+// Designer files nest a few levels; anything deeper is refused before recursive code (the parser of a
+// library, a message's dump) could run out of stack on it.
+inline constexpr int kMaxJsonDepth = 64;
+// Refuses text whose arrays and objects nest deeper than `maxDepth`, naming the file, the depth and where.
+void RefuseDeepNesting(std::string_view text, const std::string& file, int maxDepth = kMaxJsonDepth);
 // Parses JSON text; the message says where the text went wrong.
 [[nodiscard]] nlohmann::json ParseJson(const std::string& text, const std::string& file);
 // A JSON value as a message shows it: one short line.

@@ -80,11 +80,6 @@ Routine::~Routine() {
     if (handle_) handle_.destroy();
 }
 
-void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
-    auto& p = h.promise();
-    p.scheduler->WaitUntil(p.slot, h, static_cast<double>(seconds));
-}
-
 RoutineWaker ParkedRoutine::Park(Routine::Handle h) {
     auto& p = h.promise();
     scheduler = p.scheduler;
@@ -102,11 +97,6 @@ bool WaitUntilTime::await_suspend(Routine::Handle h) const noexcept {
     if (wait <= RoutineScheduler::kDueTolerance) return false;
     p.scheduler->WaitUntil(p.slot, h, wait);
     return true;
-}
-
-void NextFrame::await_suspend(Routine::Handle h) const noexcept {
-    auto& p = h.promise();
-    p.scheduler->WaitUntil(p.slot, h, 0.0);
 }
 
 }  // namespace chiselry

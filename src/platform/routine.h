@@ -88,11 +88,12 @@ private:
 };
 
 // Waits a number of seconds of game time; 0 (or less) means the next frame.
+// Both are defined inline at the end of routine_scheduler.h: they run on every wait.
 struct WaitSeconds {
     float seconds;
     explicit WaitSeconds(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept;
+    inline void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
@@ -108,7 +109,7 @@ struct WaitUntilTime {
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept;
+    inline void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
@@ -140,3 +141,6 @@ struct RoutineHandle {
 };
 
 }  // namespace chiselry
+
+// The scheduler needs only what is declared above; the inline waits above need the scheduler.
+#include "platform/routine_scheduler.h"

@@ -11,6 +11,25 @@ RoutineScheduler::~RoutineScheduler() {
         if (slots_[i].inUse) slots_[i].root.destroy();
 }
 
+inline void RoutineScheduler::Resume(uint32_t index) {
+    {
+        Slot& s = slots_[index];
+        s.running = true;
+        s.leaf.resume();
+    }
+    // The step may have started routines, so the slot vector may have moved.
+    Slot& s = slots_[index];
+    s.running = false;
+    if (s.waitPending && !s.stopRequested) {
+        s.waitPending = false;
+        // Waits that begin during ResumeDue queue up behind every older one, so the list stays in the order
+        // the waits began.
+        (resuming_ ? later_ : waiting_).push_back({index, s.generation});
+    } else if (s.stopRequested || s.root.done()) {
+        Finish(index);
+    }
+}
+
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     CHISELRY_ASSERT(routine.valid(), "StartRoutine: the routine was moved from or already started");
     uint32_t index;
@@ -34,25 +53,6 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     const RoutineHandle handle{index, s.generation};
     Resume(index);
     return handle;
-}
-
-void RoutineScheduler::Resume(uint32_t index) {
-    {
-        Slot& s = slots_[index];
-        s.running = true;
-        s.leaf.resume();
-    }
-    // The step may have started routines, so the slot vector may have moved.
-    Slot& s = slots_[index];
-    s.running = false;
-    if (s.stopRequested || s.root.done()) {
-        Finish(index);
-    } else if (s.waitPending) {
-        s.waitPending = false;
-        // Waits that begin during ResumeDue queue up behind every older one, so the list stays in the order
-        // the waits began.
-        (resuming_ ? later_ : waiting_).push_back({index, s.generation});
-    }
 }
 
 void RoutineScheduler::Finish(uint32_t index) {

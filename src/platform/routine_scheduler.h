@@ -79,7 +79,7 @@ private:
         uint32_t generation;
     };
 
-    void Resume(uint32_t index);
+    [[gnu::always_inline]] inline void Resume(uint32_t index);
     void Finish(uint32_t index);  // destroys the frame and frees the slot
     void RequestStop(uint32_t index);
 
@@ -93,5 +93,15 @@ private:
     uint64_t frame_ = 0;
     int liveCount_ = 0;
 };
+
+inline void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.scheduler->WaitUntil(p.slot, h, static_cast<double>(seconds));
+}
+
+inline void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.scheduler->WaitUntil(p.slot, h, 0.0);
+}
 
 }  // namespace chiselry

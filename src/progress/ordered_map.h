@@ -13,6 +13,10 @@ class OrderedMap {
 public:
     using Entry = std::pair<K, V>;
 
+    OrderedMap() = default;
+    // Entries in their order; the keys must be distinct.
+    explicit OrderedMap(std::vector<Entry> entries) : entries_(std::move(entries)) {}
+
     // A new key goes at the end; a known key keeps its place and takes the new value.
     void Set(const K& key, V value) {
         if (V* held = Find(key)) {

@@ -1,5 +1,7 @@
 #include "progress/stored_collections.h"
 
+#include <unordered_map>
+
 #include "platform/log.h"
 #include "platform/store/preference_store.h"
 #include "progress/value_text.h"
@@ -90,7 +92,11 @@ void StoredDictionary<V>::Load(std::optional<int32_t>) {
     const std::string text = store().GetString(storeKey);
     data = std::make_shared<Map>();
     if (text.empty()) return;
+    // Built beside an index, so a long text loads in linear time.
+    std::vector<typename Map::Entry> entries;
+    std::unordered_map<int32_t, std::size_t> where;
     int skipped = 0;
+    int repeated = 0;
     for (std::string_view piece : SplitAtAny(text, sep)) {
         const auto parts = SplitAtAny(piece, sep2);  // parts after the second are ignored
         const auto key = ParseInt(parts[0]);
@@ -99,10 +105,18 @@ void StoredDictionary<V>::Load(std::optional<int32_t>) {
             ++skipped;
             continue;
         }
-        if (data->Contains(*key)) {
-            Log::Warning("Stored value " + storeKey + ": key " + IntToText(*key) + " occurs more than once; the last one counts");
+        const auto [at, added] = where.try_emplace(*key, entries.size());
+        if (added) {
+            entries.emplace_back(*key, *value);
+        } else {
+            entries[at->second].second = *value;
+            ++repeated;
         }
-        data->Set(*key, *value);
+    }
+    *data = Map(std::move(entries));
+    if (repeated > 0) {
+        Log::Warning("Stored value " + storeKey + ": keys occur more than once (" + std::to_string(repeated) +
+                     " repeats); the last value of each counts");
     }
     WarnSkipped(storeKey, skipped);
 }

@@ -1,6 +1,7 @@
 #include "progress/value_text.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 
 namespace chiselry {
@@ -30,11 +31,32 @@ std::string IntToText(int32_t value) { return std::to_string(value); }
 std::string FloatToText(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    // The shortest digits that read back to the very same float, laid out as the general format with
+    // at least seven digits of room lays them out.
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7).ptr;
-    std::string out(text, end);
-    for (char& c : out) {
-        if (c == 'e') c = 'E';
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    const std::string_view scientific(text, static_cast<std::size_t>(end - text));
+    const std::size_t e = scientific.find('e');
+    const bool negative = scientific.front() == '-';
+    std::string digits;
+    for (char c : scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
+        if (c != '.') digits += c;
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1), scientific.data() + scientific.size(), exponent);
+    const int count = static_cast<int>(digits.size());
+    std::string out = negative ? "-" : "";
+    if (exponent < -4 || exponent >= std::max(7, count)) {
+        out += digits.substr(0, 1);
+        if (count > 1) out += "." + digits.substr(1);
+        out += "E";
+        out += scientific.substr(e + 1);
+    } else if (exponent < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else {
+        const auto whole = static_cast<std::size_t>(exponent + 1);
+        out += digits.substr(0, whole);
+        if (digits.size() < whole) out += std::string(whole - digits.size(), '0');
+        if (digits.size() > whole) out += "." + digits.substr(whole);
     }
     return out;
 }

@@ -12,9 +12,10 @@ namespace chiselry {
 
 // Decimal, a leading '-' when negative; no plus sign, leading zeros or group separators.
 [[nodiscard]] std::string IntToText(int32_t value);
-// General format with 7 significant digits, trailing zeros dropped; exponent form (capital E, a sign
-// and at least two digits) below 1E-04 or from 1E+07: 0.5, 0.1, 2.5, 1E-05, 1.234568E+07.
-// Infinity, -Infinity and NaN by name.
+// General format with the fewest significant digits that read back to the same float; exponent form
+// (capital E, a sign and at least two digits) below 1E-04, or from 1E+07 when the digits end before the
+// decimal point: 0.5, 0.1, 2.5, 1E-05, 1234567, 16777216, 1E+07. Infinity, -Infinity and NaN by name. Earlier versions
+// wrote 7 digits; both read with ParseFloat.
 [[nodiscard]] std::string FloatToText(float value);
 
 // A decimal 32-bit integer; white space around it and one leading sign allowed. Nothing when the text

@@ -53,14 +53,19 @@ Routine UICanvas::ShowCanvasRoutine() {
     if (elements_)
         for (const Ref<UIElement>& element : *elements_)
             if (element && (!element->hideOnStart || element->bringInOnIn)) StartRoutine(element->AnimateIn());
-    for (const Ref<UICanvas>& related : relatedScreens) {
-        if (!related || related->visible) continue;
-        if (!related->masterCanvas) {
-            Log::Error("Master Canvas is not specified! Cannot show canvas: " + related->CanvasName());
+    showingRelated_ = true;
+    // A copy: a related screen's show may change this canvas (even destroy it) before the loop ends.
+    const std::vector<Ref<UICanvas>> related = relatedScreens;
+    for (const Ref<UICanvas>& other : related) {
+        if (!other || other->visible) continue;
+        if (!other->masterCanvas) {
+            Log::Error("Master Canvas is not specified! Cannot show canvas: " + other->CanvasName());
             continue;
         }
-        related->masterCanvas->Show(related->CanvasName());
+        other->masterCanvas->Show(other->CanvasName());
     }
+    if (!self) co_return;
+    showingRelated_ = false;
     while (!CheckAllElementsReachedDesiredState(UIElement::State::Idle)) {
         co_await NextFrame();
         if (!self) co_return;

@@ -52,6 +52,8 @@ public:
 
     // True when never validated or when every (living) element is in desiredState.
     [[nodiscard]] bool CheckAllElementsReachedDesiredState(UIElement::State desiredState) const;
+    // True while the show routine asks for its related screens: showing this canvas then is a cycle.
+    [[nodiscard]] bool isShowingRelatedScreens() const { return showingRelated_; }
     // Moves the canvas, its rest position and its related screens vertically.
     void Shift(float yval, float time, bool immediate);
 
@@ -62,6 +64,7 @@ private:
     std::string canvasName_ = "Blank Canvas";
     std::optional<std::vector<Ref<UIElement>>> elements_;
     bool shifting_ = false;  // catches related screens that lead back here
+    bool showingRelated_ = false;
 };
 
 }  // namespace chiselry

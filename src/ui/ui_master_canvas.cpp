@@ -34,6 +34,12 @@ void UIMasterCanvas::Hide(UICanvas& canvas) { StartRoutine(HideCanvasRoutine(&ca
 
 Routine UIMasterCanvas::ShowCanvasRoutine(Ref<UICanvas> canvas) {
     if (!canvas) co_return;
+    // Related screens that lead back here, by name or through one another: showing it again would
+    // start the same show once more, without end.
+    if (canvas->isShowingRelatedScreens()) {
+        Log::Error("Related screens lead back to canvas " + canvas->CanvasName() + "; not showing it again");
+        co_return;
+    }
     switch (canvas->showMode) {
         case ShowCanvasMode::Additive:
         case ShowCanvasMode::AlwaysVisible:

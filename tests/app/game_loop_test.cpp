@@ -64,7 +64,7 @@ TEST(GameLoopTest, TheBotPlaysTheFirstLevelHeadlessToItsSaleAndPayment) {
     settings.dataDir = dir.path;
     settings.assetsDir = CHISELRY_ASSETS_DIR;
     settings.screenshot = dir.path / "last-frame.png";
-    settings.drawEvery = 4;  // the view a quarter of the time keeps the test short; photos are always drawn
+    // No --draw-every: headless, only the photo and the screenshot are drawn, and both are real pictures.
 
     GlRenderer& renderer = TestRenderer();
     if (renderer.softwareRasteriser()) renderer.samples = 1;  // as the executable starts on one

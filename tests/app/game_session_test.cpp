@@ -32,7 +32,9 @@ TEST(GameSessionTest, TheWorkshopFrameShowsThePieceWhereItStands) {
     std::string error;
     GlRenderer& renderer = TestRenderer();
     if (renderer.softwareRasteriser()) renderer.samples = 1;
-    const std::unique_ptr<Game> game = Game::Create(Headless(dir.path), &renderer, error);
+    GameSettings settings = Headless(dir.path);
+    settings.drawEvery = 1;
+    const std::unique_ptr<Game> game = Game::Create(settings, &renderer, error);
     ASSERT_TRUE(game) << error;
     for (int i = 0; i < 150; ++i) ASSERT_TRUE(game->Step(1 / 60.0f));
 

@@ -41,5 +41,24 @@ TEST(MeshCacheTest, NewMeshAtAFreedMeshsAddressIsNotMistakenForIt) {
     EXPECT_EQ(cache.Get(reused)->submeshes[0].count, 3);
 }
 
+// Only a closed surface facing out may lose its back faces: the cube, also with its faces over two
+// submeshes; not one cut open, nor one turned inside out.
+TEST(MeshCacheTest, KnowsAClosedMeshThatFacesOut) {
+    apptest::TestRenderer();
+    MeshCache cache;
+    const MeshRef cube = apptest::MakeCube();
+    const auto split = std::make_shared<Mesh>(*cube);
+    split->submeshes = {{split->submeshes[0].begin(), split->submeshes[0].begin() + 18},
+                        {split->submeshes[0].begin() + 18, split->submeshes[0].end()}};
+    const auto open = std::make_shared<Mesh>(*cube);
+    open->submeshes[0].resize(30);
+    const auto inside = std::make_shared<Mesh>(*cube);
+    for (size_t t = 0; t < inside->submeshes[0].size(); t += 3) std::swap(inside->submeshes[0][t + 1], inside->submeshes[0][t + 2]);
+    EXPECT_TRUE(cache.Get(cube)->closed);
+    EXPECT_TRUE(cache.Get(split)->closed);
+    EXPECT_FALSE(cache.Get(open)->closed);
+    EXPECT_FALSE(cache.Get(inside)->closed);
+}
+
 }  // namespace
 }  // namespace chiselry

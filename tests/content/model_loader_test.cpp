@@ -129,7 +129,24 @@ std::vector<Fault> Faults() {
          "template.json: field 'trunks[0].destRot': no node 'views/rot9' in "},
         {"MissingField", [](ModelFixture& f) { f.templ.erase("woodBlock"); }, "field 'woodBlock': missing; expected a node path"},
         {"UnknownField", [](ModelFixture& f) { Set(f.templ, P("/auctionTim"), 20); }, "field 'auctionTim': unknown field"},
-        {"GltfNotParsed", [](ModelFixture& f) { f.gltfText = "{ \"asset\": "; }, "toy.gltf: not a readable glTF file"},
+        {"GltfNotParsed", [](ModelFixture& f) { f.gltfText = "{ \"asset\": "; }, "toy.gltf: not valid JSON: parse error at line 1"},
+        // Deep enough to overflow the stack of any recursive reader, yet well under the size limits.
+        {"TemplateNestedTooDeep",
+         [](ModelFixture& f) { f.templateText = "{\"modelName\": " + std::string(65000, '[') + std::string(65000, ']') + "}"; },
+         "template.json: nested more than 64 levels deep (at byte 77)"},
+        {"GltfExtrasNestedTooDeep",
+         [](ModelFixture& f) {
+             const std::string text = f.gltf.dump();
+             f.gltfText = "{\"extras\": " + std::string(14500, '{') + std::string(14500, '}') + ", " + text.substr(1);
+         },
+         "toy.gltf: nested more than 64 levels deep"},
+        {"AbsoluteBufferPath", [](ModelFixture& f) { Set(f.gltf, P("/buffers/0/uri"), "/etc/hostname"); },
+         "field 'buffers[0].uri': '/etc/hostname' lies outside the model's folder"},
+        {"BuffersOverTheBudget",
+         [](ModelFixture& f) {
+             for (int i = 0; i < 40; ++i) f.gltf["buffers"].push_back({{"uri", "toy.bin"}, {"byteLength", 60'000'000}});
+         },
+         "field 'buffers[2].byteLength': the buffers declare more than the model's budget of 67108864 bytes"},
         {"GltfWithoutVersion", [](ModelFixture& f) { f.gltf.erase("asset"); }, "toy.gltf: not a readable glTF file"},
         {"GltfBufferTooShort", [](ModelFixture& f) { f.bin.resize(100); }, "toy.gltf: not a readable glTF file"},
         {"AccessorPastItsView", [](ModelFixture& f) { Set(f.gltf, P("/accessors/0/count"), 9); },

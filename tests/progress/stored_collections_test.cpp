@@ -154,6 +154,29 @@ TEST_F(StoredCollectionsTest, MapTextThatCannotBeReadLoadsWhatCan) {
     EXPECT_EQ(reloadFloats("floats"), (FloatPairs{{1, 0.5f}, {3, 1e-05f}}));
 }
 
+// A long text with every key repeated loads its distinct keys in first-seen order, and says so once.
+TEST_F(StoredCollectionsTest, RepeatedMapKeysAreReportedOncePerLoad) {
+    std::string text;
+    for (int round = 0; round < 3; ++round)
+        for (int key = 0; key < 20000; ++key) text += (text.empty() ? "" : "|") + std::to_string(key) + ":" + std::to_string(round);
+    store.SetString("map", text);
+    log.Clear();
+    const Pairs loaded = reloadInts("map");
+    ASSERT_EQ(loaded.size(), 20000u);
+    EXPECT_EQ(loaded.front(), (std::pair<int32_t, int32_t>{0, 2}));
+    EXPECT_EQ(loaded.back(), (std::pair<int32_t, int32_t>{19999, 2}));
+    EXPECT_EQ(log.entries.size(), 1u);
+    EXPECT_TRUE(log.Contains("Stored value map: keys occur more than once (40000 repeats); the last value of each counts"));
+}
+
+// Floats that seven digits would change come back exactly.
+TEST_F(StoredCollectionsTest, FloatMapsKeepEveryFloat) {
+    const FloatPairs pairs{{1, 16777216.0f}, {2, 0.1f}, {3, 1.0f / 3.0f}, {4, -3.4028235e38f}, {5, 1e-45f}};
+    auto& map = node.Add<StoredFloatDictionary>("floats");
+    ASSERT_TRUE(map.SetValue(MapOf<FloatMap>(pairs)));
+    EXPECT_EQ(reloadFloats("floats"), pairs);
+}
+
 TEST_F(StoredCollectionsTest, AnythingButTheKindsCollectionIsRefused) {
     auto& list = node.Add<StoredIntList>("list");
     auto& ints = node.Add<StoredIntDictionary>("ints");

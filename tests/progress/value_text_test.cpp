@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace chiselry {
@@ -13,7 +15,7 @@ struct FloatCase {
     const char* text;
 };
 
-TEST(ValueTextTest, FloatsAreWrittenInTheGeneralFormatWithSevenDigits) {
+TEST(ValueTextTest, FloatsAreWrittenInTheGeneralFormatWithTheFewestDigitsThatReadBack) {
     const FloatCase cases[] = {
         {0.5f, "0.5"},
         {0.1f, "0.1"},
@@ -21,17 +23,18 @@ TEST(ValueTextTest, FloatsAreWrittenInTheGeneralFormatWithSevenDigits) {
         {-2.5f, "-2.5"},
         {0.0f, "0"},
         {100.0f, "100"},
-        {1.0f / 3.0f, "0.3333333"},
+        {1.0f / 3.0f, "0.33333334"},
         {123.456f, "123.456"},
         {0.0001f, "0.0001"},   // the smallest magnitude still written plainly
         {0.00001f, "1E-05"},
         {1234567.0f, "1234567"},
         {9999999.0f, "9999999"},
-        {12345678.0f, "1.234568E+07"},
+        {12345678.0f, "12345678"},
+        {16777216.0f, "16777216"},  // seven digits would read back as 16777220
+        {123456790.0f, "1.2345679E+08"},
         {10000000.0f, "1E+07"},
-        {9999999.5f, "1E+07"},  // rounding to 7 digits carries into the exponent
-        {std::numeric_limits<float>::max(), "3.402823E+38"},
-        {std::numeric_limits<float>::denorm_min(), "1.401298E-45"},
+        {std::numeric_limits<float>::max(), "3.4028235E+38"},
+        {std::numeric_limits<float>::denorm_min(), "1E-45"},
         {std::numeric_limits<float>::infinity(), "Infinity"},
         {-std::numeric_limits<float>::infinity(), "-Infinity"},
         {std::numeric_limits<float>::quiet_NaN(), "NaN"},
@@ -39,11 +42,14 @@ TEST(ValueTextTest, FloatsAreWrittenInTheGeneralFormatWithSevenDigits) {
     for (const auto& c : cases) EXPECT_EQ(FloatToText(c.value), c.text) << "expected " << c.text;
 }
 
-TEST(ValueTextTest, FloatTextReadsBackToTheSameSevenDigits) {
-    for (float value : {0.5f, -0.1f, 1e-05f, 12345678.0f, 3.0f, 1e30f, -7.25e-20f}) {
+// Every float bit pattern in a stride across the whole range, both signs: the text is the float.
+TEST(ValueTextTest, FloatTextReadsBackToTheSameFloat) {
+    for (uint64_t bits = 0; bits <= 0xffffffffu; bits += 65521) {
+        const float value = std::bit_cast<float>(static_cast<uint32_t>(bits));
+        if (std::isnan(value)) continue;
         const auto back = ParseFloat(FloatToText(value));
         ASSERT_TRUE(back.has_value()) << FloatToText(value);
-        EXPECT_EQ(FloatToText(*back), FloatToText(value));
+        EXPECT_EQ(std::bit_cast<uint32_t>(*back), std::bit_cast<uint32_t>(value)) << FloatToText(value);
     }
     EXPECT_TRUE(std::isnan(ParseFloat("NaN").value_or(0)));
     EXPECT_EQ(ParseFloat("-Infinity"), -std::numeric_limits<float>::infinity());
@@ -78,6 +84,13 @@ TEST(ValueTextTest, IntegersAllowSpaceAroundAndOneSign) {
         {"x", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseInt(c.text), c.number) << "\"" << c.text << "\"";
+}
+
+// Texts that earlier versions wrote, with seven digits, still read.
+TEST(ValueTextTest, SevenDigitFloatTextStillReads) {
+    EXPECT_EQ(ParseFloat("1.677722E+07"), 16777220.0f);
+    EXPECT_EQ(ParseFloat("0.3333333"), 0.3333333f);
+    EXPECT_EQ(ParseFloat("3.402823E+38"), 3.402823e38f);
 }
 
 TEST(ValueTextTest, FloatsAreReadWithADotOnly) {

@@ -189,6 +189,42 @@ TEST_F(UICanvasTest, ShiftStopsAtRelatedScreensThatLeadBack) {
     EXPECT_EQ(ui.errors(), 1);
 }
 
+struct ShowCycle {
+    const char* name;
+    Mode first;
+    Mode second;
+    bool sameName;  // the related screen bears the first canvas's name, so showing it finds the first
+};
+
+class RelatedShowCycleTest : public ::testing::TestWithParam<ShowCycle> {};
+
+// Related screens that lead back are refused with an error instead of showing each other without end.
+TEST_P(RelatedShowCycleTest, IsRefusedWithAnError) {
+    const ShowCycle& cycle = GetParam();
+    uitest::UIScene ui;
+    ui.AddMaster();
+    UICanvas& a = ui.AddCanvas("A", cycle.first);
+    UICanvas& b = ui.AddCanvas(cycle.sameName ? "A" : "B", cycle.second);
+    a.relatedScreens = {&b};
+    b.relatedScreens = {&a};
+    ui.Start();
+    a.Show();
+    ui.Seconds(0.5f);
+    EXPECT_EQ(ui.errors(), 1);
+    EXPECT_TRUE(a.isVisible() || b.isVisible());
+    a.Hide();
+    b.Hide();
+    ui.Seconds(0.5f);
+    EXPECT_FALSE(a.isVisible() || b.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycles, RelatedShowCycleTest,
+                         ::testing::Values(ShowCycle{"OwnNameAdditive", Mode::Additive, Mode::Additive, true},
+                                           ShowCycle{"OwnNameSingleSync", Mode::SingleSync, Mode::SingleSync, true},
+                                           ShowCycle{"TwoSingleSync", Mode::SingleSync, Mode::SingleSync, false},
+                                           ShowCycle{"TwoSingleAsync", Mode::SingleAsync, Mode::SingleAsync, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(UICanvasTest, ScheduledHideWaitsItsTime) {
     UICanvas& a = ui.AddCanvas("A", Mode::Additive);
     ui.Start();

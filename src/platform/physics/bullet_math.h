@@ -21,6 +21,8 @@ inline constexpr int kAllGroups = -1;
 // Tags in btCollisionObject::getUserIndex, saying what getUserPointer points at.
 inline constexpr int kColliderTag = 1;
 inline constexpr int kBodyTag = 2;
+// In btCollisionObject::getUserIndex2: rays do not see this object's shape; they see the ray index's.
+inline constexpr int kRaysElsewhere = 1;
 
 // A node on physics layer n collides in group bit n.
 inline int LayerGroup(int layer) {

@@ -2,6 +2,7 @@
 
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/ray_index.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene.h"
 
@@ -25,15 +26,23 @@ void Collider::OnDisable() {
     world_ = nullptr;
 }
 
-void Collider::Sync() {
-    const uint64_t version = node().poseVersion();
-    const bool moved = version != poseVersion_;
-    if (IsStale() || LayerGroup(node().layer) != group_ || (moved && SafeScale(node().lossyScale()) != scale_)) {
+void Collider::Sync(bool forContacts) {
+    if (IsStale() || LayerGroup(node().layer) != group_) {
         Relink();
         return;
     }
-    if (!moved) return;
+    if (rayHandle_ >= 0) {
+        world_->rays().Follow(rayHandle_);
+        if (!forContacts) return;  // the rays see the index's shape alone
+    }
+    const uint64_t version = node().poseVersion();
+    if (version == poseVersion_) return;
     poseVersion_ = version;
+    if (const Vec3 scale = SafeScale(node().lossyScale()); scale != scale_) {
+        scale_ = scale;
+        ApplyScale(scale);
+        if (body_) body_->Rescale();
+    }
     if (inWorld_) {
         object_->setWorldTransform(ShapePose(node(), shapeCenter()));
         world_->dynamics().updateSingleAabb(object_.get());
@@ -52,7 +61,11 @@ void Collider::Relink() {
 
 void Collider::Unlink() {
     if (inWorld_) {
+        world_->WakeBodiesTouching(*object_);  // whatever rested on it falls
         world_->dynamics().removeCollisionObject(object_.get());
+        world_->rays().Remove(rayHandle_);
+        world_->CountRayTarget(rayTargetGroup_, -1);
+        rayTargetGroup_ = 0;
         inWorld_ = false;
     }
     if (body_) body_->Unlink();
@@ -70,6 +83,15 @@ void Collider::Link() {
     world_->dynamics().addCollisionObject(object_.get(), group_, world_->CollisionMask(node().layer));
     // We move static colliders ourselves (Sync), so Bullet need not refresh their boxes every step.
     object_->setActivationState(ISLAND_SLEEPING);
+    const RayShape ray = rayShape();
+    const bool indexed = ray.faces || ray.triangles;
+    object_->setUserIndex2(indexed ? kRaysElsewhere : 0);
+    if (indexed) {
+        world_->rays().Add(node(), *object_, ray.faces, ray.triangles, ray.box, group_, rayHandle_);
+    } else {
+        rayTargetGroup_ = group_;
+        world_->CountRayTarget(rayTargetGroup_, 1);
+    }
     inWorld_ = true;
 }
 

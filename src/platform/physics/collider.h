@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -38,14 +39,23 @@ protected:
     virtual void Rebuild() = 0;
     [[nodiscard]] virtual btCollisionShape* staticShape() = 0;  // nullptr: nothing to collide with
     [[nodiscard]] virtual btCollisionShape* bodyShape() = 0;    // convex, for a body; nullptr as above
-    virtual void ApplyScale(Vec3 scale) = 0;
+    virtual void ApplyScale(Vec3 scale) = 0;  // in place: Bullet keeps the shape
+    // What rays see instead of the static shape, in node-local units at scale 1: a convex solid's face
+    // planes, or else a triangle shape; and its box there. Neither: rays see the static shape.
+    struct RayShape {
+        const std::vector<Vec4>* faces = nullptr;
+        const btCollisionShape* triangles = nullptr;
+        Bounds box;
+    };
+    [[nodiscard]] virtual RayShape rayShape() const { return {}; }
     [[nodiscard]] virtual Vec3 shapeCenter() const { return Vec3(0); }  // node-local
     [[nodiscard]] Vec3 shapeScale() const { return scale_; }
 
 private:
     friend class PhysicsWorld;
     friend class RigidBody;
-    void Sync();    // follow the node; cheap when nothing changed
+    // Follow the node; cheap when nothing changed. For rays alone, a shape in the ray index is left to it.
+    void Sync(bool forContacts);
     void Relink();  // rebuild what is stale and put the shape back into the world, static or on the body
     void Unlink();
     void Link();
@@ -57,6 +67,8 @@ private:
     uint64_t poseVersion_ = 0;
     Vec3 scale_{1, 1, 1};
     RigidBody* body_ = nullptr;
+    int rayHandle_ = -1;    // in the world's ray index
+    int rayTargetGroup_ = 0;  // counted with the world as a ray target
 };
 
 }  // namespace chiselry

@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/physics/bullet_math.h"
+#include "platform/physics/convex_parts.h"
 
 namespace chiselry {
 using namespace physics;
@@ -15,12 +16,44 @@ using namespace physics;
 struct MeshCollider::Shapes {
     std::vector<Vec3> positions;
     std::vector<uint32_t> indices;
-    Vec3 size{0, 0, 0};  // of the vertices' box, unscaled
+    Bounds box;  // of the vertices, unscaled
+    std::vector<Vec4> faces;  // of a convex solid: what rays see then
     btTriangleIndexVertexArray triangles;
-    std::unique_ptr<btBvhTriangleMeshShape> bvh;
-    std::unique_ptr<btScaledBvhTriangleMeshShape> scaled;  // scale without rebuilding the tree
-    std::unique_ptr<btConvexHullShape> hull;               // built when a body first asks
+    std::unique_ptr<btBvhTriangleMeshShape> bvh;  // without faces; at scale 1: rays come in the mesh's own units
+    struct Part {
+        std::unique_ptr<btConvexHullShape> hull;
+        Vec3 size;  // unscaled
+    };
+    std::vector<Part> parts;
+    std::unique_ptr<btCompoundShape> compound;  // of the parts, when there is more than one
+    std::unique_ptr<btConvexHullShape> hull;    // built when a body first asks
 };
+
+namespace {
+
+// Chunks of the block have a few dozen; larger meshes keep to their triangles.
+constexpr size_t kMaxConvexTriangles = 1024;
+
+std::unique_ptr<btConvexHullShape> HullOf(const std::vector<Vec3>& points) {
+    auto hull = std::make_unique<btConvexHullShape>(&points[0].x, static_cast<int>(points.size()), sizeof(Vec3));
+    hull->optimizeConvexHull();
+    return hull;
+}
+
+// Bullet rounds hulls by a margin around their points: keep it thin, so what touches the hull touches the
+// surface that is drawn.
+btScalar HullMargin(Vec3 scaledSize) { return glm::min(0.01f, ConvexMargin(0.5f * scaledSize)); }
+
+Vec3 SizeOf(const std::vector<Vec3>& points) {
+    Vec3 lo = points[0], hi = points[0];
+    for (const Vec3& p : points) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return hi - lo;
+}
+
+}  // namespace
 
 MeshCollider::MeshCollider() = default;
 MeshCollider::~MeshCollider() = default;
@@ -65,31 +98,47 @@ void MeshCollider::Rebuild() {
             return;
         }
     if (shapes->indices.empty()) return;  // nothing to hit
-    shapes->size = mesh_->bounds().size();
+    shapes->box = mesh_->bounds();
 
-    btIndexedMesh part;
-    part.m_numTriangles = static_cast<int>(shapes->indices.size() / 3);
-    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(shapes->indices.data());
-    part.m_triangleIndexStride = 3 * sizeof(uint32_t);
-    part.m_numVertices = static_cast<int>(shapes->positions.size());
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(shapes->positions.data());
-    part.m_vertexStride = sizeof(Vec3);
-    part.m_indexType = PHY_INTEGER;
-    part.m_vertexType = PHY_FLOAT;
-    shapes->triangles.addIndexedMesh(part, PHY_INTEGER);
-    shapes->bvh = std::make_unique<btBvhTriangleMeshShape>(&shapes->triangles, true);
-    shapes->scaled = std::make_unique<btScaledBvhTriangleMeshShape>(shapes->bvh.get(), btVector3(1, 1, 1));
+    shapes->faces = physics::ConvexFaces(shapes->positions, shapes->indices, kMaxConvexTriangles);
+    if (shapes->faces.empty()) {  // rays need the triangles themselves
+        btIndexedMesh part;
+        part.m_numTriangles = static_cast<int>(shapes->indices.size() / 3);
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(shapes->indices.data());
+        part.m_triangleIndexStride = 3 * sizeof(uint32_t);
+        part.m_numVertices = static_cast<int>(shapes->positions.size());
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(shapes->positions.data());
+        part.m_vertexStride = sizeof(Vec3);
+        part.m_indexType = PHY_INTEGER;
+        part.m_vertexType = PHY_FLOAT;
+        shapes->triangles.addIndexedMesh(part, PHY_INTEGER);
+        shapes->bvh = std::make_unique<btBvhTriangleMeshShape>(&shapes->triangles, true);
+    }
+    for (const std::vector<Vec3>& piece : physics::MeshPieces(shapes->positions, shapes->indices))
+        shapes->parts.push_back({HullOf(piece), SizeOf(piece)});
+    if (shapes->parts.size() > 1) {
+        shapes->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(shapes->parts.size()));
+        for (const Shapes::Part& p : shapes->parts) shapes->compound->addChildShape(btTransform::getIdentity(), p.hull.get());
+    }
     shapes_ = std::move(shapes);
 }
 
-btCollisionShape* MeshCollider::staticShape() { return shapes_ ? shapes_->scaled.get() : nullptr; }
+btCollisionShape* MeshCollider::staticShape() {
+    if (!shapes_) return nullptr;
+    if (shapes_->compound) return shapes_->compound.get();
+    return shapes_->parts.front().hull.get();
+}
+
+Collider::RayShape MeshCollider::rayShape() const {
+    if (!shapes_) return {};
+    if (!shapes_->faces.empty()) return {&shapes_->faces, nullptr, shapes_->box};
+    return {nullptr, shapes_->bvh.get(), shapes_->box};
+}
 
 btCollisionShape* MeshCollider::bodyShape() {
     if (!shapes_) return nullptr;
     if (!shapes_->hull) {
-        const auto& points = shapes_->positions;
-        shapes_->hull = std::make_unique<btConvexHullShape>(&points[0].x, static_cast<int>(points.size()), sizeof(Vec3));
-        shapes_->hull->optimizeConvexHull();
+        shapes_->hull = HullOf(shapes_->positions);
         ApplyScale(shapeScale());
     }
     return shapes_->hull.get();
@@ -97,10 +146,16 @@ btCollisionShape* MeshCollider::bodyShape() {
 
 void MeshCollider::ApplyScale(Vec3 scale) {
     if (!shapes_) return;
-    shapes_->scaled->setLocalScaling(ToBt(scale));
+    // A compound scales its children itself (their shapes and where they sit).
+    if (shapes_->compound)
+        shapes_->compound->setLocalScaling(ToBt(scale));
+    else
+        shapes_->parts.front().hull->setLocalScaling(ToBt(scale));
+    for (Shapes::Part& part : shapes_->parts) part.hull->setMargin(HullMargin(part.size * scale));
+    if (shapes_->compound) shapes_->compound->recalculateLocalAabb();
     if (shapes_->hull) {
         shapes_->hull->setLocalScaling(ToBt(scale));
-        shapes_->hull->setMargin(ConvexMargin(0.5f * shapes_->size * scale));
+        shapes_->hull->setMargin(ConvexMargin(0.5f * shapes_->box.size() * scale));
     }
 }
 

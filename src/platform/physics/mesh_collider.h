@@ -1,7 +1,10 @@
 #pragma once
-// The triangles of the node's MeshRenderer mesh, as a BVH triangle shape: what aiming rays hit on carvable
-// elements. Rebuilt when the renderer's mesh (or its version) changes. A RigidBody on the node carries the
-// mesh's convex hull instead, since Bullet moves only convex shapes.
+// The node's MeshRenderer mesh as a collider. Rays see its exact surface (the face planes of a convex solid,
+// else the triangles); bodies touch convex parts of
+// it, one per separate piece of the mesh (a chunk of the block is one, a figure built of simple shapes has
+// one per shape), which is what contacts can afford. Rebuilt when the renderer's mesh (or its version)
+// changes. A RigidBody on the node carries the mesh's convex hull instead, since Bullet moves only convex
+// shapes.
 
 #include <memory>
 
@@ -24,6 +27,7 @@ protected:
     void Rebuild() override;
     [[nodiscard]] btCollisionShape* staticShape() override;
     [[nodiscard]] btCollisionShape* bodyShape() override;
+    [[nodiscard]] RayShape rayShape() const override;
     void ApplyScale(Vec3 scale) override;
 
 private:

@@ -5,6 +5,7 @@
 
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/ray_index.h"
 #include "platform/physics/rigid_body.h"
 
 namespace chiselry {
@@ -50,12 +51,14 @@ struct AllHitsCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
-// Rays pick their layers by their own mask alone; the layer collision matrix is about bodies.
+// Rays pick their layers by their own mask alone; the layer collision matrix is about bodies. Objects whose
+// rays go to the ray index are left to it.
 template <typename Base>
 struct LayerMaskRay final : Base {
     using Base::Base;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return (proxy->m_collisionFilterGroup & this->m_collisionFilterMask) != 0;
+        return (proxy->m_collisionFilterGroup & this->m_collisionFilterMask) != 0 &&
+               static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex2() != kRaysElsewhere;
     }
 };
 
@@ -76,13 +79,18 @@ struct PhysicsWorld::Bullet {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<RawHit> rawHits;  // RaycastAll's scratch, kept for its capacity
+    RayIndex rays;
+    std::vector<RawHit> rawHits;  // RaycastAll's scratch, kept for their capacity
+    std::vector<RayIndex::Hit> indexHits;
 };
 
 PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
     std::fill(std::begin(collisionMasks_), std::end(collisionMasks_), kAllLayers);
     bullet_->world.getPairCache()->setOverlapFilterCallback(&bullet_->filter);
     bullet_->world.setForceUpdateAllAabbs(false);  // static colliders are refreshed by Sync when they move
+    // A body at rest for half a second sleeps (see RigidBody for how slow is at rest): a floor of settled
+    // chips costs nothing until something touches them.
+    gDeactivationTime = kSecondsToSleep;
     bullet_->world.setGravity(ToBt(gravity_));
 }
 
@@ -91,6 +99,34 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::dynamics() { return bullet_->world; }
+
+RayIndex& PhysicsWorld::rays() { return bullet_->rays; }
+
+void PhysicsWorld::CountRayTarget(int group, int change) {
+    for (int n = 0; n < 32; ++n)
+        if (static_cast<uint32_t>(group) & (1u << static_cast<unsigned>(n))) {
+            rayTargets_[n] += change;
+            CHISELRY_ASSERT(rayTargets_[n] >= 0, "a ray target counted out twice");
+            if (rayTargets_[n] > 0)
+                rayTargetGroups_ |= 1u << static_cast<unsigned>(n);
+            else
+                rayTargetGroups_ &= ~(1u << static_cast<unsigned>(n));
+        }
+}
+
+void PhysicsWorld::WakeBodiesTouching(const btCollisionObject& object) {
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 room(0.05f, 0.05f, 0.05f);
+    lo -= room;
+    hi += room;
+    for (RigidBody* b : bodies_) {
+        if (!b->linked_ || b->body_->isActive()) continue;
+        btVector3 blo, bhi;
+        b->body_->getAabb(blo, bhi);
+        if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->body_->activate(true);
+    }
+}
 
 void PhysicsWorld::SetGravity(Vec3 gravity) {
     gravity_ = gravity;
@@ -132,12 +168,16 @@ int PhysicsWorld::CollisionMask(int layer) const {
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask) {
     const float length = RayLength(ray, maxDistance, layerMask);
     if (length <= 0) return std::nullopt;
-    Sync();
-    const btVector3 from = ToBt(ray.origin), to = ToBt(ray.GetPoint(length));
+    Sync(false);
+    const Vec3 end = ray.GetPoint(length);
+    const btVector3 from = ToBt(ray.origin), to = ToBt(end);
     LayerMaskRay<btCollisionWorld::ClosestRayResultCallback> closest(from, to);
     closest.m_collisionFilterGroup = kAllGroups;
     closest.m_collisionFilterMask = static_cast<int>(layerMask);
-    bullet_->world.rayTest(from, to, closest);
+    if (layerMask & rayTargetGroups_) bullet_->world.rayTest(from, to, closest);
+    RayIndex::Hit nearest{nullptr, closest.hasHit() ? closest.m_closestHitFraction : 1, Vec3(0)};
+    if (bullet_->rays.CastClosest(ray.origin, end, static_cast<int>(layerMask), nearest))
+        return MakeHit(*nearest.object, nearest.fraction, nearest.normal, ray, length);
     if (!closest.hasHit()) return std::nullopt;
     return MakeHit(*closest.m_collisionObject, closest.m_closestHitFraction, FromBt(closest.m_hitNormalWorld), ray, length);
 }
@@ -146,14 +186,19 @@ void PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerM
     hits.clear();
     const float length = RayLength(ray, maxDistance, layerMask);
     if (length <= 0) return;
-    Sync();
-    const btVector3 from = ToBt(ray.origin), to = ToBt(ray.GetPoint(length));
+    Sync(false);
+    const Vec3 end = ray.GetPoint(length);
+    const btVector3 from = ToBt(ray.origin), to = ToBt(end);
     std::vector<RawHit>& raw = bullet_->rawHits;
     raw.clear();
     LayerMaskRay<AllHitsCallback> all(raw);
     all.m_collisionFilterGroup = kAllGroups;
     all.m_collisionFilterMask = static_cast<int>(layerMask);
-    bullet_->world.rayTest(from, to, all);
+    if (layerMask & rayTargetGroups_) bullet_->world.rayTest(from, to, all);
+    std::vector<RayIndex::Hit>& indexed = bullet_->indexHits;
+    indexed.clear();
+    bullet_->rays.CastAll(ray.origin, end, static_cast<int>(layerMask), indexed);
+    for (const RayIndex::Hit& h : indexed) raw.push_back({h.object, h.fraction, h.normal});
     std::sort(raw.begin(), raw.end(), [](const RawHit& a, const RawHit& b) { return a.fraction < b.fraction; });
     for (const RawHit& h : raw) hits.push_back(MakeHit(*h.object, h.fraction, h.normal, ray, length));
 }
@@ -191,7 +236,7 @@ void PhysicsWorld::Step(float dt, float fixedDeltaTime) {
     }
     accumulator_ = std::max(0.0, std::fmod(accumulator_, static_cast<double>(fixedDeltaTime)));
     if (steps == 0 || bodies_.empty()) return;
-    Sync();
+    Sync(true);
     for (int i = 0; i < steps; ++i) {
         for (RigidBody* b : bodies_) b->ApplyPendingForce();
         bullet_->world.stepSimulation(fixedDeltaTime, 0);  // no substeps of its own: exactly one step
@@ -199,8 +244,8 @@ void PhysicsWorld::Step(float dt, float fixedDeltaTime) {
     for (RigidBody* b : bodies_) b->WriteBack();
 }
 
-void PhysicsWorld::Sync() {
-    for (Collider* c : colliders_) c->Sync();
+void PhysicsWorld::Sync(bool forContacts) {
+    for (Collider* c : colliders_) c->Sync(forContacts);
     for (RigidBody* b : bodies_) b->Sync();
 }
 

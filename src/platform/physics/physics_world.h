@@ -15,6 +15,10 @@
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
 
+namespace chiselry::physics {
+class RayIndex;
+}
+
 namespace chiselry {
 
 class Collider;
@@ -60,6 +64,8 @@ public:
     void Step(float dt, float fixedDeltaTime);
     static constexpr int kMaxSubSteps = 4;
 
+    static constexpr float kSecondsToSleep = 0.5f;
+
     // Rays are cut at this length, so an "infinite" maximum stays a number Bullet can work with.
     static constexpr float kMaxRayLength = 1e5f;
 
@@ -69,13 +75,18 @@ private:
     struct Bullet;
 
     [[nodiscard]] btDiscreteDynamicsWorld& dynamics();
+    [[nodiscard]] physics::RayIndex& rays();
+    void WakeBodiesTouching(const btCollisionObject& object);
+    // Bullet's own objects that rays see, by collision group: a cast into groups without any is left
+    // to the ray index alone.
+    void CountRayTarget(int group, int change);
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
     void AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body);
     [[nodiscard]] RigidBody* BodyOn(const Node& node) const;
     [[nodiscard]] static Collider* ColliderOn(const Node& node);
-    void Sync();
+    void Sync(bool forContacts);
     [[nodiscard]] int CollisionMask(int layer) const;  // the groups a layer's objects collide with
     [[nodiscard]] static RaycastHit MakeHit(const btCollisionObject& object, float fraction, Vec3 normal, const Ray& ray,
                                             float length);
@@ -83,6 +94,8 @@ private:
     std::unique_ptr<Bullet> bullet_;
     std::vector<Collider*> colliders_;  // registered: active and enabled
     std::vector<RigidBody*> bodies_;
+    int rayTargets_[32] = {};
+    uint32_t rayTargetGroups_ = 0;  // bit n: rayTargets_[n] > 0
     uint32_t collisionMasks_[32];  // bit m of entry n: layers n and m collide
     Vec3 gravity_{0, -9.81f, 0};
     double accumulator_ = 0;

@@ -45,6 +45,9 @@ void RigidBody::OnEnable() {
     body_->setUserIndex(kBodyTag);
     body_->setUserPointer(this);
     body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // ApplyGravity decides
+    // Slow enough to be at rest: below this for PhysicsWorld::kSecondsToSleep, a body moves no more than
+    // a few centimetres before it sleeps.
+    body_->setSleepingThresholds(0.15f, 0.5f);
     body_->setLinearVelocity(ToBt(velocity_));
     body_->setAngularVelocity(ToBt(angularVelocity_));
     world_->AddBody(*this);
@@ -71,12 +74,15 @@ void RigidBody::Link() {
     ApplyGravity();
     body_->activate(true);
     poseVersion_ = node().poseVersion();
+    rayTargetGroup_ = collides ? LayerGroup(node().layer) : 0;
+    world_->CountRayTarget(rayTargetGroup_, 1);
     linked_ = true;
 }
 
 void RigidBody::Unlink() {
     if (!linked_) return;
     world_->dynamics().removeRigidBody(body_.get());
+    world_->CountRayTarget(rayTargetGroup_, -1);
     linked_ = false;
 }
 
@@ -95,6 +101,13 @@ void RigidBody::Sync() {
     if (version == poseVersion_) return;
     poseVersion_ = version;
     body_->setCenterOfMassTransform(ShapePose(node(), shapeCenter()));
+    world_->dynamics().updateSingleAabb(body_.get());
+    body_->activate(true);
+}
+
+void RigidBody::Rescale() {
+    if (!linked_) return;
+    ApplyMass();
     world_->dynamics().updateSingleAabb(body_.get());
     body_->activate(true);
 }

@@ -45,6 +45,7 @@ private:
     void Link();    // into the Bullet world with the current shape, at the node's pose
     void Unlink();
     void Sync();    // before queries and steps: follow a node moved by hand, take mass and gravity
+    void Rescale();  // the collider's shape took a new scale in place
     void ApplyPendingForce();
     void WriteBack();
     void ApplyMass();
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<btBoxShape> fallbackShape_;
     Collider* collider_ = nullptr;
     bool linked_ = false;
+    int rayTargetGroup_ = 0;  // counted with the world as a ray target while linked
     uint64_t poseVersion_ = 0;
     float appliedMass_ = 1;
     bool appliedGravity_ = true;

@@ -63,8 +63,14 @@ constexpr float kSnap = 1e-5f;
 }  // namespace
 
 std::optional<SlicedMesh> MeshSlicer::Slice(const Mesh& mesh, const SlicePlane& plane, const UvRegion& capRegion) {
+    SlicedMesh out;
+    if (!Slice(mesh, plane, out, capRegion)) return std::nullopt;
+    return out;
+}
+
+bool MeshSlicer::Slice(const Mesh& mesh, const SlicePlane& plane, SlicedMesh& out, const UvRegion& capRegion) {
     const float length = glm::length(plane.normal);
-    if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+    if (!(length > 0) || !std::isfinite(length)) return false;
     normal_ = plane.normal / length;
     origin_ = plane.point;
     const Vec3 a = glm::abs(normal_);
@@ -87,18 +93,18 @@ std::optional<SlicedMesh> MeshSlicer::Slice(const Mesh& mesh, const SlicePlane& 
     zeros_.clear();
     collapsed_ = false;
     coplanar_ = false;
-    if (!Classify(mesh)) return std::nullopt;
+    if (!Classify(mesh)) return false;
 
-    StartPieces(mesh);
+    StartPieces(mesh, out);
     SplitTriangles(mesh);
-    if (pieces_[kAbove].mesh.triangleCount() == 0 || pieces_[kBelow].mesh.triangleCount() == 0) return std::nullopt;
+    if (out.above.triangleCount() == 0 || out.below.triangleCount() == 0) return false;
 
     FillVertices(mesh, kAbove);
     FillVertices(mesh, kBelow);
     Cap(capRegion);
     if (collapsed_ || coplanar_)
         for (Piece& piece : pieces_) RemoveFins(piece);
-    return SlicedMesh{std::move(pieces_[kAbove].mesh), std::move(pieces_[kBelow].mesh)};
+    return true;
 }
 
 // Distances of the source's vertices from the plane. False when nothing lies clear of it on one of the
@@ -183,19 +189,27 @@ uint32_t MeshSlicer::PlanePoint(Vec3 p, Vec3 a, Vec3 b) {
     return id;
 }
 
-// Fresh meshes for the pieces, the sides of the source's vertices (those on the plane get their point there),
+// The pieces' meshes emptied (their buffers kept), the sides of the source's vertices (those on the plane get their point there),
 // and where each goes: those on a piece's side, or on the plane, come first and in order; cut vertices
 // follow as they are made, then the cap's.
-void MeshSlicer::StartPieces(const Mesh& mesh) {
+void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
     const size_t count = mesh.positions.size();
     cutPosition_.clear();
     cutNormal_.clear();
     cutUv0_.clear();
     cutUv1_.clear();
+    pieces_[kAbove].mesh = &out.above;
+    pieces_[kBelow].mesh = &out.below;
     for (Piece& piece : pieces_) {
-        piece.mesh = Mesh{};
-        piece.mesh.name = mesh.name;
-        piece.mesh.submeshes.resize(mesh.submeshes.size() + 1);
+        Mesh& m = *piece.mesh;
+        m.name = mesh.name;
+        m.positions.clear();
+        m.normals.clear();
+        m.uv0.clear();
+        m.uv1.clear();
+        m.submeshes.resize(mesh.submeshes.size() + 1);
+        for (auto& submesh : m.submeshes) submesh.clear();
+        m.MarkDirty();
         piece.planeEdges.clear();
         piece.touching.clear();
         piece.kept.resize(count + 1);
@@ -244,7 +258,7 @@ void MeshSlicer::FillVertices(const Mesh& mesh, int p) {
         out.assign(Gather<T>{source.data(), kept}, Gather<T>{source.data(), kept + taken});
         out.insert(out.end(), cut.begin(), cut.end());
     };
-    Mesh& m = piece.mesh;
+    Mesh& m = *piece.mesh;
     fill(m.positions, mesh.positions, cutPosition_);
     if (hasNormals_) fill(m.normals, mesh.normals, cutNormal_);
     if (hasUv0_) fill(m.uv0, mesh.uv0, cutUv0_);
@@ -257,7 +271,7 @@ void MeshSlicer::FillVertices(const Mesh& mesh, int p) {
 }
 
 uint32_t MeshSlicer::AddVertex(Piece& piece, Vec3 position, Vec3 normal, Vec2 uv, uint32_t planePoint) {
-    Mesh& m = piece.mesh;
+    Mesh& m = *piece.mesh;
     m.positions.push_back(position);
     if (hasNormals_) m.normals.push_back(normal);
     if (hasUv0_) m.uv0.push_back(uv);
@@ -271,13 +285,17 @@ void MeshSlicer::SplitTriangles(const Mesh& mesh) {
         const std::vector<uint32_t>& indices = mesh.submeshes[s];
         submesh_ = uint32_t(s);
         for (Piece& piece : pieces_) {
-            // A source triangle leaves at most two on each side.
-            if (piece.indices.size() < 2 * indices.size()) piece.indices.resize(2 * indices.size());
-            piece.cursor = piece.indices.data();
-            piece.cursorEnd = piece.cursor + piece.indices.size();
+            // Written in place: a source triangle leaves at most two on each side.
+            std::vector<uint32_t>& out = piece.mesh->submeshes[s];
+            out.resize(2 * indices.size());
+            piece.cursor = out.data();
+            piece.cursorEnd = piece.cursor + out.size();
         }
         SplitSubmesh(mesh, indices);
-        for (Piece& piece : pieces_) piece.mesh.submeshes[s].assign(piece.indices.data(), piece.cursor);
+        for (Piece& piece : pieces_) {
+            std::vector<uint32_t>& out = piece.mesh->submeshes[s];
+            out.resize(static_cast<size_t>(piece.cursor - out.data()));
+        }
     }
 }
 
@@ -422,7 +440,7 @@ void MeshSlicer::Emit(int piece, uint32_t a, uint32_t b, uint32_t c) {
     if ((pa != kNoIndex && (pa == pb || pa == pc)) || (pb != kNoIndex && pb == pc)) return;
     Piece& p = pieces_[piece];
     CHISELRY_ASSERT(p.cursor + 3 <= p.cursorEnd, "MeshSlicer: more triangles than the room counted for them");
-    p.touching.push_back({submesh_, uint32_t(p.cursor - p.indices.data())});
+    p.touching.push_back({submesh_, uint32_t(p.cursor - p.mesh->submeshes[submesh_].data())});
     p.cursor[0] = remap_[a][piece];
     p.cursor[1] = remap_[b][piece];
     p.cursor[2] = remap_[c][piece];

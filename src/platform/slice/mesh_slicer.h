@@ -30,9 +30,14 @@ struct SlicedMesh {
     Mesh below;
 };
 
-// Holds scratch buffers, so keeping one slicer for many cuts allocates little beyond the pieces themselves.
+// Holds scratch buffers, so keeping one slicer for many cuts allocates little beyond the pieces themselves;
+// cutting into the same SlicedMesh again allocates nothing once its meshes have grown to their sizes.
 class MeshSlicer {
 public:
+    // As below, into `out`, whose meshes are overwritten (their buffers kept) and bumped in version.
+    // Whether the plane cut the mesh; when not, `out` holds nothing of use.
+    bool Slice(const Mesh& mesh, const SlicePlane& plane, SlicedMesh& out, const UvRegion& capRegion = {});
+
     // Both pieces keep the source's submeshes (same slots, possibly empty) and gain one more at the end: the
     // cap. Cap normals face out of each piece (-normal above, +normal below). Cut edges get interpolated
     // normals and uvs; cap vertices get their uv0 (and uv1, when the source has one) from a planar
@@ -45,11 +50,10 @@ public:
 private:
     // A piece being built. Its source vertices come first, in order; cut vertices follow, then the cap's.
     struct Piece {
-        Mesh mesh;                      // what is handed out
+        Mesh* mesh = nullptr;           // what is handed out: the caller's, written in place
         uint32_t taken = 0;             // vertices taken from the source
         std::vector<uint32_t> kept;     // which they are, in order
-        std::vector<uint32_t> indices;  // the current submesh, copied out when done
-        uint32_t* cursor = nullptr;     // where its next triangle goes
+        uint32_t* cursor = nullptr;     // where its next triangle goes, in the mesh's current submesh
         uint32_t* cursorEnd = nullptr;
         std::vector<uint32_t> planePoint;                     // per vertex of mesh: its plane point, or none
         std::vector<uint64_t> planeEdges;                     // directed edges between plane points (plane_edge.h)
@@ -86,7 +90,7 @@ private:
 
     // Cutting (mesh_slicer.cpp).
     bool Classify(const Mesh& mesh);
-    void StartPieces(const Mesh& mesh);
+    void StartPieces(const Mesh& mesh, SlicedMesh& out);
     uint32_t VertexPoint(Vec3 p, float snap);
     uint32_t PlanePoint(Vec3 p, Vec3 a, Vec3 b);
     void SplitTriangles(const Mesh& mesh);

@@ -22,7 +22,7 @@ constexpr int kAbove = 0, kBelow = 1;
 // faces on one edge. Such pairs touch the plane, and each pair's edges cancel among themselves, so
 // dropping both keeps the piece closed.
 void MeshSlicer::RemoveFins(Piece& piece) {
-    Mesh& m = piece.mesh;
+    Mesh& m = *piece.mesh;
     fins_.clear();
     // Only what this cut made can be a fin: the triangles it split or that touch the plane, and the cap.
     const auto cap = uint32_t(m.submeshes.size() - 1);
@@ -141,7 +141,7 @@ void MeshSlicer::AddCap(Piece& piece, bool above, bool reversed, const UvRegion&
                            region.min + t * (region.max - region.min), p);
         return vertex;
     };
-    std::vector<uint32_t>& cap = piece.mesh.submeshes.back();
+    std::vector<uint32_t>& cap = piece.mesh->submeshes.back();
     cap.reserve(capTriangles_.size());
     for (size_t i = 0; i < capTriangles_.size(); i += 3) {
         const uint32_t a = capTriangles_[i], b = capTriangles_[i + (reversed ? 2 : 1)],

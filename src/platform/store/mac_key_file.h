@@ -30,8 +30,10 @@ struct LoadedMacKey {
     bool created = false;  // a new key: rows signed with an earlier one will no longer verify
 };
 
-// Reads the key at `path`, or creates it (O_CREAT | O_EXCL, mode 0600) when there is none. A key file
-// that exists but cannot be used is set aside and replaced. Nothing when no key can be kept (logged).
+// Reads the key at `path`, or creates it (O_CREAT | O_EXCL, mode 0600) when there is none. A file that
+// is not a key (wrong size or kind) is set aside and replaced; one that exists but cannot be read
+// (permission, a fault that outlasts a few retries) is left alone. Nothing when no key can be used
+// (logged).
 [[nodiscard]] std::optional<LoadedMacKey> LoadOrCreateMacKey(const std::filesystem::path& path);
 
 }  // namespace chiselry

@@ -30,13 +30,14 @@ std::string MemoryPreferenceStore::GetString(std::string_view key, std::string_v
 
 bool MemoryPreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-void MemoryPreferenceStore::DeleteKey(std::string_view key) {
+bool MemoryPreferenceStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
     ++writeCount_;
+    return true;
 }
 
-void MemoryPreferenceStore::set(std::string_view key, Value value) {
+bool MemoryPreferenceStore::set(std::string_view key, Value value) {
     auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), std::move(value));
@@ -44,6 +45,7 @@ void MemoryPreferenceStore::set(std::string_view key, Value value) {
         it->second = std::move(value);
     }
     ++writeCount_;
+    return true;
 }
 
 }  // namespace chiselry

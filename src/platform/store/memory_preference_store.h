@@ -17,14 +17,17 @@ public:
     [[nodiscard]] int64_t GetLong(std::string_view key, int64_t defaultValue = 0) const override;
     [[nodiscard]] std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
 
-    void SetInt(std::string_view key, int32_t value) override { set(key, value); }
-    void SetFloat(std::string_view key, float value) override { set(key, value); }
-    void SetLong(std::string_view key, int64_t value) override { set(key, value); }
-    void SetString(std::string_view key, std::string_view value) override { set(key, std::string(value)); }
+    bool SetInt(std::string_view key, int32_t value) override { return set(key, value); }
+    bool SetFloat(std::string_view key, float value) override { return set(key, value); }
+    bool SetLong(std::string_view key, int64_t value) override { return set(key, value); }
+    bool SetString(std::string_view key, std::string_view value) override { return set(key, std::string(value)); }
 
     [[nodiscard]] bool HasKey(std::string_view key) const override;
-    void DeleteKey(std::string_view key) override;
-    void Save() override { ++saveCount_; }
+    bool DeleteKey(std::string_view key) override;
+    bool Save() override {
+        ++saveCount_;
+        return true;
+    }
 
     // Sets and deletes so far.
     [[nodiscard]] int writeCount() const { return writeCount_; }
@@ -33,7 +36,7 @@ public:
 private:
     using Value = std::variant<int32_t, float, int64_t, std::string>;
 
-    void set(std::string_view key, Value value);
+    bool set(std::string_view key, Value value);
     template <typename T>
     [[nodiscard]] const T* find(std::string_view key) const;
 

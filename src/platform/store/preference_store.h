@@ -18,17 +18,18 @@ public:
     [[nodiscard]] virtual int64_t GetLong(std::string_view key, int64_t defaultValue = 0) const = 0;
     [[nodiscard]] virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) const = 0;
 
-    // Each set is written through at once; see the implementation for how durable that is.
-    virtual void SetInt(std::string_view key, int32_t value) = 0;
-    virtual void SetFloat(std::string_view key, float value) = 0;
-    virtual void SetLong(std::string_view key, int64_t value) = 0;
-    virtual void SetString(std::string_view key, std::string_view value) = 0;
+    // Each set is written through at once and says whether it was written. The value reads back at
+    // once either way; one that could not be written stays pending and goes with the next set or Save.
+    virtual bool SetInt(std::string_view key, int32_t value) = 0;
+    virtual bool SetFloat(std::string_view key, float value) = 0;
+    virtual bool SetLong(std::string_view key, int64_t value) = 0;
+    virtual bool SetString(std::string_view key, std::string_view value) = 0;
 
     [[nodiscard]] virtual bool HasKey(std::string_view key) const = 0;
-    virtual void DeleteKey(std::string_view key) = 0;
+    virtual bool DeleteKey(std::string_view key) = 0;
 
-    // Makes every write so far durable.
-    virtual void Save() = 0;
+    // Makes every pending write durable; false when some could not be written (they stay pending).
+    virtual bool Save() = 0;
 };
 
 }  // namespace chiselry

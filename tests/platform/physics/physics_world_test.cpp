@@ -145,5 +145,45 @@ TEST_F(PhysicsWorldTest, DisabledInactiveAndDestroyedCollidersAreNotHit) {
     }
 }
 
+// Rays see a mesh's own surface: through the notch of an L-shaped element (one piece, so its contact shape
+// is the hull) the ray passes; a dented one (not convex) is still hit on its triangles.
+TEST_F(PhysicsWorldTest, RaysSeeTheTrianglesNotTheContactHull) {
+    auto mesh = std::make_shared<Mesh>(*BoxMesh({2, 1, 1}, {0, 0.5f, 0}));
+    // Lower the top's +x half: the corners at x = +1, y = 1 come down to y = 0.25.
+    for (Vec3& p : mesh->positions)
+        if (p.x > 0 && p.y > 0.9f) p.y = 0.25f;
+    Node& n = scene.CreateNode("wedge");
+    n.Add<MeshRenderer>().mesh = mesh;
+    n.Add<MeshCollider>();
+    EXPECT_TRUE(CastForward({-0.9f, 0.9f, -10}));
+    EXPECT_FALSE(CastForward({0.9f, 0.9f, -10})) << "above the lowered corner there is nothing";
+    const auto low = CastForward({0.9f, 0.2f, -10});
+    ASSERT_TRUE(low);
+    EXPECT_NEAR(low->point.z, -0.5f, 1e-4f);
+}
+
+// A parent turned, moved and stretched: the ray, carried into the parent's frame, finds the element's
+// faces where they are drawn, with the normal of the face it met.
+TEST_F(PhysicsWorldTest, RayHitsAndNormalsFollowAStretchedTurnedParent) {
+    Node& table = scene.CreateNode("table");
+    Node& element = Element("element", {1, 0, 0}, 10, &table);
+    table.SetLocalPosition({0, 0, 2});
+    table.SetLocalScale({2, 1, 1});
+    table.SetLocalEulerAngles({0, 90, 0});
+    const Bounds box = element.Get<MeshCollider>()->bounds();
+    const auto hit = CastForward({box.center().x, box.center().y, -10});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.z, box.min.z, 1e-4f);
+    EXPECT_NEAR(hit->normal.z, -1, 1e-4f);
+    const auto side = scene.physics().Raycast(Ray({-10, box.center().y, box.center().z}, kRight), 100, kAllLayers);
+    ASSERT_TRUE(side);
+    EXPECT_NEAR(side->point.x, box.min.x, 1e-4f);
+    EXPECT_NEAR(side->normal.x, -1, 1e-4f);
+    // Starting inside, the ray meets the face it leaves by.
+    const auto inside = CastForward(box.center());
+    ASSERT_TRUE(inside);
+    EXPECT_NEAR(inside->point.z, box.max.z, 1e-4f);
+}
+
 }  // namespace
 }  // namespace chiselry

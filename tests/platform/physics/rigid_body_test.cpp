@@ -220,5 +220,51 @@ TEST_F(RigidBodyTest, CollidesAgainWhenALayerIsNoLongerIgnored) {
     EXPECT_NEAR(chip.position().y, 1, 0.05f);
 }
 
+// A chip comes to rest on an element and sleeps; when the element is carved away, it falls to the floor
+// instead of hanging where the element was.
+TEST_F(RigidBodyTest, ARestingBodyFallsWhenWhatItLayOnIsRemoved) {
+    Node& floor = scene.CreateNode("floor");
+    floor.Add<BoxCollider>().size = {10, 1, 10};  // top at y = 0.5
+    Node& element = scene.CreateNode("element");
+    element.SetLocalPosition({0, 2, 0});
+    element.Add<MeshRenderer>().mesh = BoxMesh();  // top at y = 2.5
+    element.Add<MeshCollider>();
+    Node& chip = scene.CreateNode("chip");
+    chip.SetLocalPosition({0, 3.5f, 0});
+    chip.Add<BoxCollider>().size = Vec3(0.2f);
+    chip.Add<RigidBody>();
+    Run(3);
+    EXPECT_NEAR(chip.position().y, 2.6f, 0.05f);
+    scene.Destroy(element);
+    Run(2);
+    EXPECT_NEAR(chip.position().y, 0.6f, 0.05f);
+}
+
+// Two separate shapes in one mesh touch bodies as two convex parts: a chip dropped between them falls
+// through the gap to the floor, one dropped over either lands on it.
+TEST_F(RigidBodyTest, LandsOnEachPartOfAMeshBuiltOfSeparateShapes) {
+    Node& floor = scene.CreateNode("floor");
+    floor.Add<BoxCollider>().size = {10, 1, 10};  // top at y = 0.5
+    auto figure = std::make_shared<Mesh>(*BoxMesh({1, 1, 1}, {-1, 1, 0}));
+    const Mesh right = *BoxMesh({1, 1, 1}, {1, 1, 0});
+    for (uint32_t i : right.submeshes[0]) figure->submeshes[0].push_back(i + 8);
+    figure->positions.insert(figure->positions.end(), right.positions.begin(), right.positions.end());
+    Node& statue = scene.CreateNode("statue");
+    statue.Add<MeshRenderer>().mesh = figure;  // tops at y = 1.5
+    statue.Add<MeshCollider>();
+    std::vector<Node*> chips;
+    for (float x : {-1.0f, 0.0f, 1.0f}) {
+        Node& chip = scene.CreateNode("chip");
+        chip.SetLocalPosition({x, 3, 0});
+        chip.Add<BoxCollider>().size = Vec3(0.2f);
+        chip.Add<RigidBody>();
+        chips.push_back(&chip);
+    }
+    Run(3);
+    EXPECT_NEAR(chips[0]->position().y, 1.6f, 0.05f);
+    EXPECT_NEAR(chips[1]->position().y, 0.6f, 0.05f);
+    EXPECT_NEAR(chips[2]->position().y, 1.6f, 0.05f);
+}
+
 }  // namespace
 }  // namespace chiselry

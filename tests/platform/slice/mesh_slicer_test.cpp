@@ -296,6 +296,30 @@ TEST(SliceTest, CutEdgesCarryInterpolatedAttributes) {
     }
 }
 
+// Cutting into pieces that held an earlier cut (of another mesh, with more submeshes and attributes)
+// gives what a fresh cut gives: nothing of the earlier cut stays behind.
+TEST(SliceTest, ReusedPiecesHoldOnlyTheNewCut) {
+    MeshSlicer slicer;
+    SlicedMesh reused;
+    ASSERT_TRUE(slicer.Slice(UvSphere(), {{0, 0.3f, 0}, {0.2f, 1, 0}}, reused));
+    const uint64_t version = reused.above.version;
+    Mesh plain = Cube();
+    plain.normals.clear();
+    plain.uv1.clear();
+    const SlicePlane plane{{0, 0.2f, 0}, {0.1f, 1, 0}};
+    ASSERT_TRUE(slicer.Slice(plain, plane, reused));
+    const auto fresh = slicer.Slice(plain, plane);
+    ASSERT_TRUE(fresh.has_value());
+    for (const auto& [a, b] : {std::pair{&reused.above, &fresh->above}, std::pair{&reused.below, &fresh->below}}) {
+        EXPECT_EQ(a->positions, b->positions);
+        EXPECT_EQ(a->normals, b->normals);
+        EXPECT_EQ(a->uv0, b->uv0);
+        EXPECT_TRUE(a->uv1.empty());
+        EXPECT_EQ(a->submeshes, b->submeshes);
+    }
+    EXPECT_NE(reused.above.version, version) << "caches of the mesh see the change";
+}
+
 // Broken data never crashes a cut: a position that is not a number refuses the cut, and a triangle with an
 // index out of range is left out.
 TEST(SliceTest, BrokenDataIsRefusedOrLeftOut) {
