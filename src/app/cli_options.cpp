@@ -42,7 +42,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                    "Folder of the player's data (default: $XDG_DATA_HOME/chiselry, else ~/.local/share/chiselry)");
     cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG file when the run ends");
     cli.add_option("--draw-every", o.drawEvery,
-                   "Headless: also draw the view on one frame in N (default: only the photos and the screenshot)")
+                   "Headless: also draw the view on one frame in N (default: none; photos and the screenshot always)")
         ->check(kCount);
     cli.add_flag("--no-music", o.noMusic, "Start with the music off (the MUSIC button turns it on again)");
     cli.add_flag("--no-sound", o.noSound, "Start with the sound effects off (the SOUND button turns them on again)");

@@ -106,7 +106,7 @@ Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
     root.SetActive(false);
     w.root = &root;
 
-    AddPlayerVals(root.AddChild("PlayerValues"));
+    AddPlayerValues(root.AddChild("PlayerValues"));
     SoundEngine& sound = BuildSoundEngine(root, StandardSoundBanks(options.assetsDir));
     w.ui = BuildGameInterface(scene, &root);
     BuildSoundSwitches(*w.ui.root->Find("Counters"), sound);

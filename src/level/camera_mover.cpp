@@ -6,15 +6,15 @@
 
 namespace chiselry {
 
-void CameraMover::MoveTo(const Node& tr, float time, float del, Ease ease) {
+void CameraMover::MoveTo(const Node& viewpoint, float seconds, float delay, Ease ease) {
     Tweens& tweens = scene().tweens();
-    tweens.Move(node(), tr.position(), time).SetDelay(del).SetEase(ease);
-    tweens.Rotate(node(), tr.eulerAngles(), time).SetDelay(del).SetEase(ease);
+    tweens.Move(node(), viewpoint.position(), seconds).SetDelay(delay).SetEase(ease);
+    tweens.Rotate(node(), viewpoint.eulerAngles(), seconds).SetDelay(delay).SetEase(ease);
 }
 
-void CameraMover::SetOn(const Node& tr) {
-    node().SetPosition(tr.position());
-    node().SetRotation(tr.rotation());
+void CameraMover::SetOn(const Node& viewpoint) {
+    node().SetPosition(viewpoint.position());
+    node().SetRotation(viewpoint.rotation());
 }
 
 }  // namespace chiselry

@@ -11,11 +11,11 @@ class Node;
 
 class CameraMover final : public Component {
 public:
-    // Glides to tr's world position and world rotation (the short way) over `time` after `del` seconds.
+    // Glides to the viewpoint's world position and world rotation (the short way) over `seconds` after `delay`.
     // The tweens are not kept: a later move runs alongside this one, and earlier ones are not stopped.
-    void MoveTo(const Node& tr, float time, float del, Ease ease);
-    // Onto tr's world pose at once; running moves go on.
-    void SetOn(const Node& tr);
+    void MoveTo(const Node& viewpoint, float seconds, float delay, Ease ease);
+    // Onto the viewpoint's world pose at once; running moves go on.
+    void SetOn(const Node& viewpoint);
 };
 
 }  // namespace chiselry

@@ -28,32 +28,32 @@ void PlayerValues::LoadPrefs() {
     for (int t = 0; t < kValueTypeCount; ++t) value(static_cast<ValueType>(t)).Load();
 }
 
-int32_t PlayerValues::GetValue(ValueType t) const { return std::get<int32_t>(value(t).GetValue()); }
+int32_t PlayerValues::GetValue(ValueType type) const { return std::get<int32_t>(value(type).GetValue()); }
 
-void PlayerValues::SetValue(ValueType t, int32_t newValue, [[maybe_unused]] bool save) {
-    const bool stored = value(t).SetValue(newValue);
+void PlayerValues::SetValue(ValueType type, int32_t newValue, [[maybe_unused]] bool save) {
+    const bool stored = value(type).SetValue(newValue);
     CHISELRY_ASSERT(stored, "a StoredInt takes a 32-bit integer");
 }
 
-void PlayerValues::SaveValue(ValueType t) { value(t).Save(); }
+void PlayerValues::SaveValue(ValueType type) { value(type).Save(); }
 
-void PlayerValues::IncreaseValue(ValueType t, int32_t val) { SetValue(t, SaturatingAdd(GetValue(t), val), false); }
+void PlayerValues::IncreaseValue(ValueType type, int32_t amount) { SetValue(type, SaturatingAdd(GetValue(type), amount), false); }
 
 void PlayerValues::IncreaseTotalCoins(int32_t coins) { SetValue(ValueType::Coins, SaturatingAdd(GetTotalCoins(), coins), false); }
 
-void PlayerValues::DecreaseCoins(int32_t val) {
-    SetValue(ValueType::Coins, SaturatingAdd(GetTotalCoins(), -static_cast<int64_t>(val)), false);
+void PlayerValues::DecreaseCoins(int32_t amount) {
+    SetValue(ValueType::Coins, SaturatingAdd(GetTotalCoins(), -static_cast<int64_t>(amount)), false);
 }
 
-const std::string& PlayerValues::GetKey(ValueType t) const { return value(t).storeKey; }
+const std::string& PlayerValues::GetKey(ValueType type) const { return value(type).storeKey; }
 
-StoredInt& PlayerValues::value(ValueType t) const {
-    const auto index = static_cast<std::size_t>(t);
+StoredInt& PlayerValues::value(ValueType type) const {
+    const auto index = static_cast<std::size_t>(type);
     CHISELRY_ASSERT(index < values.size(), "ValueType out of range");
     return *values[index];  // a missing value is a mistake in the scene, caught by Ref
 }
 
-PlayerValues& AddPlayerVals(Node& node) {
+PlayerValues& AddPlayerValues(Node& node) {
     static constexpr const char* kKeys[kValueTypeCount] = {"coins", "diamonds", "likes", "level"};
     PlayerValues::Values values;
     for (int t = 0; t < kValueTypeCount; ++t) values[static_cast<std::size_t>(t)] = &node.Add<StoredInt>(kKeys[t]);

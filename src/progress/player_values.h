@@ -31,27 +31,27 @@ public:
     // Loads every value without a default, in ValueType order: 0 where the store has nothing.
     void LoadPrefs();
 
-    [[nodiscard]] int32_t GetValue(ValueType t) const;
+    [[nodiscard]] int32_t GetValue(ValueType type) const;
     // Written at once whatever `save` says (each set saves itself); kept for callers that pass it.
-    void SetValue(ValueType t, int32_t value, bool save);
-    void SaveValue(ValueType t);
-    void IncreaseValue(ValueType t, int32_t val);
+    void SetValue(ValueType type, int32_t value, bool save);
+    void SaveValue(ValueType type);
+    void IncreaseValue(ValueType type, int32_t amount);
 
     [[nodiscard]] int32_t GetTotalCoins() const { return GetValue(ValueType::Coins); }
     void IncreaseTotalCoins(int32_t coins);
     // No lower limit: the coins can go negative.
-    void DecreaseCoins(int32_t val);
+    void DecreaseCoins(int32_t amount);
 
 protected:
-    [[nodiscard]] const std::string& GetKey(ValueType t) const;
+    [[nodiscard]] const std::string& GetKey(ValueType type) const;
     void Awake() override;
 
 private:
-    [[nodiscard]] StoredInt& value(ValueType t) const;
+    [[nodiscard]] StoredInt& value(ValueType type) const;
 };
 
 // The standard registry on `node`: four StoredInts keyed "coins", "diamonds", "likes" and "level",
 // then the PlayerValues over them (which loads them at once if the node is active).
-PlayerValues& AddPlayerVals(Node& node);
+PlayerValues& AddPlayerValues(Node& node);
 
 }  // namespace chiselry

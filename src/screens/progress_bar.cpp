@@ -4,6 +4,6 @@
 
 namespace chiselry {
 
-void ProgressBar::SetValue(float val) { progressImg->fillAmount = val; }
+void ProgressBar::SetValue(float fraction) { progressImg->fillAmount = fraction; }
 
 }  // namespace chiselry

@@ -12,7 +12,7 @@ class ProgressBar : public Component {
 public:
     Ref<Image> progressImg;
 
-    void SetValue(float val);
+    void SetValue(float fraction);
 };
 
 }  // namespace chiselry

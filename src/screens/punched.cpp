@@ -14,11 +14,12 @@ void Punched::Punch(float factor, float seconds) {
     if (punching_) return;
     baseScale_ = node().localScale();
     punching_ = true;
-    StartRoutine(Pop(factor, seconds));
+    scene().tweens().PunchScale(node(), baseScale_ * factor, seconds, kVibrato, kElasticity).OnComplete([self = Ref<Punched>(this)] {
+        if (self) self->OnPunchEnded();
+    });
 }
 
-Routine Punched::Pop(float factor, float seconds) {
-    co_await scene().tweens().PunchScale(node(), baseScale_ * factor, seconds, kVibrato, kElasticity);
+void Punched::OnPunchEnded() {
     node().SetLocalScale(baseScale_);
     punching_ = false;
 }

@@ -3,7 +3,6 @@
 // queued, so a fast count never piles scale tweens onto an icon.
 
 #include "platform/component.h"
-#include "platform/routine.h"
 #include "platform/math.h"
 
 namespace chiselry {
@@ -11,12 +10,13 @@ namespace chiselry {
 class Punched : public Component {
 public:
     // Punches the scale by `factor` times the scale it has now, for `seconds`; then back to that scale.
+    // A tween, not a routine: the count that pops the icons goes on while the screen hides.
     void Punch(float factor, float seconds);
 
     [[nodiscard]] bool IsPunching() const { return punching_; }
 
 private:
-    [[nodiscard]] Routine Pop(float factor, float seconds);
+    void OnPunchEnded();
 
     bool punching_ = false;
     Vec3 baseScale_{1, 1, 1};

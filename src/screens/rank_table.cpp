@@ -44,7 +44,7 @@ void RankTable::Init(const std::vector<EnemyData>& dat) {
     int place = kFirstPlace;
     bool pending = hadYou;
     for (const EnemyData& entry : dat) {
-        Node& made = rowPrefab->Instantiate(scene(), &node());
+        Node& made = rowTemplate->Instantiate(scene(), &node());
         made.SetLocalPosition(Vec3(0));
         made.SetLocalRotation(kIdentity);
         made.SetLocalScale(Vec3(rowScale_));

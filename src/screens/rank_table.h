@@ -19,7 +19,7 @@ private:
     std::vector<Ref<RankRow>> rows_;
 
 public:
-    TemplateRef rowPrefab;      // a node with a RankRow and a RectTransform
+    TemplateRef rowTemplate;      // a node with a RankRow and a RectTransform
     Ref<RectTransform> firstPos;  // slot of the first row
     Ref<RectTransform> nextPos;   // slot of the second row, above the first
 

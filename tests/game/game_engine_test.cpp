@@ -43,7 +43,7 @@ struct Workshop {
         for (const auto& [key, value] : stored) store.SetInt(key, value);
         scene.SetPreferences(&store);
         scene.SetAnalytics(&analytics);
-        AddPlayerVals(scene.CreateNode("player"));
+        AddPlayerValues(scene.CreateNode("player"));
         const std::vector<SoundBankSetup> banks = {
             {ClipType::Music, {Clip("music")}, true, false},
             {ClipType::UiEffect, {Clip("click"), Clip("fanfare")}, false, false},

@@ -18,7 +18,7 @@ protected:
     struct Run {
         explicit Run(PreferenceStore& store) {
             scene.SetPreferences(&store);
-            vals = &AddPlayerVals(scene.CreateNode("player"));
+            vals = &AddPlayerValues(scene.CreateNode("player"));
         }
         Scene scene;
         PlayerValues* vals = nullptr;
@@ -130,7 +130,7 @@ TEST_F(PlayerValuesTest, AnInactiveRegistryLoadsWhenActivated) {
     scene.SetPreferences(&store);
     Node& node = scene.CreateNode("player");
     node.SetActive(false);
-    PlayerValues& vals = AddPlayerVals(node);
+    PlayerValues& vals = AddPlayerValues(node);
     EXPECT_EQ(scene.services().Find<PlayerValues>(), nullptr);
     node.SetActive(true);
     EXPECT_EQ(scene.services().Find<PlayerValues>(), &vals);

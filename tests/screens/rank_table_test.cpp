@@ -65,7 +65,7 @@ protected:
         tableNode.Add<RectTransform>();
         table = &tableNode.Add<RankTable>();
         rank->rankTable = table;
-        table->rowPrefab = std::make_shared<const Template>(RowTemplate());
+        table->rowTemplate = std::make_shared<const Template>(RowTemplate());
         table->firstPos = &Slot(screen, "firstPos", kFirst);
         table->nextPos = &Slot(screen, "nextPos", kFirst + kStep);
         ui.SetActive(true);
