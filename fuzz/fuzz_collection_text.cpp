@@ -30,13 +30,16 @@ struct Bench {
     }
 };
 
-// Equal entry by entry, floats by their bits (NaN is a value like any other here).
+// Equal entry by entry, floats by their bits; any NaN stands for any other (text keeps no NaN payload).
 template <typename Held>
 bool Same(const Held& a, const Held& b) {
     if constexpr (std::is_same_v<Held, FloatMap>) {
         if (a.size() != b.size()) return false;
-        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
-            if (x->first != y->first || std::bit_cast<uint32_t>(x->second) != std::bit_cast<uint32_t>(y->second)) return false;
+        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+            const bool bothNan = std::isnan(x->second) && std::isnan(y->second);
+            if (x->first != y->first || (!bothNan && std::bit_cast<uint32_t>(x->second) != std::bit_cast<uint32_t>(y->second)))
+                return false;
+        }
         return true;
     } else {
         return a == b;

@@ -6,7 +6,7 @@
 #include "content/model_loader.h"
 #include "fuzz_files.h"
 #include "platform/scene.h"
-#include "sculpting/sculpture_model.h"
+#include "level/sculpture_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace chiselry;
@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Scene scene;
-    model.value()->Instantiate(scene, {0, 0, 0}, kIdentity).InitModel();
+    model.value()->Instantiate(scene, {0, 0, 0}, kIdentity);
+    scene.RunFrame(1 / 60.0f);
     return 0;
 }
