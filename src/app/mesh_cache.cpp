@@ -60,13 +60,7 @@ namespace {
 // triangles that cross it in opposite directions, enclosing a positive volume: wound to face out.
 bool ClosedFacingOut(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices) {
     if (indices.empty()) return false;
-    std::vector<uint32_t> order(positions.size());
-    std::iota(order.begin(), order.end(), 0u);
-    const auto key = [&](uint32_t i) { return std::tie(positions[i].x, positions[i].y, positions[i].z); };
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
-    std::vector<uint32_t> weld(positions.size());
-    for (size_t k = 0; k < order.size(); ++k)
-        weld[order[k]] = k > 0 && positions[order[k]] == positions[order[k - 1]] ? weld[order[k - 1]] : order[k];
+    const std::vector<uint32_t> weld = WeldedCorners(positions);
     std::vector<std::pair<uint32_t, uint32_t>> edges;
     edges.reserve(indices.size());
     double volume = 0;

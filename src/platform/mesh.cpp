@@ -1,6 +1,9 @@
 #include "platform/mesh.h"
 
+#include <algorithm>
 #include <limits>
+#include <numeric>
+#include <tuple>
 
 #include "platform/node.h"
 
@@ -39,6 +42,17 @@ void Mesh::ComputeNormals(std::vector<Vec3>& out) const {
 void Mesh::RecalculateNormals() {
     ComputeNormals(normals);
     MarkDirty();
+}
+
+std::vector<uint32_t> WeldedCorners(const std::vector<Vec3>& positions) {
+    std::vector<uint32_t> order(positions.size());
+    std::iota(order.begin(), order.end(), 0u);
+    const auto key = [&](uint32_t i) { return std::tie(positions[i].x, positions[i].y, positions[i].z); };
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    std::vector<uint32_t> weld(positions.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        weld[order[k]] = k > 0 && positions[order[k]] == positions[order[k - 1]] ? weld[order[k - 1]] : order[k];
+    return weld;
 }
 
 Bounds MeshRenderer::worldBounds() const {

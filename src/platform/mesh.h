@@ -45,6 +45,10 @@ struct Mesh {
     void ComputeNormals(std::vector<Vec3>& out) const;
     void MarkDirty() { ++version; }
 };
+// One name per distinct position: each vertex maps to the first vertex of its position in position order,
+// so corners split for their normals or uvs count as one.
+[[nodiscard]] std::vector<uint32_t> WeldedCorners(const std::vector<Vec3>& positions);
+
 using MeshRef = std::shared_ptr<Mesh>;
 
 struct Material {

@@ -1,5 +1,7 @@
 #include "platform/physics/convex_parts.h"
 
+#include "platform/mesh.h"
+
 #include <algorithm>
 #include <numeric>
 #include <tuple>
@@ -10,18 +12,6 @@ namespace {
 uint32_t Root(std::vector<uint32_t>& parent, uint32_t i) {
     while (parent[i] != i) i = parent[i] = parent[parent[i]];
     return i;
-}
-
-// One name per distinct position: the first vertex of it in position order.
-std::vector<uint32_t> Weld(const std::vector<Vec3>& positions) {
-    std::vector<uint32_t> order(positions.size());
-    std::iota(order.begin(), order.end(), 0u);
-    const auto key = [&](uint32_t i) { return std::tie(positions[i].x, positions[i].y, positions[i].z); };
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
-    std::vector<uint32_t> weld(positions.size());
-    for (size_t k = 0; k < order.size(); ++k)
-        weld[order[k]] = k > 0 && positions[order[k]] == positions[order[k - 1]] ? weld[order[k - 1]] : order[k];
-    return weld;
 }
 
 // Every edge between welded corners borne by exactly two triangles (whichever way they are wound).
@@ -45,7 +35,7 @@ bool Closed(const std::vector<uint32_t>& weld, const std::vector<uint32_t>& indi
 std::vector<Vec4> ConvexFaces(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices, size_t maxTriangles) {
     const size_t whole = indices.size() - indices.size() % 3;
     if (whole == 0 || whole / 3 > maxTriangles) return {};
-    const std::vector<uint32_t> weld = Weld(positions);
+    const std::vector<uint32_t> weld = WeldedCorners(positions);
     if (!Closed(weld, indices, whole)) return {};
     Vec3 lo = positions[indices[0]], hi = lo, middle(0);
     for (size_t i = 0; i < whole; ++i) {
@@ -76,7 +66,7 @@ std::vector<Vec4> ConvexFaces(const std::vector<Vec3>& positions, const std::vec
 }
 
 std::vector<std::vector<Vec3>> MeshPieces(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices) {
-    const std::vector<uint32_t> weld = Weld(positions);
+    const std::vector<uint32_t> weld = WeldedCorners(positions);
 
     std::vector<uint32_t> parent(positions.size());
     std::iota(parent.begin(), parent.end(), 0u);
