@@ -40,16 +40,16 @@ void AuctionScreen::Update() {
 }
 
 void AuctionScreen::StartBidding() {
-    pool_.clear();
+    std::vector<Ref<PriceBubble>> pool;  // the living bubbles the round draws from
     for (const Ref<PriceBubble>& bubble : bubbles)
-        if (bubble) pool_.push_back(bubble);
-    if (pool_.size() < kAuctionBidders)
-        Log::Error("AuctionScreen on " + node().path() + " has " + std::to_string(pool_.size()) + " bubbles, fewer than " +
+        if (bubble) pool.push_back(bubble);
+    if (pool.size() < kAuctionBidders)
+        Log::Error("AuctionScreen on " + node().path() + " has " + std::to_string(pool.size()) + " bubbles, fewer than " +
                    std::to_string(kAuctionBidders) + " bidders need; the round has only those");
-    DrawAuctionRound(scene().random(), basePrice_, static_cast<int32_t>(pool_.size()), baseBubbleTime, round_);
+    DrawAuctionRound(scene().random(), basePrice_, static_cast<int32_t>(pool.size()), baseBubbleTime, round_);
     currentBubbles_.clear();
     for (const AuctionBid& bid : round_) {
-        const Ref<PriceBubble>& bubble = pool_[static_cast<size_t>(bid.bubble)];
+        const Ref<PriceBubble>& bubble = pool[static_cast<size_t>(bid.bubble)];
         bubble->Show(bid.price, bid.popSeconds);
         currentBubbles_.push_back(bubble);
         Log::Info("Scheduling pop");

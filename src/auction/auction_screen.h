@@ -48,7 +48,6 @@ private:
     [[nodiscard]] Routine PlayRound();
 
     std::vector<Ref<PriceBubble>> currentBubbles_;
-    std::vector<Ref<PriceBubble>> pool_;  // scratch: the living bubbles the round draws from
     std::vector<AuctionBid> round_;
     bool shouldPopPrices_ = false;  // the bidding starts once the screen is active
     int32_t basePrice_ = 0;

@@ -78,7 +78,6 @@ public:
 
     [[nodiscard]] std::string LevelLabel() const;
     [[nodiscard]] CustomGameplay& CurrentGameplay() const;
-    [[nodiscard]] GameplayType currentGameplayType() const { return currentGameplay_; }
 
 protected:
     void Awake() override;

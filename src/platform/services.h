@@ -21,9 +21,6 @@ public:
     void Provide(T& service, const Object& lifetime);
     template <class T>
     void Provide(T& service) { Provide<T>(service, service); }
-    // Nothing is found as a T any more, if `service` is the one provided.
-    template <class T>
-    void Withdraw(const T& service);
 
     template <class T>
     [[nodiscard]] T* Find() const;
@@ -56,12 +53,6 @@ void Services::Provide(T& service, const Object& lifetime) {
             return;
         }
     entries_.push_back({TypeKey<T>(), &service, lifetime.id()});
-}
-
-template <class T>
-void Services::Withdraw(const T& service) {
-    for (Entry& e : entries_)
-        if (e.type == TypeKey<T>() && e.service == &service) e.lifetime = {};
 }
 
 template <class T>

@@ -51,8 +51,9 @@ void SculptingGameplay::PrepareCarving() {
     currentSection_ = 0;
     focused_ = nullptr;
     chips_.clear();
-    piece.CarvableMeshes(meshes_);
-    for (MeshRenderer* renderer : meshes_) renderer->node().Add<SingleElement>().Init(piece);
+    std::vector<MeshRenderer*> meshes;
+    piece.CarvableMeshes(meshes);
+    for (MeshRenderer* renderer : meshes) renderer->node().Add<SingleElement>().Init(piece);
     // After the elements exist: a section lists its own by their component.
     for (const Ref<BlockSection>& section : piece.sections) {
         section->elements.clear();

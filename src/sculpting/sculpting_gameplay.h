@@ -21,7 +21,6 @@ class Camera;
 class CameraMover;
 class Chisel;
 class GUIController;
-class MeshRenderer;
 class Node;
 class SingleElement;
 class SmallPart;
@@ -79,7 +78,6 @@ private:
     Ref<SingleElement> focused_;
     std::vector<Ref<SmallPart>> chips_;   // every chip this model has thrown
     std::vector<RaycastHit> aimHits_;     // reused every frame
-    std::vector<MeshRenderer*> meshes_;   // scratch of PrepareCarving
 };
 
 }  // namespace chiselry

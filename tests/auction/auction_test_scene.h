@@ -17,6 +17,7 @@
 #include "platform/analytics.h"
 #include "platform/animator.h"
 #include "platform/image.h"
+#include "game/engine_scene.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/store/memory_preference_store.h"
@@ -80,21 +81,13 @@ struct AuctionScene {
     [[nodiscard]] UICanvas& auctionHint() const { return *workshop.ui.hints->gameplayHints[3]; }
     [[nodiscard]] WinScreen& win() const { return *workshop.ui.winScreen; }
     // Each sale reports the level complete; nothing else does while the auction runs.
-    [[nodiscard]] int sales() const {
-        int n = 0;
-        for (const auto& e : analytics.events) n += e.kind == RecordingAnalytics::Kind::LevelComplete;
-        return n;
-    }
+    [[nodiscard]] int sales() const { return gametest::CountEvents(analytics, RecordingAnalytics::Kind::LevelComplete); }
     [[nodiscard]] int countStartingWith(const std::string& prefix) const {
         int n = 0;
         for (const auto& e : log.entries) n += e.line.starts_with(prefix);
         return n;
     }
-    [[nodiscard]] int errors() const {
-        int n = 0;
-        for (const auto& e : log.entries) n += e.level == LogLevel::Error;
-        return n;
-    }
+    [[nodiscard]] int errors() const { return gametest::ErrorCount(log); }
 
     MemoryLogSink log;
     RecordingAnalytics analytics;

@@ -38,6 +38,12 @@ inline Camera& AddView(Scene& scene, GameEngine& engine) {
     return cam;
 }
 
+[[nodiscard]] inline int CountEvents(const RecordingAnalytics& analytics, RecordingAnalytics::Kind kind) {
+    int n = 0;
+    for (const auto& e : analytics.events) n += e.kind == kind;
+    return n;
+}
+
 [[nodiscard]] inline int ErrorCount(const MemoryLogSink& log) {
     int n = 0;
     for (const auto& e : log.entries) n += e.level == LogLevel::Error;

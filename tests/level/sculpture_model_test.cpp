@@ -8,6 +8,7 @@
 
 #include "level/block_section.h"
 #include "level/model_template.h"
+#include "game/engine_scene.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/scene.h"
@@ -31,11 +32,7 @@ struct ModelScene {
     void Seconds(float s) {
         for (int i = 0, n = static_cast<int>(s / kFrame + 0.5f); i < n; ++i) scene.RunFrame(kFrame);
     }
-    [[nodiscard]] int errors() const {
-        int n = 0;
-        for (const auto& e : log.entries) n += e.level == LogLevel::Error;
-        return n;
-    }
+    [[nodiscard]] int errors() const { return gametest::ErrorCount(log); }
     MemoryLogSink log;
     Scene scene;
     ModelTemplateRef modelTemplate;

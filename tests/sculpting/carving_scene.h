@@ -14,6 +14,7 @@
 #include "game/game_engine.h"
 #include "level/sculpture_model.h"
 #include "platform/analytics.h"
+#include "game/engine_scene.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/scene.h"
@@ -72,17 +73,9 @@ struct CarvingScene {
         return strikes;
     }
 
-    [[nodiscard]] int finishedCount() const {
-        int n = 0;
-        for (const auto& e : analytics.events) n += e.kind == RecordingAnalytics::Kind::LevelComplete;
-        return n;
-    }
+    [[nodiscard]] int finishedCount() const { return gametest::CountEvents(analytics, RecordingAnalytics::Kind::LevelComplete); }
     [[nodiscard]] bool finished() const { return finishedCount() > 0; }
-    [[nodiscard]] int errors() const {
-        int n = 0;
-        for (const auto& e : log.entries) n += e.level == LogLevel::Error;
-        return n;
-    }
+    [[nodiscard]] int errors() const { return gametest::ErrorCount(log); }
 
     // Chips in the order they were thrown.
     [[nodiscard]] std::vector<Node*> chips() const {
