@@ -131,7 +131,50 @@ void Box(const Shape& s, Mesh& m) {
         Triangle(m, s.color, base + box.submeshes[0][i], base + box.submeshes[0][i + 1], base + box.submeshes[0][i + 2]);
 }
 
+float SegmentDistance(Vec3 p, Vec3 a, Vec3 b) {
+    const Vec3 ab = b - a;
+    const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-12f), 0.0f, 1.0f);
+    return glm::length(p - (a + t * ab));
+}
+
+// The solid between two discs of radii ra at a and rb at b, with a straight side.
+float ConeDistance(Vec3 p, Vec3 a, Vec3 b, float ra, float rb) {
+    const float taper = rb - ra;
+    const float length2 = glm::dot(b - a, b - a);
+    const float along = glm::dot(p - a, b - a) / length2;  // 0 at a, 1 at b
+    const float x = std::sqrt(std::max(glm::dot(p - a, p - a) - along * along * length2, 0.0f));  // from the axis
+    const float capX = std::max(0.0f, x - (along < 0.5f ? ra : rb));
+    const float capY = std::abs(along - 0.5f) - 0.5f;
+    const float f = std::clamp((taper * (x - ra) + along * length2) / (taper * taper + length2), 0.0f, 1.0f);
+    const float sideX = x - ra - f * taper, sideY = along - f;
+    const float sign = sideX < 0 && capY < 0 ? -1.0f : 1.0f;
+    return sign * std::sqrt(std::min(capX * capX + capY * capY * length2, sideX * sideX + sideY * sideY * length2));
+}
+
 }  // namespace
+
+float SignedDistance(const Shape& s, Vec3 point) {
+    switch (s.kind) {
+        case Shape::Kind::Ellipsoid: {
+            const Vec3 p = glm::inverse(s.rotation) * (point - s.center);
+            const float k0 = glm::length(p / s.extent);
+            const float k1 = glm::length(p / (s.extent * s.extent));
+            if (k1 < 1e-9f) return -std::min({s.extent.x, s.extent.y, s.extent.z});
+            return k0 * (k0 - 1) / k1;
+        }
+        case Shape::Kind::Box: {
+            const Vec3 q = glm::abs(glm::inverse(s.rotation) * (point - s.center)) - s.extent;
+            return glm::length(glm::max(q, Vec3(0))) + std::min(std::max({q.x, q.y, q.z}), 0.0f);
+        }
+        case Shape::Kind::Capsule: {
+            float d = glm::length(point - s.points.front());
+            for (size_t i = 0; i + 1 < s.points.size(); ++i) d = std::min(d, SegmentDistance(point, s.points[i], s.points[i + 1]));
+            return d - s.radius;
+        }
+        case Shape::Kind::Cone: return ConeDistance(point, s.points[0], s.points[1], s.radius, s.tipRadius);
+    }
+    return 0;
+}
 
 void AppendShape(const Shape& shape, Mesh& mesh) {
     switch (shape.kind) {

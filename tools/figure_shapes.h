@@ -18,7 +18,8 @@ struct Shape {
     std::string name;
     int color = 0;  // index into the figure's colours, which is also the submesh
     std::string part;     // the painted part it belongs to; empty: the figure's own mesh
-    bool detail = false;  // in a part: drawn in its own colour on slot 0, never painted
+    bool detail = false;  // kept a shape of its own, not blended into the carved surface; in a part also
+                          // drawn in its own colour (slot 0, 2, ...), never painted
 
     Vec3 center{0, 0, 0};     // ellipsoid, box
     Vec3 extent{1, 1, 1};     // ellipsoid radii, box half sizes
@@ -30,5 +31,9 @@ struct Shape {
 
 // Appends the shape; `mesh` must have a submesh for shape.color.
 void AppendShape(const Shape& shape, Mesh& mesh);
+
+// Below 0 inside the shape, 0 on its surface, above 0 outside: the distance to the surface for capsules,
+// cones and boxes, close to it near the surface of an ellipsoid (never more than the true distance).
+[[nodiscard]] float SignedDistance(const Shape& shape, Vec3 point);
 
 }  // namespace chiselry::tools

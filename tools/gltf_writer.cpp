@@ -47,6 +47,8 @@ public:
         out.pbrMetallicRoughness.baseColorFactor = {Tidy(m->color.r), Tidy(m->color.g), Tidy(m->color.b), Tidy(m->color.a)};
         out.pbrMetallicRoughness.metallicFactor = 0;
         out.pbrMetallicRoughness.roughnessFactor = Tidy(1 - m->smoothness);
+        if (m->grain != Grain::None)
+            out.extras = tinygltf::Value(tinygltf::Value::Object{{"grain", tinygltf::Value(std::string(GrainName(m->grain)))}});
         model_.materials.push_back(out);
         return materials_[m.get()] = static_cast<int>(model_.materials.size() - 1);
     }

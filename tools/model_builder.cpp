@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "tools/block_chunks.h"
 #include "tools/figure_shapes.h"
+#include "tools/figure_surface.h"
 #include "tools/uv_charts.h"
 
 namespace chiselry::tools {
@@ -120,26 +121,36 @@ private:
         return static_cast<int>(s.meshes.size() - 1);
     }
 
-    // The figure's own mesh: the shapes of no part; none when every shape belongs to one.
+    // The figure's own mesh: the shapes of no part; none when every shape belongs to one. A statue's
+    // colours are tones of its wood or stone, drawn matt with the grain.
     int AddFigure() {
-        Mesh mesh;
-        mesh.name = "figure";
         std::vector<MaterialRef> materials;
-        for (const auto& c : d_.colors) materials.push_back(MakeMaterial(c.name, c.color, 0.45f));
-        mesh.submeshes.resize(materials.size());
-        Mesh whole = mesh;
-        bool own = false;
-        for (const Shape& shape : d_.figure) {
-            AppendShape(shape, whole);
-            if (!shape.part.empty()) continue;
-            AppendShape(shape, mesh);
-            own = true;
+        for (const auto& c : d_.colors) {
+            materials.push_back(MakeMaterial(c.name, c.color, d_.material == Grain::None ? 0.45f : 0.12f));
+            materials.back()->grain = d_.material;
         }
-        CheckInsideBlock(whole.bounds());
-        if (!own) return -1;
+        std::vector<Shape> own;
+        for (const Shape& shape : d_.figure)
+            if (shape.part.empty()) own.push_back(shape);
+        if (own.empty()) return -1;
+        Mesh mesh = Carve(own, static_cast<int>(materials.size()));
+        mesh.name = "figure";
+        CheckInsideBlock(mesh.bounds());
         LayOutUv1(mesh);
         CheckCharts(mesh, "figure");
         return AddMesh(std::move(mesh), std::move(materials));
+    }
+
+    // The shapes that are no detail as one smooth surface, cut into a piece a shape; the details as they are.
+    static Mesh Carve(const std::vector<Shape>& shapes, int submeshes) {
+        std::vector<Shape> body;
+        for (const Shape& shape : shapes)
+            if (!shape.detail) body.push_back(shape);
+        Mesh mesh = body.empty() ? Mesh{} : PiecesByShape(SmoothUnion(body), body, submeshes);
+        mesh.submeshes.resize(static_cast<size_t>(submeshes));
+        for (const Shape& shape : shapes)
+            if (shape.detail) AppendShape(shape, mesh);
+        return mesh;
     }
 
     void CheckCharts(const Mesh& mesh, const std::string& what) const {
@@ -156,14 +167,12 @@ private:
         for (const Shape& shape : d_.figure)
             if (!shape.part.empty() && std::find(names.begin(), names.end(), shape.part) == names.end()) names.push_back(shape.part);
         for (const std::string& name : names) {
-            Mesh mesh;
-            mesh.name = name;
             std::vector<int> detailColors;  // figure colour of slot 0, 2, 3, ...
             for (const Shape& shape : d_.figure)
                 if (shape.part == name && shape.detail && std::find(detailColors.begin(), detailColors.end(), shape.color) == detailColors.end())
                     detailColors.push_back(shape.color);
             bool wood = false;
-            mesh.submeshes.resize(std::max<size_t>(2, detailColors.size() + 1));
+            std::vector<Shape> shapes;
             for (Shape shape : d_.figure) {
                 if (shape.part != name) continue;
                 wood = wood || !shape.detail;
@@ -173,11 +182,14 @@ private:
                 } else {
                     shape.color = 1;
                 }
-                AppendShape(shape, mesh);
+                shapes.push_back(shape);
             }
             if (detailColors.empty() || !wood)
                 throw AssetError(d_.file + ": field 'figure': part '" + name +
                                  "' needs at least one detail shape (\"detail\": true) and one shape to paint");
+            Mesh mesh = Carve(shapes, static_cast<int>(std::max<size_t>(2, detailColors.size() + 1)));
+            mesh.name = name;
+            CheckInsideBlock(mesh.bounds());
             LayOutUv1(mesh);
             CheckCharts(mesh, "part '" + name + "'");
             std::vector<MaterialRef> materials;

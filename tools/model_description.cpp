@@ -1,5 +1,6 @@
 #include "tools/model_description.h"
 
+#include "content/gltf_scene.h"
 #include "content/json_fields.h"
 #include "content/model_settings_json.h"
 
@@ -26,7 +27,6 @@ Shape ReadShape(const JsonFields::Entry& e, const std::string& file, const std::
     if (const nlohmann::json* detail = f.Raw("detail")) {
         if (!detail->is_boolean()) JsonFields::Refuse(file, f.Name("detail"), "true or false", *detail);
         s.detail = detail->get<bool>();
-        if (s.detail && s.part.empty()) throw AssetError(file + ": field '" + f.Name("detail") + "': a detail belongs to a part; give it a \"part\"");
     }
     const std::string kind = f.String("shape", "ellipsoid, capsule, cone or box");
     if (kind == "ellipsoid") {
@@ -90,6 +90,12 @@ ModelDescription ReadModelDescription(const std::filesystem::path& dir) {
     d.bark = block.ColorValue("bark", d.bark);
     d.cut = block.ColorValue("cut", d.cut);
     block.Finish();
+
+    if (const std::optional<std::string> material = f.OptionalString("material", "wood or stone")) {
+        const std::optional<Grain> grain = GrainNamed(*material);
+        if (!grain) JsonFields::Refuse(file, "material", "wood or stone", *material);
+        d.material = *grain;
+    }
 
     JsonFields colors = f.Object("colors");
     for (auto it = json.at("colors").begin(); it != json.at("colors").end(); ++it)

@@ -34,6 +34,7 @@ struct ModelDescription {
         Color color;
     };
     std::vector<NamedColor> colors;  // of the figure, one submesh each
+    Grain material = Grain::None;    // a statue's: its own shapes are carved wood or stone in the colours' tones
     std::vector<Shape> figure;
     // The colouring of the piece: parts by name (the shapes' "part"), with their views for painting.
     struct PartUse {

@@ -1,6 +1,7 @@
 #include "tools/uv_charts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -54,6 +55,62 @@ bool Pack(std::vector<Chart>& charts, const std::vector<size_t>& order, float si
     return true;
 }
 
+// Whether two flat triangles share more than an edge or a corner: no axis of their edges parts them.
+bool Overlap(const std::array<Vec2, 3>& a, const std::array<Vec2, 3>& b, float tolerance) {
+    for (const auto* t : {&a, &b})
+        for (size_t e = 0; e < 3; ++e) {
+            const Vec2 edge = (*t)[(e + 1) % 3] - (*t)[e];
+            const Vec2 axis(-edge.y, edge.x);
+            const float length = glm::length(axis);
+            if (length < 1e-12f) continue;
+            float loA = std::numeric_limits<float>::max(), hiA = std::numeric_limits<float>::lowest(), loB = loA, hiB = hiA;
+            for (const Vec2& p : a) {
+                loA = std::min(loA, glm::dot(p, axis) / length);
+                hiA = std::max(hiA, glm::dot(p, axis) / length);
+            }
+            for (const Vec2& p : b) {
+                loB = std::min(loB, glm::dot(p, axis) / length);
+                hiB = std::max(hiB, glm::dot(p, axis) / length);
+            }
+            if (hiA <= loB + tolerance || hiB <= loA + tolerance) return false;
+        }
+    return true;
+}
+
+// The triangles of a chart whose flat images overlap another of its triangles: where a surface folds back
+// along the chart's direction, as a thin part of a carved surface can. Neighbours found through a grid.
+std::vector<size_t> Folded(const std::vector<std::array<Vec2, 3>>& flat) {
+    Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    float sizes = 0;
+    for (const auto& t : flat) {
+        const Vec2 tlo = glm::min(t[0], glm::min(t[1], t[2])), thi = glm::max(t[0], glm::max(t[1], t[2]));
+        lo = glm::min(lo, tlo);
+        hi = glm::max(hi, thi);
+        sizes += std::max(thi.x - tlo.x, thi.y - tlo.y);
+    }
+    const float cell = std::max(2 * sizes / static_cast<float>(flat.size()), 1e-6f);
+    const float tolerance = 1e-5f * cell;
+    const int columns = static_cast<int>((hi.x - lo.x) / cell) + 1, rows = static_cast<int>((hi.y - lo.y) / cell) + 1;
+    std::vector<std::vector<size_t>> grid(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    const auto cells = [&](const std::array<Vec2, 3>& t, auto visit) {
+        const Vec2 tlo = (glm::min(t[0], glm::min(t[1], t[2])) - lo) / cell, thi = (glm::max(t[0], glm::max(t[1], t[2])) - lo) / cell;
+        for (int y = static_cast<int>(tlo.y); y <= std::min(rows - 1, static_cast<int>(thi.y)); ++y)
+            for (int x = static_cast<int>(tlo.x); x <= std::min(columns - 1, static_cast<int>(thi.x)); ++x)
+                visit(grid[static_cast<size_t>(y) * static_cast<size_t>(columns) + static_cast<size_t>(x)]);
+    };
+    std::vector<bool> folded(flat.size(), false);
+    for (size_t i = 0; i < flat.size(); ++i)
+        cells(flat[i], [&](std::vector<size_t>& bucket) {
+            for (size_t j : bucket)
+                if (Overlap(flat[i], flat[j], tolerance)) folded[i] = folded[j] = true;
+            bucket.push_back(i);
+        });
+    std::vector<size_t> out;
+    for (size_t i = 0; i < flat.size(); ++i)
+        if (folded[i]) out.push_back(i);
+    return out;
+}
+
 }  // namespace
 
 void LayOutUv1(Mesh& mesh, float gutter) {
@@ -91,6 +148,41 @@ void LayOutUv1(Mesh& mesh, float gutter) {
         }
     }
     if (charts.empty()) return;
+    // A fold gives each of its triangles a chart of its own.
+    for (size_t c = 0, count = charts.size(); c < count; ++c) {
+        std::vector<std::array<Vec2, 3>> images;
+        for (size_t first : charts[c].triangles) {
+            std::array<Vec2, 3>& image = images.emplace_back();
+            for (size_t k = 0; k < 3; ++k) image[k] = Project(mesh.positions[flat[first + k]], direction[first / 3]);
+        }
+        const std::vector<size_t> folded = Folded(images);
+        if (folded.empty()) continue;
+        std::vector<size_t> kept;
+        size_t next = 0;
+        for (size_t i = 0; i < charts[c].triangles.size(); ++i) {
+            if (next < folded.size() && folded[next] == i) {
+                ++next;
+                Chart& alone = charts.emplace_back();
+                alone.triangles = {charts[c].triangles[i]};
+                for (const Vec2& p : images[i]) {
+                    alone.min = glm::min(alone.min, p);
+                    alone.max = glm::max(alone.max, p);
+                }
+                continue;
+            }
+            kept.push_back(i);
+        }
+        Chart rest;
+        for (size_t i : kept) {
+            rest.triangles.push_back(charts[c].triangles[i]);
+            for (const Vec2& p : images[i]) {
+                rest.min = glm::min(rest.min, p);
+                rest.max = glm::max(rest.max, p);
+            }
+        }
+        charts[c] = std::move(rest);
+    }
+    std::erase_if(charts, [](const Chart& chart) { return chart.triangles.empty(); });
 
     std::vector<size_t> order(charts.size());
     std::iota(order.begin(), order.end(), 0);

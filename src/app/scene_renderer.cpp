@@ -54,7 +54,7 @@ SceneRenderer::SceneRenderer(MeshCache& meshes, TextureCache& textures)
               mesh_.Uniform("u_color"),      mesh_.Uniform("u_albedo"),       mesh_.Uniform("u_paint"),
               mesh_.Uniform("u_shininess"),  mesh_.Uniform("u_specular"),     mesh_.Uniform("u_eye"),
               mesh_.Uniform("u_toLight"),    mesh_.Uniform("u_lightColor"),   mesh_.Uniform("u_sky"),
-              mesh_.Uniform("u_ground"),     mesh_.Uniform("u_wrap")};
+              mesh_.Uniform("u_ground"),     mesh_.Uniform("u_wrap"),     mesh_.Uniform("u_grain")};
     markU_ = {outlineMark_.Uniform("u_model"), outlineMark_.Uniform("u_viewProjection")};
     ringU_ = {outlineRing_.Uniform("u_model"), outlineRing_.Uniform("u_viewProjection"), outlineRing_.Uniform("u_viewport"),
               outlineRing_.Uniform("u_width"), outlineRing_.Uniform("u_color")};
@@ -115,7 +115,7 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
         glBindVertexArray(item.drawn.gpu->vao);
         DrawSubmesh(*item.drawn.renderer, *item.drawn.gpu, item.submesh);
     }
-    stats_.particles = particles_.Draw(scene, view.viewProjection, camera.node().right(), camera.node().up());
+    stats_.particles = camera.drawsParticles ? particles_.Draw(scene, view.viewProjection, camera.node().right(), camera.node().up()) : 0;
 
     if (hasStencil) DrawOutlines(view);
 
@@ -174,6 +174,7 @@ void SceneRenderer::DrawSubmesh(const MeshRenderer& renderer, const GpuMesh& gpu
     if (range.count == 0) return;
     const Material& m = MaterialOf(renderer, submesh);
     SetUniform(meshU_.color, Vec4(m.color.r, m.color.g, m.color.b, m.color.a));
+    SetUniform(meshU_.grain, static_cast<int>(m.grain));
     // Smoother surfaces get a tighter, brighter highlight; about as much light leaves it either way.
     const float gloss = std::clamp(m.smoothness, 0.0f, 1.0f);
     const float shininess = std::exp2(2 + 8 * gloss);

@@ -63,7 +63,7 @@ private:
     ParticleRenderer particles_;
     struct {
         GLint model, normalMatrix, viewProjection, color, albedo, paint, shininess, specular, eye, toLight, lightColor,
-            sky, ground, wrap;
+            sky, ground, wrap, grain;
     } meshU_{};
     struct {
         GLint model, viewProjection;

@@ -11,12 +11,14 @@ uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProjection;
 out vec3 v_worldPosition;
+out vec3 v_localPosition;
 out vec3 v_normal;
 out vec2 v_uv0;
 out vec2 v_uv1;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_worldPosition = world.xyz;
+    v_localPosition = a_position;
     v_normal = u_normalMatrix * a_normal;
     v_uv0 = a_uv0;
     v_uv1 = a_uv1;
@@ -29,9 +31,12 @@ void main() {
 // lamp from burning out to flat white.
 const char* const kMeshFragment = R"(#version 330 core
 in vec3 v_worldPosition;
+in vec3 v_localPosition;
 in vec3 v_normal;
 in vec2 v_uv0;
 in vec2 v_uv1;
+uniform mat3 u_normalMatrix;
+uniform int u_grain;  // 0 none, 1 wood, 2 stone
 uniform vec4 u_color;
 uniform sampler2D u_albedo;
 uniform sampler2D u_paint;
@@ -52,13 +57,67 @@ vec3 toDisplay(vec3 c) {
     return sqrt(c);
 }
 
+float hash(vec3 p) {
+    p = fract(p * 0.3183099 + 0.1) * 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+
+float noise(vec3 x) {
+    vec3 i = floor(x), f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x), mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y),
+               f.z);
+}
+
+// The cuts of the chisel: the surface falls into cells (around scattered points), each of which turns the
+// normal its own way, so the light breaks into facets.
+vec3 facetTilt(vec3 p) {
+    vec3 cell = floor(p);
+    float nearest = 9.0;
+    vec3 tilt = vec3(0.0);
+    for (int z = -1; z <= 1; ++z)
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x) {
+                vec3 c = cell + vec3(x, y, z);
+                vec3 jitter = vec3(hash(c), hash(c + 11.7), hash(c + 23.1));
+                vec3 d = c + jitter - p;
+                float dd = dot(d, d);
+                if (dd < nearest) {
+                    nearest = dd;
+                    tilt = jitter - 0.5;
+                }
+            }
+    return tilt;
+}
+
+// Wood: rings round the trunk's upright axis, wavering, and fine streaks along the fibre. Stone: a mottle
+// and specks. In the model's own frame, so the grain turns with the piece.
+vec3 grainTone(vec3 base, vec3 p) {
+    if (u_grain == 1) {
+        float r = length(p.xz - vec2(0.35, -0.25)) + 0.05 * noise(p * vec3(2.5, 0.6, 2.5)) + 0.008 * noise(p * 14.0);
+        float ring = fract(r * 24.0);
+        float late = smoothstep(0.7, 0.95, ring) * (1.0 - smoothstep(0.95, 1.0, ring));
+        float streak = noise(p * vec3(90.0, 3.0, 90.0));
+        return base * (1.03 - 0.16 * late - 0.08 * streak);
+    }
+    float mottle = 0.6 * noise(p * 5.0) + 0.4 * noise(p * 21.0);
+    float speck = step(0.94, hash(floor(p * 160.0)));
+    return base * (0.86 + 0.24 * mottle - 0.2 * speck);
+}
+
 void main() {
     vec4 base = texture(u_albedo, v_uv0) * u_color;
     vec4 paint = texture(u_paint, v_uv1);
     vec3 albedo = mix(base.rgb, paint.rgb, paint.a);
+    vec3 n = normalize(v_normal);
+    if (u_grain != 0) {
+        albedo = grainTone(albedo, v_localPosition);
+        vec3 tilt = normalize(u_normalMatrix * facetTilt(v_localPosition * 7.0));
+        n = normalize(n + 0.22 * (tilt - dot(tilt, n) * n));
+    }
     albedo *= albedo;
 
-    vec3 n = normalize(v_normal);
     vec3 v = normalize(u_eye - v_worldPosition);
     float ndl = dot(n, u_toLight);
     // Wrapped Lambert: the light reaches a little past the terminator, so forms turn softly.

@@ -172,6 +172,12 @@ private:
             const double roughness = m.pbrMetallicRoughness.roughnessFactor;
             if (!(roughness >= 0 && roughness <= 1)) Fail(field + ".roughnessFactor", "a number from 0 to 1");
             material->smoothness = float(1 - roughness);
+            if (m.extras.Has("grain")) {
+                const tinygltf::Value& grain = m.extras.Get("grain");
+                const std::optional<Grain> known = grain.IsString() ? GrainNamed(grain.Get<std::string>()) : std::nullopt;
+                if (!known) Fail("materials[" + std::to_string(i) + "].extras.grain", "\"wood\" or \"stone\"");
+                material->grain = *known;
+            }
             scene_.materials.push_back(std::move(material));
         }
     }
@@ -485,6 +491,21 @@ LoadResult<GltfScene> LoadGltfScene(const std::filesystem::path& file) {
     } catch (const std::exception& e) {
         return LoadResult<GltfScene>::Fail(label + ": not a readable glTF file: " + e.what());
     }
+}
+
+const char* GrainName(Grain grain) {
+    switch (grain) {
+        case Grain::None: return "";
+        case Grain::Wood: return "wood";
+        case Grain::Stone: return "stone";
+    }
+    return "";
+}
+
+std::optional<Grain> GrainNamed(std::string_view name) {
+    for (const Grain g : {Grain::Wood, Grain::Stone})
+        if (name == GrainName(g)) return g;
+    return std::nullopt;
 }
 
 }  // namespace chiselry

@@ -9,6 +9,7 @@
 // from files beside the glTF file, and images are refused.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,11 @@ struct GltfScene {
     [[nodiscard]] std::string PathOf(int node) const;  // "" for the root
     [[nodiscard]] MaterialRef FindMaterial(std::string_view name) const;
 };
+
+// A material's grain as files write it (a glTF material's extras "grain", a model's "material"): "wood",
+// "stone"; None has no name.
+[[nodiscard]] const char* GrainName(Grain grain);
+[[nodiscard]] std::optional<Grain> GrainNamed(std::string_view name);
 
 // `file` is a .gltf (with its .bin beside it) or a .glb.
 [[nodiscard]] LoadResult<GltfScene> LoadGltfScene(const std::filesystem::path& file);

@@ -136,6 +136,7 @@ Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
     w.photoCamera = &AddCamera(photo);
     w.photoCamera->fieldOfView = kPhotoFov;
     w.photoCamera->depth = 1;  // never the view, should it be on
+    w.photoCamera->drawsParticles = false;  // the photo shows the piece, not the confetti flying past it
 
     Node& workshop = root.AddChild("Workshop");
     w.workshopScene = &workshop;

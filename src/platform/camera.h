@@ -19,6 +19,7 @@ public:
     Color clearColor{0.19f, 0.30f, 0.47f, 1};
     float depth = 0;           // cameras draw in increasing depth, later ones over earlier ones
     TextureRef targetTexture;  // none: the screen
+    bool drawsParticles = true;  // false: a view of the scene's meshes alone (a photo without confetti)
 
     [[nodiscard]] int pixelWidth() const;
     [[nodiscard]] int pixelHeight() const;

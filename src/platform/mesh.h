@@ -51,6 +51,10 @@ struct Mesh {
 
 using MeshRef = std::shared_ptr<Mesh>;
 
+// A carved surface drawn over a material's colour: wood's rings and streaks, or stone's mottle, with the
+// facets the cut leaves; both matt.
+enum class Grain { None, Wood, Stone };
+
 struct Material {
     std::string name;
     Color color{1, 1, 1, 1};
@@ -58,6 +62,7 @@ struct Material {
     // An extra RGBA layer over the base (surface paint), sampled through uv1; none for most materials.
     TextureRef paintTexture;
     float smoothness = 0.3f;
+    Grain grain = Grain::None;
 };
 using MaterialRef = std::shared_ptr<Material>;
 
