@@ -212,16 +212,14 @@ Mesh PiecesByShape(const Surface& surface, const std::vector<Shape>& shapes, int
 
 int OpenEdges(const Mesh& mesh) {
     const std::vector<uint32_t> weld = WeldedCorners(mesh.positions);
-    std::map<std::pair<uint32_t, uint32_t>, int> directed;
+    std::map<std::pair<uint32_t, uint32_t>, int> uses;  // by the edge's lower corner first: + one way, - the other
     for (const auto& sub : mesh.submeshes)
         for (size_t t = 0; t + 2 < sub.size(); t += 3)
-            for (size_t c = 0; c < 3; ++c) ++directed[{weld[sub[t + c]], weld[sub[t + (c + 1) % 3]]}];
-    int open = 0;
-    for (const auto& [edge, count] : directed) {
-        const auto back = directed.find({edge.second, edge.first});
-        if (count != 1 || back == directed.end() || back->second != 1) ++open;
-    }
-    return open;
+            for (size_t c = 0; c < 3; ++c) {
+                const uint32_t a = weld[sub[t + c]], b = weld[sub[t + (c + 1) % 3]];
+                uses[{std::min(a, b), std::max(a, b)}] += a < b ? 1 : -1;
+            }
+    return static_cast<int>(std::count_if(uses.begin(), uses.end(), [](const auto& use) { return use.second != 0; }));
 }
 
 }  // namespace chiselry::tools

@@ -28,8 +28,9 @@ struct Surface {
 // no gap opens where they meet.
 [[nodiscard]] Mesh PiecesByShape(const Surface& surface, const std::vector<Shape>& shapes, int submeshes);
 
-// Edges used by other than exactly two triangles, or twice in the same direction: 0 for a closed surface
-// wound consistently. Corners are welded by position first.
+// Edges not crossed as often one way as the other by the triangles using them: 0 for a closed surface wound
+// consistently (where two sheets of it touch, an edge may have four triangles). Corners are welded by
+// position first.
 [[nodiscard]] int OpenEdges(const Mesh& mesh);
 
 }  // namespace chiselry::tools
