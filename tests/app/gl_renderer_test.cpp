@@ -248,6 +248,52 @@ TEST(GlRendererTest, ParticlesShowAsDotsFacingTheCamera) {
     EXPECT_TRUE(IsClear(PixelAt(frame, Vec2(t.camera.WorldToScreenPoint({1, 1, 0})) + Vec2(halfPixels * 0.9f))));
 }
 
+// The photo camera leaves the confetti out: a photo of the piece, not of the celebration around it.
+TEST(GlRendererTest, ACameraThatLeavesParticlesOutDrawsNoneOfThem) {
+    TestScene t;
+    t.cube.SetActive(false);
+    t.scene.SetRenderer(&TestRenderer());
+    Node& emitter = t.scene.CreateNode("confetti");
+    auto& particles = emitter.Add<ParticleSystem>();
+    particles.startColor = {0.1f, 0.9f, 0.2f, 1};
+    particles.startSpeed = 0;
+    particles.startSize = 0.6f;
+    particles.startLifetime = 10;
+    particles.Emit(3);
+    for (const bool draws : {true, false}) {
+        SCOPED_TRACE(draws ? "drawn" : "left out");
+        t.camera.drawsParticles = draws;
+        auto photo = std::make_shared<Texture>(200, 200);
+        photo->depthBits = 24;
+        t.camera.RenderToTexture(photo);
+        EXPECT_EQ(IsClear(PixelAt(*photo, 100, 100)), !draws) << PixelAt(*photo, 100, 100);
+    }
+}
+
+// A statue's wood or stone varies across a face that is one colour: rings, streaks, the cut's facets.
+TEST(GlRendererTest, GrainVariesTheColourOfAFace) {
+    for (const Grain grain : {Grain::None, Grain::Wood, Grain::Stone}) {
+        SCOPED_TRACE(static_cast<int>(grain));
+        TestScene t;
+        t.cube.SetLocalEulerAngles({0, 0, 0});
+        t.cube.SetLocalScale(Vec3(2));
+        auto material = MakeMaterial({0.8f, 0.6f, 0.4f, 1});
+        material->grain = grain;
+        material->smoothness = 0.1f;
+        t.cubeRenderer.materials = {material};
+        const Texture frame = t.Frame();
+        int lo = 255, hi = 0;
+        for (int dy = -60; dy <= 60; dy += 4)
+            for (int dx = -60; dx <= 60; dx += 4) {
+                const Rgba p = PixelAt(frame, kCentre + Vec2(dx, dy));
+                lo = std::min<int>(lo, p.r);
+                hi = std::max<int>(hi, p.r);
+            }
+        if (grain == Grain::None) EXPECT_LE(hi - lo, 3);
+        else EXPECT_GE(hi - lo, 12);
+    }
+}
+
 TEST(GlRendererTest, EditedMeshIsUploadedAgain) {
     TestScene t;
     EXPECT_FALSE(IsClear(PixelAt(t.Frame(), kCentre)));
