@@ -99,10 +99,14 @@ vec3 grainTone(vec3 base, vec3 p) {
         float ring = fract(r * 24.0);
         float late = smoothstep(0.7, 0.95, ring) * (1.0 - smoothstep(0.95, 1.0, ring));
         float streak = noise(p * vec3(90.0, 3.0, 90.0));
+        // Where a pattern is finer than a few pixels (far off, or at a grazing angle) it fades to its mean
+        // rather than breaking into dots.
+        late = mix(late, 0.25, smoothstep(0.15, 0.5, fwidth(r * 24.0)));
+        streak = mix(streak, 0.5, smoothstep(0.2, 0.6, length(fwidth(p.xz * 90.0))));
         return base * (1.03 - 0.16 * late - 0.08 * streak);
     }
     float mottle = 0.6 * noise(p * 5.0) + 0.4 * noise(p * 21.0);
-    float speck = step(0.94, hash(floor(p * 160.0)));
+    float speck = step(0.94, hash(floor(p * 160.0))) * (1.0 - smoothstep(0.3, 0.8, length(fwidth(p * 160.0))));
     return base * (0.86 + 0.24 * mottle - 0.2 * speck);
 }
 
