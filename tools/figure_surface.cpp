@@ -7,6 +7,8 @@
 #include <map>
 #include <utility>
 
+#include "tools/mesh_simplify.h"
+
 namespace chiselry::tools {
 namespace {
 
@@ -157,6 +159,17 @@ Surface SmoothUnion(const std::vector<Shape>& shapes, SurfaceOptions options) {
                         triangles.insert(triangles.end(), {quad[0], quad[1], quad[3], quad[1], quad[2], quad[3]});
                 }
             }
+
+    if (options.tolerance > 0) {
+        SimplifiedMesh fewer = Simplify(mesh.positions, triangles, options.tolerance, options.longestEdge);
+        mesh.positions = std::move(fewer.positions);
+        triangles = std::move(fewer.triangles);
+        mesh.normals.clear();
+        for (const Vec3& p : mesh.positions) {
+            const Vec3 g = field.Gradient(p, 0.25f * cell);
+            mesh.normals.push_back(glm::dot(g, g) > 1e-12f ? glm::normalize(g) : kUp);
+        }
+    }
 
     out.owner.reserve(triangles.size() / 3);
     for (size_t t = 0; t < triangles.size(); t += 3) {

@@ -1,7 +1,7 @@
 #pragma once
 // A figure carved as one piece: the shapes' distance fields joined by a smooth union (a fillet of `blend`
 // units where two shapes meet, instead of the saw-tooth line where two tessellations cross), turned into
-// a closed triangle surface by surface nets on a grid of `cell` units.
+// a closed triangle surface by surface nets on a grid of `cell` units, thinned out where it is flat.
 
 #include <vector>
 
@@ -13,6 +13,9 @@ namespace chiselry::tools {
 struct SurfaceOptions {
     float cell = 0.04f;
     float blend = 0.06f;
+    // Then flat stretches are thinned out, the surface kept this close; 0 keeps every triangle of the grid.
+    float tolerance = 0.004f;
+    float longestEdge = 0.16f;
 };
 
 struct Surface {

@@ -120,7 +120,32 @@ INSTANTIATE_TEST_SUITE_P(Figures, FigureSurfaceTest, testing::ValuesIn(Figures()
 TEST(FigureSurfaceTest, EncloseTheVolumeOfASphere) {
     const float r = 0.4f;
     const Surface surface = SmoothUnion({Ellipsoid({0, 0.5f, 0}, Vec3(r))});
-    EXPECT_NEAR(Volume(surface.mesh), 4.0f / 3 * std::numbers::pi_v<float> * r * r * r, 0.02f * r * r * r);
+    const float exact = 4.0f / 3 * std::numbers::pi_v<float> * r * r * r;
+    EXPECT_NEAR(Volume(surface.mesh), exact, 0.01f * exact);
+}
+
+// Thinning out the grid's triangles keeps the surface where it was, closed and facing out.
+TEST(FigureSurfaceTest, ThinsOutFlatStretchesKeepingTheSurface) {
+    const std::vector<Shape> shapes = {Ellipsoid({0, 0.6f, 0}, {0.5f, 0.6f, 0.4f}), Capsule({{0.3f, 0.3f, -0.2f}, {0.6f, 0.2f, -0.5f}}, 0.12f)};
+    const SurfaceOptions options;
+    SurfaceOptions every = options;
+    every.tolerance = 0;
+    const Surface whole = SmoothUnion(shapes, every), thinned = SmoothUnion(shapes, options);
+    EXPECT_LT(thinned.mesh.triangleCount(), whole.mesh.triangleCount() * 6 / 10);
+    EXPECT_EQ(OpenEdges(thinned.mesh), 0);
+    EXPECT_NEAR(Volume(thinned.mesh), Volume(whole.mesh), 0.01f * Volume(whole.mesh));
+    const auto& t = thinned.mesh.submeshes[0];
+    for (size_t i = 0; i + 2 < t.size(); i += 3) {
+        const Vec3 a = thinned.mesh.positions[t[i]], b = thinned.mesh.positions[t[i + 1]], c = thinned.mesh.positions[t[i + 2]];
+        const Vec3 middle = (a + b + c) / 3.0f;
+        const float distance = std::min(SignedDistance(shapes[0], middle), SignedDistance(shapes[1], middle));
+        // Away from the fillet, where the shapes' own surface is the figure's.
+        if (std::abs(SignedDistance(shapes[0], middle) - SignedDistance(shapes[1], middle)) > options.blend)
+            ASSERT_LT(std::abs(distance), 3 * options.tolerance) << "triangle " << i / 3 << " strays from the surface";
+        ASSERT_LE(std::max({glm::distance(a, b), glm::distance(b, c), glm::distance(c, a)}), options.longestEdge + 1e-4f);
+        const Vec3 outward = thinned.mesh.normals[t[i]] + thinned.mesh.normals[t[i + 1]] + thinned.mesh.normals[t[i + 2]];
+        ASSERT_GT(glm::dot(glm::cross(b - a, c - a), outward), 0) << "triangle " << i / 3 << " turned over";
+    }
 }
 
 // Largest angle between the normals of two triangles sharing an edge within `reach` of a point.
