@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -55,6 +56,14 @@ Png LoadPng(const std::filesystem::path& path) {
     return png;
 }
 
+// The folder of the first level's piece: the first of the shipped ones by name.
+std::string FirstPiece() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(CHISELRY_ASSETS_DIR) / "models"))
+        if (std::filesystem::exists(entry.path() / "template.json")) names.push_back(entry.path().filename().string());
+    return names.empty() ? std::string() : *std::min_element(names.begin(), names.end());
+}
+
 TEST(GameLoopTest, TheBotPlaysTheFirstLevelHeadlessToItsSaleAndPayment) {
     TempDir dir;
     MemoryLogSink log;
@@ -75,19 +84,20 @@ TEST(GameLoopTest, TheBotPlaysTheFirstLevelHeadlessToItsSaleAndPayment) {
         {"level_started", "1-1"}, {"level_complete", "1-1"}, {"level_started", "1-2"}, {"level_complete", "1-2"}};
     EXPECT_EQ(AnalyticsEvents(dir.path / "analytics.jsonl"), expected);
 
-    // The sale stored the next level and the price, one of the cat's bids, and the run ended once the
-    // price was paid.
-    const LoadResult<ModelTemplateRef> cat = LoadModelTemplate(std::filesystem::path(CHISELRY_ASSETS_DIR) / "models" / "cat");
-    ASSERT_TRUE(cat.ok()) << cat.error();
-    const int basePrice = cat.value()->settings.auctionPrice;
+    // The sale stored the next level and the price, one of the first piece's bids, and the run ended once
+    // the price was paid.
+    const std::string first = FirstPiece();
+    const LoadResult<ModelTemplateRef> piece = LoadModelTemplate(std::filesystem::path(CHISELRY_ASSETS_DIR) / "models" / first);
+    ASSERT_TRUE(piece.ok()) << piece.error();
+    const int basePrice = piece.value()->settings.auctionPrice;
     const auto store = SqlitePreferenceStore::Open({dir.path / "prefs.db", {}});
     ASSERT_TRUE(store);
     EXPECT_EQ(store->GetInt("level"), 1);
     EXPECT_GE(store->GetInt("coins"), basePrice);
     EXPECT_LE(store->GetInt("coins"), basePrice + BidSpread(basePrice));
 
-    // The photo of the finished cat, and the last frame: real pictures, not a flat colour.
-    const Png photo = LoadPng(dir.path / "photos" / "level-1-cat.png");
+    // The photo of the finished piece, and the last frame: real pictures, not a flat colour.
+    const Png photo = LoadPng(dir.path / "photos" / ("level-1-" + first + ".png"));
     EXPECT_EQ(photo.width, 800);
     EXPECT_EQ(photo.height, 800);
     EXPECT_GT(photo.colours.size(), 100u);

@@ -10,6 +10,7 @@
 #include "game/game_engine.h"
 #include "gl_test_scene.h"
 #include "headless_settings.h"
+#include "content/model_loader.h"
 #include "level/custom_gameplay.h"
 #include "level/model_template.h"
 #include "level/sculpture_model.h"
@@ -71,9 +72,12 @@ TEST(GameSessionTest, TheBotPlaysOnIntoTheNextLevelAndStopsAfterTheLastSale) {
     EXPECT_EQ(game->end(), Game::End::LevelsPlayed);
     EXPECT_EQ(game->sales(), 2);
     EXPECT_EQ(game->workshop().engine->currentModelIndex, 2);
-    EXPECT_EQ(game->workshop().engine->SculptedModel()->settings.modelName, "Fluffy Chick") << "the sold chick still stands";
+    const ModelTemplateList shipped = LoadAllModelTemplates(CHISELRY_ASSETS_DIR);
+    ASSERT_GE(shipped.models.size(), 2u);
+    const std::string second = shipped.models[1]->settings.modelName;
+    EXPECT_EQ(game->workshop().engine->SculptedModel()->settings.modelName, second) << "the sold piece still stands";
     // The engine already counts level 3; the status pairs the sold piece with its own level.
-    EXPECT_NE(game->Status().find("level 2 (Fluffy Chick) sold"), std::string::npos) << game->Status();
+    EXPECT_NE(game->Status().find("level 2 (" + second + ") sold"), std::string::npos) << game->Status();
 }
 
 // One analytics line, as the run's file has it.

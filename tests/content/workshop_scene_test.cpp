@@ -110,7 +110,7 @@ TEST_F(WorkshopSceneTest, LoadsTheShippedModelsAndStartsPlayOnTheFirstFrame) {
     ASSERT_EQ(analytics.events.size(), 1u);
     EXPECT_EQ(analytics.events[0], (RecordingAnalytics::Event{Kind::LevelStarted, "1-1", 0}));
     ASSERT_TRUE(model());
-    EXPECT_EQ(model()->settings.modelName, "Sitting Cat");
+    EXPECT_EQ(model()->settings.modelName, shipped->models.front()->settings.modelName);
     EXPECT_EQ(model()->node().parent(), &w.sculpting->node());
     EXPECT_TRUE(model()->node().activeInHierarchy());
     EXPECT_TRUE(w.sculpting->focusedElement()) << "the first element is focused";
@@ -124,7 +124,6 @@ TEST_F(WorkshopSceneTest, LoadsTheShippedModelsAndStartsPlayOnTheFirstFrame) {
 struct LevelCase {
     int storedLevel;
     int32_t sceneIndex;
-    const char* modelName;
     const char* label;
 };
 class WorkshopLevelTest : public WorkshopSceneTest, public ::testing::WithParamInterface<LevelCase> {};
@@ -135,14 +134,15 @@ TEST_P(WorkshopLevelTest, PlaysTheModelOfTheLevel) {
     BuildShipped(c.sceneIndex);
     Frames(1);
     ASSERT_TRUE(model());
-    EXPECT_EQ(model()->settings.modelName, c.modelName);
+    const size_t index = c.sceneIndex >= 0 ? static_cast<size_t>(c.sceneIndex) : static_cast<size_t>(c.storedLevel) % shipped->models.size();
+    EXPECT_EQ(model()->settings.modelName, shipped->models[index]->settings.modelName);
     ASSERT_FALSE(analytics.events.empty());
     EXPECT_EQ(analytics.events[0].level, c.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorkshopLevelTest,
-                         ::testing::Values(LevelCase{2, -1, "Little Duck", "3-1"}, LevelCase{5, -1, "Sitting Cat", "6-1"},
-                                           LevelCase{5, 3, "Penguin", "4-1"}, LevelCase{9, -1, "White Rabbit", "10-1"}));
+                         ::testing::Values(LevelCase{2, -1, "3-1"}, LevelCase{5, -1, "6-1"}, LevelCase{5, 3, "4-1"},
+                                           LevelCase{9, -1, "10-1"}, LevelCase{23, -1, "24-1"}));
 
 TEST_F(WorkshopSceneTest, SetsEveryReferenceTheEngineAndThePhasesRead) {
     BuildShipped();
@@ -322,7 +322,16 @@ TEST_P(WorkshopPhotoTest, ThePhotoCameraLooksAtThePieceAndFramesTheFigure) {
             EXPECT_TRUE(OnScreen(photo.WorldToViewportPoint(p), 0.03f)) << model()->settings.modelName << " " << mesh->node().path();
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, WorkshopPhotoTest, ::testing::Values(0, 1, 2, 3, 4));
+// Every shipped piece, by its level.
+int ShippedPieceCount() {
+    int count = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(std::filesystem::path(kAssets) / "models", ec), end; !ec && it != end; it.increment(ec))
+        count += std::filesystem::exists(it->path() / "template.json") ? 1 : 0;
+    return count;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, WorkshopPhotoTest, ::testing::Range(0, ShippedPieceCount()));
 
 // Every art phase is there, so a piece may end with any of them.
 TEST_F(WorkshopSceneTest, PlaysModelsEndingWithEveryArtPhase) {

@@ -115,7 +115,7 @@ TEST_P(FigureSurfaceTest, ComesApartIntoAPieceAShapeCoveringTheSurface) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, FigureSurfaceTest, testing::ValuesIn(Figures()),
-                         [](const testing::TestParamInfo<Figure>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Figure>& entry) { return entry.param.name; });
 
 TEST(FigureSurfaceTest, EncloseTheVolumeOfASphere) {
     const float r = 0.4f;
@@ -140,8 +140,9 @@ TEST(FigureSurfaceTest, ThinsOutFlatStretchesKeepingTheSurface) {
         const Vec3 middle = (a + b + c) / 3.0f;
         const float distance = std::min(SignedDistance(shapes[0], middle), SignedDistance(shapes[1], middle));
         // Away from the fillet, where the shapes' own surface is the figure's.
-        if (std::abs(SignedDistance(shapes[0], middle) - SignedDistance(shapes[1], middle)) > options.blend)
+        if (std::abs(SignedDistance(shapes[0], middle) - SignedDistance(shapes[1], middle)) > options.blend) {
             ASSERT_LT(std::abs(distance), 3 * options.tolerance) << "triangle " << i / 3 << " strays from the surface";
+        }
         ASSERT_LE(std::max({glm::distance(a, b), glm::distance(b, c), glm::distance(c, a)}), options.longestEdge + 1e-4f);
         const Vec3 outward = thinned.mesh.normals[t[i]] + thinned.mesh.normals[t[i + 1]] + thinned.mesh.normals[t[i + 2]];
         ASSERT_GT(glm::dot(glm::cross(b - a, c - a), outward), 0) << "triangle " << i / 3 << " turned over";
@@ -220,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DistanceCase{"cylinder_beside_its_side", Cone({0, 0, 0}, {0, 1, 0}, 0.5f, 0.5f), {0.8f, 0.5f, 0}, 0.3f},
                     DistanceCase{"turned_box_off_a_face", Box({0, 0, 0}, {2, 1, 1}, {0, 90, 0}), {0, 0, 1.5f}, 0.5f},
                     DistanceCase{"box_inside", Box({0, 0, 0}, {2, 1, 1}, {0, 0, 0}), {0, 0.3f, 0}, -0.2f}),
-    [](const testing::TestParamInfo<DistanceCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<DistanceCase>& entry) { return entry.param.name; });
 
 }  // namespace
 }  // namespace chiselry::tools

@@ -67,7 +67,7 @@ TEST_P(ShippedPieceTest, BuildsAFigureInsideItsBlockThatContactsSeeShapeByShape)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, ShippedPieceTest, testing::ValuesIn(ShippedPieces()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& entry) { return entry.param; });
 
 class StatueTest : public testing::Test {
 protected:
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                             R"({"shape": "ellipsoid", "color": "wood", "center": [0, 0.3, 0], "radii": [0.25, 0.25, 0.25]},
                                {"shape": "ellipsoid", "color": "wood", "center": [0.02, 0.3, 0], "radii": [0.25, 0.25, 0.25]})",
                             "figure"}),
-    [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Refusal>& entry) { return entry.param.name; });
 
 }  // namespace
 }  // namespace chiselry::tools
