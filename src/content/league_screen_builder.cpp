@@ -51,14 +51,14 @@ void BuildRow(Node& root) {
     row.youBack->Add<RectTransform>().size = kRowSize;
     AddImage(*row.youBack, kPlayerRowBack);
     const UiSprites& sprites = SharedUiSprites();
-    row.normalNumb = &AddRect(root, "Medal", {kPlaceX, 0}, kMedalSize);
-    AddPicture(*row.normalNumb, sprites.coin, kMedal);
-    row.firstNumb = &AddRect(root, "GoldMedal", {kPlaceX, 0}, kMedalSize);
-    AddPicture(*row.firstNumb, sprites.coin, kGoldMedal);
+    row.normalNumber = &AddRect(root, "Medal", {kPlaceX, 0}, kMedalSize);
+    AddPicture(*row.normalNumber, sprites.coin, kMedal);
+    row.firstNumber = &AddRect(root, "GoldMedal", {kPlaceX, 0}, kMedalSize);
+    AddPicture(*row.firstNumber, sprites.coin, kGoldMedal);
     row.normalColor = kTextDark;
     row.youColor = kText;
     row.place = &AddLabel(root, "Place", "", {kPlaceX, 0}, kMedalSize, kFont, kTextDark);
-    row.nameLab = &AddLabel(root, "Name", "", {kNameX, 0}, kNameSize, kFont, kTextDark, Text::Align::Left);
+    row.nameLabel = &AddLabel(root, "Name", "", {kNameX, 0}, kNameSize, kFont, kTextDark, Text::Align::Left);
     row.smiles = &AddLabel(root, "Likes", "", {kLikesX, 0}, kLikesSize, kFont, kTextDark, Text::Align::Right);
     AddPicture(AddRect(root, "Heart", {kHeartX, 0}, kHeartSize), sprites.heart, kLike);
 }
@@ -81,7 +81,7 @@ LeagueParts BuildLeagueScreen(Node& root, Vec2 size) {
         set->scale.duration = kLeagueScaleSeconds;
     }
     pop.animationsIn.scale.easing = Ease::OutBack;
-    league.leqName = &AddLabel(panel, "Title", "", {0, kTitleY}, kTitleSize, kFontTitle, kTextDark);
+    league.leagueName = &AddLabel(panel, "Title", "", {0, kTitleY}, kTitleSize, kFontTitle, kTextDark);
 
     // The slots and the rows share the table's frame, the panel's.
     Node& table = AddRect(panel, "Table", {0, 0}, kLeaguePanelSize);

@@ -203,7 +203,7 @@ TEST_F(InterfaceBuilderTest, TheSoldScreenOpensTheLeagueWhoseCloseButtonTakesItD
     gui->ShowLeague(MakeLeague(7, 60), 400, 460);
     Seconds(2);
     ASSERT_TRUE(Shown(*ui.league));
-    EXPECT_EQ(ui.league->leqName->text, "BIRCH LEAGUE");
+    EXPECT_EQ(ui.league->leagueName->text, "BIRCH LEAGUE");
     const std::vector<Ref<RankRow>>& rows = ui.league->rankTable->GetRows();
     ASSERT_EQ(rows.size(), 6u);
     const Vec2 half = ui.root->Get<RectTransform>()->size * 0.5f;
@@ -212,8 +212,8 @@ TEST_F(InterfaceBuilderTest, TheSoldScreenOpensTheLeagueWhoseCloseButtonTakesItD
         const RectTransform& rect = *row->Get<RectTransform>();
         const Vec2 centre = rect.centreInRoot();
         const Vec2 extent = rect.size * 0.5f * row->node().localScale().x;
-        EXPECT_LE(std::abs(centre.x) + extent.x, half.x) << row->nameLab->text;
-        EXPECT_GE(centre.y - extent.y, below) << row->nameLab->text << " overlaps the row below";
+        EXPECT_LE(std::abs(centre.x) + extent.x, half.x) << row->nameLabel->text;
+        EXPECT_GE(centre.y - extent.y, below) << row->nameLabel->text << " overlaps the row below";
         below = centre.y + extent.y;
     }
     EXPECT_LE(below, half.y);

@@ -358,12 +358,12 @@ TEST(GameEngineRewardsTest, TheSoldScreenOpensTheLeagueWhereThePlayerClimbsWithT
     RankScreen& screen = *ui.league;
     EXPECT_TRUE(screen.visible);
     EXPECT_TRUE(w.hall.win().visible) << "the sold screen stays beneath";
-    EXPECT_EQ(screen.leqName->text, league.name);
+    EXPECT_EQ(screen.leagueName->text, league.name);
     const RankTable& table = *screen.rankTable;
     const std::vector<EnemyData> standings = Standings(league, likes);
     ASSERT_EQ(table.GetRows().size(), standings.size());
     for (size_t i = 0; i < standings.size(); ++i) {
-        EXPECT_EQ(table.GetRows()[i]->nameLab->text, standings[i].enemyName);
+        EXPECT_EQ(table.GetRows()[i]->nameLabel->text, standings[i].enemyName);
         EXPECT_EQ(table.GetRows()[i]->smiles->text, std::to_string(standings[i].enemyLikes));
     }
     int youAt = 0;

@@ -191,12 +191,12 @@ TEST_P(GUIControllerLeagueTest, TheLeagueOpensOverTheResultScreenSlidesThePlayer
     hud.Seconds(0.5f);
     EXPECT_TRUE(HudScene::Shown(hud.league));
     EXPECT_TRUE(HudScene::Shown(hud.win)) << "the result screen stays beneath";
-    EXPECT_EQ(hud.league->leqName->text, "OAK LEAGUE");
+    EXPECT_EQ(hud.league->leagueName->text, "OAK LEAGUE");
     const std::vector<Ref<RankRow>>& rows = hud.league->rankTable->GetRows();
     ASSERT_EQ(rows.size(), 6u);
     const std::vector<EnemyData> standings = Standings(kLeague, c.likes);
     for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i]->nameLab->text, standings[i].enemyName);
+        EXPECT_EQ(rows[i]->nameLabel->text, standings[i].enemyName);
         EXPECT_EQ(rows[i]->smiles->text, std::to_string(standings[i].enemyLikes));
         EXPECT_EQ(rows[i]->place->text, std::to_string(6 - i));
     }
