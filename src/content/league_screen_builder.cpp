@@ -36,7 +36,7 @@ constexpr float kPlaceX = -280;
 constexpr Vec2 kMedalSize{100, 100};
 constexpr float kNameX = -40;
 constexpr Vec2 kNameSize{300, 100};
-constexpr float kLikesX = 180;
+constexpr float kLikesX = 165;
 constexpr Vec2 kLikesSize{180, 100};
 constexpr float kHeartX = 300;
 constexpr Vec2 kHeartSize{60, 60};

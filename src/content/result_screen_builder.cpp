@@ -28,7 +28,7 @@ constexpr float kResultLikeIconsY = -190;
 constexpr float kResultLikeIconSpacing = 320;
 constexpr float kResultLikesY = -300;
 constexpr float kResultIncomeY = -230;
-constexpr float kResultLeagueY = -370;
+constexpr float kResultLeagueY = -360;
 constexpr Vec2 kResultLeagueSize{420, 100};
 constexpr float kResultButtonY = -520;
 constexpr Vec2 kResultButtonSize{520, 150};

@@ -160,7 +160,7 @@ struct LeagueClimb {
     friend void PrintTo(const LeagueClimb& c, std::ostream* os) { *os << c.name; }
 };
 
-class GUIControllerLeagueTest : public GUIControllerTest, public ::testing::WithParamInterface<LeagueClimb> {
+class GUIControllerLeagueTest : public GUIControllerTest {
 protected:
     // The slot a row stands in, counted from the lowest; -1 between slots.
     [[nodiscard]] int slotOf(const RankRow& row) const {
@@ -179,9 +179,11 @@ protected:
     }
 };
 
+class GUIControllerLeagueClimbTest : public GUIControllerLeagueTest, public ::testing::WithParamInterface<LeagueClimb> {};
+
 // The league opens over the sold piece's result screen, the player's row first where its likes before the
 // sale stood, then sliding past the rivals the sale's likes overtook; it closes back to the result screen.
-TEST_P(GUIControllerLeagueTest, TheLeagueOpensOverTheResultScreenSlidesThePlayerUpAndClosesBack) {
+TEST_P(GUIControllerLeagueClimbTest, TheLeagueOpensOverTheResultScreenSlidesThePlayerUpAndClosesBack) {
     const LeagueClimb& c = GetParam();
     gui.ShowSale(320, "Owl");
     hud.Seconds(1.5f);
@@ -218,7 +220,26 @@ TEST_P(GUIControllerLeagueTest, TheLeagueOpensOverTheResultScreenSlidesThePlayer
     EXPECT_EQ(hud.errors(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Climbs, GUIControllerLeagueTest,
+// Closed while its rows wait to slide and opened again: the new rows slide from the same start, and the
+// rows of the first showing, slides and all, are gone.
+TEST_F(GUIControllerLeagueTest, OpenedAgainBeforeTheSlideTheLeagueSlidesOnceMoreFromTheStart) {
+    gui.ShowSale(320, "Owl");
+    hud.Seconds(1.5f);
+    for (int showing = 0; showing < 2; ++showing) {
+        gui.ShowLeague(kLeague, 150, 480);
+        hud.Seconds(0.5f);
+        EXPECT_EQ(slotOf(player()), 1) << showing;
+        gui.HideLeague();
+        hud.Seconds(0.5f);
+    }
+    gui.ShowLeague(kLeague, 150, 480);
+    hud.Seconds(2);
+    EXPECT_EQ(slotOf(player()), 4);
+    EXPECT_EQ(hud.league->rankTable->node().childCount(), 6);
+    EXPECT_EQ(hud.errors(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Climbs, GUIControllerLeagueClimbTest,
                          ::testing::Values(LeagueClimb{"PassesOne", 250, 320, 2, 3}, LeagueClimb{"PassesThree", 150, 480, 1, 4},
                                            LeagueClimb{"PassesNone", 310, 380, 3, 3}, LeagueClimb{"OnlyTies", 150, 200, 1, 1},
                                            LeagueClimb{"ToTheTop", 0, 900, 0, 5}, LeagueClimb{"GainsNothing", 320, 320, 3, 3}),
