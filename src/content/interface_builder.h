@@ -21,8 +21,8 @@ class UICanvas;
 class WinScreen;
 class Aimer;
 
-// The pieces the game wires up and looks at. The buttons' onClick lists are left empty for the caller, but
-// the league's close button, which only closes the league.
+// The pieces the game wires up and looks at. The buttons' onClick lists are left empty for the caller; only
+// the league's close button, which acts on the interface alone, comes wired.
 struct GameInterface {
     Ref<Node> root;
     Ref<GUIController> gui;

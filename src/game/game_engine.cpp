@@ -241,9 +241,9 @@ void GameEngine::PlayNextLevel() {
 void GameEngine::ShowLeague() {
     const int32_t likes = values().GetValue(ValueType::Likes);
     // Wide arithmetic: stored values may sit at the ends of the range.
-    const auto before = static_cast<int32_t>(std::clamp<int64_t>(int64_t{likes} - likesGained_, std::numeric_limits<int32_t>::min(),
-                                                                      std::numeric_limits<int32_t>::max()));
-    gui->ShowLeague(MakeLeague(values().GetValue(ValueType::Level), LikesPerLevel()), before, likes);
+    const int64_t before = std::clamp<int64_t>(int64_t{likes} - likesGained_, std::numeric_limits<int32_t>::min(),
+                                               std::numeric_limits<int32_t>::max());
+    gui->ShowLeague(MakeLeague(values().GetValue(ValueType::Level), LikesPerLevel()), static_cast<int32_t>(before), likes);
     if (auto* sound = scene().services().Find<SoundEngine>()) sound->PlayUIClip(UIClipType::Click);
 }
 
