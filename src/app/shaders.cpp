@@ -117,7 +117,7 @@ void main() {
     vec3 n = normalize(v_normal);
     if (u_grain != 0) {
         albedo = grainTone(albedo, v_localPosition);
-        vec3 tilt = normalize(u_normalMatrix * facetTilt(v_localPosition * 7.0));
+        vec3 tilt = normalize(u_normalMatrix * facetTilt(v_localPosition * 7.0) + vec3(1e-4));  // never a zero vector
         n = normalize(n + 0.22 * (tilt - dot(tilt, n) * n));
     }
     albedo *= albedo;
