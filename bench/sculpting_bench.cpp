@@ -13,6 +13,7 @@
 
 #include "alloc_counter.h"
 #include "bench_blocks.h"
+#include "content/chip_template.h"
 #include "platform/log.h"
 #include "platform/mesh.h"
 #include "platform/node.h"
@@ -73,14 +74,8 @@ MeshRef SphereMesh(float radius, int slices, int stacks) {
     return mesh;
 }
 
-TemplateRef ChipTemplate(const std::string& name) {
-    MeshRef mesh = ChunkMesh(Vec3(0.08f), 1);
-    return std::make_shared<Template>(name, [mesh](Node& root) {
-        root.Add<MeshRenderer>().mesh = mesh;
-        root.Add<BoxCollider>().size = Vec3(0.08f);
-        root.Add<RigidBody>().mass = 0.2f;
-    });
-}
+// The game's chips: boxes on the chips' layer, which passes through itself.
+TemplateRef ChipTemplate(const std::string& name) { return MakeChipTemplate({.name = name, .size = Vec3(0.08f), .mass = 0.2f}); }
 
 // A model's block: 60 elements in a 6 × 10 wall under the turntable, made carvable by the model.
 struct Block {
@@ -97,6 +92,7 @@ struct Block {
         model = &root.Add<SculptureModel>();
         model->basePos = &root.AddChild("basePos");
         model->woodBlock = &model->basePos->AddChild("woodBlock");
+        LetChipsPassThroughEachOther(scene.physics());
         model->smallChips = {ChipTemplate("chip0"), ChipTemplate("chip1")};
         model->largeChips = {ChipTemplate("chipLarge0"), ChipTemplate("chipLarge1")};
         section = &model->woodBlock->AddChild("trunk");
