@@ -12,7 +12,18 @@
 namespace chiselry {
 using namespace physics;
 
-RigidBody::RigidBody() : fallbackShape_(std::make_unique<btBoxShape>(btVector3(0.05f, 0.05f, 0.05f))) {}
+namespace {
+
+// Every body without a collider wears the same box: it is never scaled, so one serves them all and a
+// body costs no shape of its own.
+btBoxShape& FallbackShape() {
+    static btBoxShape shape(btVector3(0.05f, 0.05f, 0.05f));
+    return shape;
+}
+
+}  // namespace
+
+RigidBody::RigidBody() = default;
 
 RigidBody::~RigidBody() { CHISELRY_ASSERT(!world_, "a rigid body went without leaving the physics world"); }
 
@@ -40,7 +51,7 @@ void RigidBody::SetAngularVelocity(Vec3 w) {
 
 void RigidBody::OnEnable() {
     world_ = &scene().physics();
-    btRigidBody::btRigidBodyConstructionInfo info(appliedMass_, nullptr, fallbackShape_.get());
+    btRigidBody::btRigidBodyConstructionInfo info(appliedMass_, nullptr, &FallbackShape());
     body_ = std::make_unique<btRigidBody>(info);
     body_->setUserIndex(kBodyTag);
     body_->setUserPointer(this);
@@ -67,7 +78,7 @@ Vec3 RigidBody::shapeCenter() const { return collider_ ? collider_->shapeCenter(
 void RigidBody::Link() {
     btCollisionShape* shape = collider_ ? collider_->bodyShape() : nullptr;
     const bool collides = shape != nullptr;
-    body_->setCollisionShape(collides ? shape : fallbackShape_.get());
+    body_->setCollisionShape(collides ? shape : &FallbackShape());
     ApplyMass();
     body_->setCenterOfMassTransform(ShapePose(node(), shapeCenter()));
     world_->dynamics().addRigidBody(body_.get(), collides ? LayerGroup(node().layer) : 0, collides ? world_->CollisionMask(node().layer) : 0);

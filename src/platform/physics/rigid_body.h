@@ -11,7 +11,6 @@
 #include "platform/component.h"
 #include "platform/math.h"
 
-class btBoxShape;
 class btRigidBody;
 
 namespace chiselry {
@@ -54,7 +53,6 @@ private:
 
     PhysicsWorld* world_ = nullptr;  // set while registered
     std::unique_ptr<btRigidBody> body_;
-    std::unique_ptr<btBoxShape> fallbackShape_;
     Collider* collider_ = nullptr;
     bool linked_ = false;
     int rayTargetGroup_ = 0;  // counted with the world as a ray target while linked
