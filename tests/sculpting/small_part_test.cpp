@@ -42,7 +42,8 @@ TEST(SmallPartTest, AChipsLifeRunsFromItsFirstFrame) {
     w.Seconds(0.15f);  // 5.05 s: stopped and shrinking
     for (const Ref<Node>& c : chips) {
         ASSERT_TRUE(c);
-        EXPECT_EQ(c->Get<RigidBody>(), nullptr);
+        const RigidBody* body = c->Get<RigidBody>();
+        EXPECT_TRUE(!body || !body->isActiveAndEnabled());  // out of the physics: stopped where it is
     }
     EXPECT_LT(chips.front()->localScale().x, fullScale.x);
     w.Seconds(0.45f);

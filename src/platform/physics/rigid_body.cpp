@@ -1,6 +1,7 @@
 #include "platform/physics/rigid_body.h"
 
 #include <cmath>
+#include <new>
 #include <sstream>
 
 #include "platform/log.h"
@@ -28,23 +29,23 @@ RigidBody::RigidBody() = default;
 RigidBody::~RigidBody() { CHISELRY_ASSERT(!world_, "a rigid body went without leaving the physics world"); }
 
 void RigidBody::AddForce(Vec3 force) {
-    if (body_) pendingForce_ += force;
+    if (world_) pendingForce_ += force;
 }
 
-Vec3 RigidBody::velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : velocity_; }
+Vec3 RigidBody::velocity() const { return world_ ? FromBt(body_->getLinearVelocity()) : velocity_; }
 
 void RigidBody::SetVelocity(Vec3 v) {
     velocity_ = v;
-    if (!body_) return;
+    if (!world_) return;
     body_->setLinearVelocity(ToBt(v));
     body_->activate(true);
 }
 
-Vec3 RigidBody::angularVelocity() const { return body_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_; }
+Vec3 RigidBody::angularVelocity() const { return world_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_; }
 
 void RigidBody::SetAngularVelocity(Vec3 w) {
     angularVelocity_ = w;
-    if (!body_) return;
+    if (!world_) return;
     body_->setAngularVelocity(ToBt(w));
     body_->activate(true);
 }
@@ -52,7 +53,14 @@ void RigidBody::SetAngularVelocity(Vec3 w) {
 void RigidBody::OnEnable() {
     world_ = &scene().physics();
     btRigidBody::btRigidBodyConstructionInfo info(appliedMass_, nullptr, &FallbackShape());
-    body_ = std::make_unique<btRigidBody>(info);
+    if (body_) {
+        // Out of the world, a body holds nothing; made afresh in its own memory, it comes back as new
+        // without a heap call (chips are taken from a pool and put back all through carving).
+        body_->~btRigidBody();
+        new (body_.get()) btRigidBody(info);
+    } else {
+        body_ = std::make_unique<btRigidBody>(info);
+    }
     body_->setUserIndex(kBodyTag);
     body_->setUserPointer(this);
     body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // ApplyGravity decides
@@ -69,7 +77,6 @@ void RigidBody::OnDisable() {
     angularVelocity_ = angularVelocity();
     pendingForce_ = Vec3(0);
     world_->RemoveBody(*this);
-    body_.reset();
     world_ = nullptr;
 }
 
