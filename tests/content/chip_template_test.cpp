@@ -78,5 +78,15 @@ TEST_F(ChipTemplateTest, ChipsPassThroughEachOtherAndSettleOnTheFloorAndTheBlock
     }
 }
 
+// A chip asleep on an element falls to the floor when the element is carved away under it.
+TEST_F(ChipTemplateTest, AChipAsleepOnTheBlockWakesWhenItsSupportGoes) {
+    Node& c = Drop({3, 1.5f, 0});
+    Run(3);
+    EXPECT_NEAR(c.position().y, 1 + 0.5f * kChip, 0.03f);
+    scene.Destroy(*scene.Find("ledge"));
+    Run(2);
+    EXPECT_NEAR(c.position().y, 0.5f * kChip, 0.03f);
+}
+
 }  // namespace
 }  // namespace chiselry
