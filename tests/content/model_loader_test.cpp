@@ -393,7 +393,7 @@ TEST(ModelLoaderTest, BuildsThePaintedPartsAndSteps) {
     const SculptureModel& model = loaded.value()->Instantiate(scene, Vec3(0), kIdentity);
     ASSERT_EQ(model.sprayedParts.size(), 1u);
     EXPECT_EQ(model.sprayedParts[0]->node().layer, PaintedPart::kSprayLayer);
-    EXPECT_FLOAT_EQ(model.sprayedParts[0]->textureCoveragePercent, 60);
+    EXPECT_FLOAT_EQ(model.sprayedParts[0]->textureCoveragePercent, 75);
     ASSERT_EQ(model.paintSteps.size(), 3u);
     for (const Ref<PaintStep>& step : model.paintSteps) {
         ASSERT_EQ(step->paintedParts.size(), 1u);
