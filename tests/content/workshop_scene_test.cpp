@@ -124,6 +124,7 @@ TEST_F(WorkshopSceneTest, LoadsTheShippedModelsAndStartsPlayOnTheFirstFrame) {
 struct LevelCase {
     int storedLevel;
     int32_t sceneIndex;
+    size_t model;  // the shipped model it plays, counted on past the last one as the levels are
     const char* label;
 };
 class WorkshopLevelTest : public WorkshopSceneTest, public ::testing::WithParamInterface<LevelCase> {};
@@ -134,15 +135,15 @@ TEST_P(WorkshopLevelTest, PlaysTheModelOfTheLevel) {
     BuildShipped(c.sceneIndex);
     Frames(1);
     ASSERT_TRUE(model());
-    const size_t index = c.sceneIndex >= 0 ? static_cast<size_t>(c.sceneIndex) : static_cast<size_t>(c.storedLevel) % shipped->models.size();
-    EXPECT_EQ(model()->settings.modelName, shipped->models[index]->settings.modelName);
+    ASSERT_GT(shipped->models.size(), 3u);
+    EXPECT_EQ(model()->settings.modelName, shipped->models[c.model % shipped->models.size()]->settings.modelName);
     ASSERT_FALSE(analytics.events.empty());
     EXPECT_EQ(analytics.events[0].level, c.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorkshopLevelTest,
-                         ::testing::Values(LevelCase{2, -1, "3-1"}, LevelCase{5, -1, "6-1"}, LevelCase{5, 3, "4-1"},
-                                           LevelCase{9, -1, "10-1"}, LevelCase{23, -1, "24-1"}));
+                         ::testing::Values(LevelCase{2, -1, 2, "3-1"}, LevelCase{5, -1, 5, "6-1"}, LevelCase{5, 3, 3, "4-1"},
+                                           LevelCase{9, -1, 9, "10-1"}, LevelCase{40, -1, 40, "41-1"}));
 
 TEST_F(WorkshopSceneTest, SetsEveryReferenceTheEngineAndThePhasesRead) {
     BuildShipped();
@@ -322,16 +323,16 @@ TEST_P(WorkshopPhotoTest, ThePhotoCameraLooksAtThePieceAndFramesTheFigure) {
             EXPECT_TRUE(OnScreen(photo.WorldToViewportPoint(p), 0.03f)) << model()->settings.modelName << " " << mesh->node().path();
 }
 
-// Every shipped piece, by its level.
-int ShippedPieceCount() {
-    int count = 0;
+// Every shipped piece, in level order.
+std::vector<int> ShippedLevels() {
+    std::vector<int> levels;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(std::filesystem::path(kAssets) / "models", ec), end; !ec && it != end; it.increment(ec))
-        count += std::filesystem::exists(it->path() / "template.json") ? 1 : 0;
-    return count;
+    for (fs::directory_iterator it(kAssets / "models", ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory()) levels.push_back(static_cast<int>(levels.size()));
+    return levels;
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, WorkshopPhotoTest, ::testing::Range(0, ShippedPieceCount()));
+INSTANTIATE_TEST_SUITE_P(Models, WorkshopPhotoTest, ::testing::ValuesIn(ShippedLevels()));
 
 // Every art phase is there, so a piece may end with any of them.
 TEST_F(WorkshopSceneTest, PlaysModelsEndingWithEveryArtPhase) {
