@@ -47,14 +47,15 @@ Game::~Game() {
 }
 
 std::unique_ptr<Game> Game::Create(const GameSettings& settings, GlRenderer* renderer, std::string& error) {
-    // A refused piece is left out, said once here, and the others play.
+    // A refused piece is left out and the others play; its reason is said once, here, or in the error
+    // when no piece is left.
     ModelTemplateList models = LoadAllModelTemplates(settings.assetsDir);
-    for (const std::string& e : models.errors) Log::Error(e + ": the piece is left out");
     if (models.models.empty()) {
-        error = (settings.assetsDir / "models").string() +
-                (models.errors.empty() ? ": holds no model" : ": no piece can be played (see the reasons above)");
+        error = (settings.assetsDir / "models").string() + (models.errors.empty() ? ": holds no model" : ": no piece can be played:");
+        for (const std::string& e : models.errors) error += "\n  " + e;
         return nullptr;
     }
+    for (const std::string& e : models.errors) Log::Error(e + ": the piece is left out");
 
     std::unique_ptr<Game> game(new Game(settings));
     if (const std::string problem = PrepareDataDir(settings.dataDir); !problem.empty()) {
