@@ -47,8 +47,8 @@ PiecesCheck CheckPieces(const std::filesystem::path& assetsDir, const GameEngine
         PieceCheck& piece = check.pieces.emplace_back();
         piece.name = dir.filename().string();
         std::error_code ec;
-        piece.handMade = !std::filesystem::exists(dir / "model.json", ec);
-        if (!piece.handMade) CheckDescription(dir, piece);
+        piece.described = std::filesystem::exists(dir / "model.json", ec);
+        if (piece.described) CheckDescription(dir, piece);
         const LoadResult<ModelTemplateRef> loaded = LoadModelTemplate(dir);
         if (!loaded) {
             piece.problems.push_back(loaded.error());
@@ -82,7 +82,7 @@ int RunValidate(const std::filesystem::path& assetsDir) {
         const bool good = piece.problems.empty();
         refused += good ? 0 : 1;
         std::printf("%-16s %-10s %s%s\n", piece.name.c_str(), piece.kind.empty() ? "?" : piece.kind.c_str(),
-                    good ? "ok" : "refused", piece.handMade ? " (hand-made: no model.json)" : "");
+                    good ? "ok" : "refused", !piece.described ? " (no model.json: its files checked as they are)" : "");
         for (const std::string& problem : piece.problems) std::printf("  %s\n", problem.c_str());
     }
     for (const std::string& problem : check.problems) std::printf("%s\n", problem.c_str());

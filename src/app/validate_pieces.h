@@ -15,7 +15,7 @@ class GameEngine;
 struct PieceCheck {
     std::string name;  // the folder's
     std::string kind;  // its lastArtGameplay: SCULPTING, SPRAYING or PAINTING; empty when no file says
-    bool handMade = false;  // no model.json: its glTF and template.json are checked as they are
+    bool described = true;  // has a model.json; without one (hand-made, or installed) its files are checked as they are
     std::vector<std::string> problems;  // each names the file and field, and what was expected
 };
 

@@ -49,7 +49,7 @@ TEST(ValidatePiecesTest, ShippedPiecesAreWhatTheToolWritesNowAndAllPlay) {
     EXPECT_EQ(check.pieces.size(), LoadAllModelTemplates(CHISELRY_ASSETS_DIR).models.size());
     for (const PieceCheck& piece : check.pieces) {
         EXPECT_EQ(Joined(piece.problems), "") << piece.name;
-        EXPECT_FALSE(piece.handMade) << piece.name;
+        EXPECT_TRUE(piece.described) << piece.name;
     }
 }
 
@@ -127,9 +127,9 @@ TEST(ValidatePiecesTest, AFreshlyMadeFolderPassesAndAHandMadePieceIsCheckedAsItI
     ASSERT_EQ(check.pieces.size(), 2u);
     EXPECT_EQ(check.pieces[0].name, "01-duck");
     EXPECT_EQ(check.pieces[0].kind, "SPRAYING");
-    EXPECT_FALSE(check.pieces[0].handMade);
+    EXPECT_TRUE(check.pieces[0].described);
     EXPECT_EQ(check.pieces[1].kind, "PAINTING");
-    EXPECT_TRUE(check.pieces[1].handMade);
+    EXPECT_FALSE(check.pieces[1].described);
     EXPECT_EQ(Joined(check.pieces[1].problems), "");
 }
 
