@@ -73,7 +73,8 @@ int RunValidate(const std::filesystem::path& assetsDir) {
     scene.screen() = {540, 960};
     // What the workshop would say of the pieces, the report below says once.
     Log::SetStderrEnabled(false);
-    const Workshop workshop = BuildWorkshop(scene, WorkshopOptions{.assetsDir = assetsDir, .models = LoadAllModelTemplates(assetsDir).models});
+    const Workshop workshop =
+        BuildWorkshop(scene, WorkshopOptions{.assetsDir = assetsDir, .models = LoadAllModelTemplates(assetsDir).models});
     Log::SetStderrEnabled(true);
     const PiecesCheck check = CheckPieces(assetsDir, *workshop.engine);
 
