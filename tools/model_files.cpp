@@ -50,19 +50,49 @@ bool ReadBytes(const fs::path& file, std::string& bytes) {
     return !in.bad();
 }
 
-// The first field of template.json whose value differs, for a message that says what changed.
-std::string TemplateDifference(const std::string& committed, const std::string& fresh) {
-    const nlohmann::json old = nlohmann::json::parse(committed, nullptr, false);
-    const nlohmann::json now = nlohmann::json::parse(fresh, nullptr, false);
-    if (old.is_discarded() || !old.is_object()) return "it is no JSON object";
-    for (auto it = now.begin(); it != now.end(); ++it) {
-        const auto there = old.find(it.key());
-        if (there == old.end()) return "field '" + it.key() + "' is missing";
-        if (*there != *it) return "field '" + it.key() + "': expected " + it->dump() + ", got " + there->dump();
+std::string Shown(const nlohmann::json& value) {
+    std::string text = value.dump();
+    return text.size() <= 60 ? text : text.substr(0, 57) + "...";
+}
+
+// The first value that differs, named as the file's fields are ("trunks[1].destRot"); empty when none does.
+std::string FirstDifference(const nlohmann::json& expected, const nlohmann::json& got, const std::string& field) {
+    const std::string name = field.empty() ? "the file" : "field '" + field + "'";
+    if (expected.type() != got.type() || (!expected.is_object() && !expected.is_array() && expected != got))
+        return name + ": expected " + Shown(expected) + ", got " + Shown(got);
+    if (expected.is_object()) {
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            const std::string key = field.empty() ? it.key() : field + "." + it.key();
+            const auto there = got.find(it.key());
+            if (there == got.end()) return "field '" + key + "': missing, expected " + Shown(*it);
+            if (std::string difference = FirstDifference(*it, *there, key); !difference.empty()) return difference;
+        }
+        for (auto it = got.begin(); it != got.end(); ++it)
+            if (!expected.contains(it.key())) return "field '" + (field.empty() ? it.key() : field + "." + it.key()) + "': not written any more";
+    } else if (expected.is_array()) {
+        if (expected.size() != got.size())
+            return name + ": expected " + std::to_string(expected.size()) + " entries, got " + std::to_string(got.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (std::string difference = FirstDifference(expected[i], got[i], field + "[" + std::to_string(i) + "]"); !difference.empty())
+                return difference;
     }
-    for (auto it = old.begin(); it != old.end(); ++it)
-        if (!now.contains(it.key())) return "field '" + it.key() + "' is not written any more";
-    return "the same values, laid out otherwise";
+    return {};
+}
+
+// What differs, for a message that says what changed: the first field of a JSON file, else the bytes.
+std::string Difference(const std::string& fresh, const std::string& committed, bool json) {
+    if (json) {
+        const nlohmann::json expected = nlohmann::json::parse(fresh, nullptr, false);
+        const nlohmann::json got = nlohmann::json::parse(committed, nullptr, false);
+        if (got.is_discarded()) return "not valid JSON";
+        if (std::string difference = FirstDifference(expected, got, ""); !difference.empty()) return difference;
+        return "the same values, laid out otherwise";
+    }
+    if (fresh.size() != committed.size())
+        return "expected " + std::to_string(fresh.size()) + " bytes, got " + std::to_string(committed.size());
+    size_t at = 0;
+    while (fresh[at] == committed[at]) ++at;
+    return "the bytes differ from offset " + std::to_string(at);
 }
 
 }  // namespace
@@ -91,9 +121,8 @@ std::vector<std::string> StaleModelFiles(const ModelDescription& description, co
         if (!ReadBytes(file, committed))
             stale.push_back(file.string() + ": missing; make_models writes it from " + description.file);
         else if (committed != fresh)
-            stale.push_back(file.string() + ": not what make_models writes from " + description.file + " now" +
-                            (name == "template.json" ? " (" + TemplateDifference(committed, fresh) + ")" : "") +
-                            ": run make_models " + description.name);
+            stale.push_back(file.string() + ": not what make_models writes from " + description.file + " now (" +
+                            Difference(fresh, committed, !name.ends_with(".bin")) + "): run make_models " + description.name);
     }
     return stale;
 }
