@@ -3,8 +3,8 @@
 //   make_models [--assets DIR] [--preview DIR|FILE.png] [NAME...]
 //
 // For every folder assets/models/<name>/ with a model.json (or only the names given) it writes
-// <name>.gltf, <name>.bin and template.json beside it, then loads them back the way the game does and
-// fails if the game would refuse them. --preview writes one picture of every piece made, a row each (into
+// <name>.gltf, <name>.bin and template.json beside it once they load the way the game loads them; when the
+// game would refuse them it fails and leaves the files there as they were. --preview writes one picture of every piece made, a row each (into
 // DIR/pieces.png, or the .png file named), for a quick look.
 // The output depends only on the description, so running it twice changes nothing.
 
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "content/json_fields.h"
-#include "content/model_loader.h"
 #include "tools/model_builder.h"
 #include "tools/model_description.h"
 #include "tools/model_files.h"
@@ -42,11 +41,8 @@ Piece MakeModel(const fs::path& dir) {
     const ModelDescription& description = piece.description;
     piece.model = BuildModel(description);
     const BuiltModel& model = piece.model;
-    WriteModelFiles(description, model, dir);
-
-    // Read back as the game reads it: what the tool writes must never be refused.
-    const LoadResult<ModelTemplateRef> loaded = LoadModelTemplate(dir);
-    if (!loaded) throw AssetError("the written model is refused: " + loaded.error());
+    // Checked the way the game reads it before it replaces the files there.
+    MakeModelFiles(description, model, dir);
 
     int chunks = 0;
     std::string sizes;

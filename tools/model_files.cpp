@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/json_fields.h"
+#include "content/model_loader.h"
 #include "tools/gltf_writer.h"
 #include "tools/json_text.h"
 
@@ -95,10 +96,7 @@ std::string Difference(const std::string& fresh, const std::string& committed, b
     return "the bytes differ from offset " + std::to_string(at);
 }
 
-}  // namespace
-
-std::vector<std::string> GeneratedFileNames(const std::string& name) { return {name + ".gltf", name + ".bin", "template.json"}; }
-
+// The piece's files as they are.
 void WriteModelFiles(const ModelDescription& description, const BuiltModel& model, const fs::path& folder) {
     std::string error;
     if (!WriteGltf(model.scene, folder / (description.name + ".gltf"), error)) throw AssetError(error);
@@ -109,15 +107,48 @@ void WriteModelFiles(const ModelDescription& description, const BuiltModel& mode
     if (!out) throw AssetError(templateFile.string() + ": cannot be written");
 }
 
+// Writes into scratch/<name> and loads the files the way the game does; throws when the game would refuse
+// them, naming the files as they would be in `folder`.
+fs::path WriteChecked(const ModelDescription& description, const BuiltModel& model, const ScratchFolder& scratch,
+                      const fs::path& folder) {
+    const fs::path written = scratch.path() / description.name;
+    std::error_code ec;
+    fs::create_directories(written, ec);
+    WriteModelFiles(description, model, written);
+    const LoadResult<ModelTemplateRef> loaded = LoadModelTemplate(written);
+    if (!loaded) {
+        std::string why = loaded.error();
+        const std::string from = written.string(), to = folder.string();
+        for (size_t at = why.find(from); at != std::string::npos; at = why.find(from, at + to.size())) why.replace(at, from.size(), to);
+        throw AssetError(description.file + ": make_models would write a piece the game refuses: " + why);
+    }
+    return written;
+}
+
+}  // namespace
+
+std::vector<std::string> GeneratedFileNames(const std::string& name) { return {name + ".gltf", name + ".bin", "template.json"}; }
+
+
+void MakeModelFiles(const ModelDescription& description, const BuiltModel& model, const fs::path& folder) {
+    const ScratchFolder scratch;
+    const fs::path fresh = WriteChecked(description, model, scratch, folder);
+    for (const std::string& name : GeneratedFileNames(description.name)) {
+        std::error_code ec;
+        fs::copy_file(fresh / name, folder / name, fs::copy_options::overwrite_existing, ec);
+        if (ec) throw AssetError((folder / name).string() + ": cannot be written: " + ec.message());
+    }
+}
+
 std::vector<std::string> StaleModelFiles(const ModelDescription& description, const fs::path& folder) {
     const BuiltModel model = BuildModel(description);
     const ScratchFolder scratch;
-    WriteModelFiles(description, model, scratch.path());
+    const fs::path written = WriteChecked(description, model, scratch, folder);
     std::vector<std::string> stale;
     for (const std::string& name : GeneratedFileNames(description.name)) {
         const fs::path file = folder / name;
         std::string fresh, committed;
-        if (!ReadBytes(scratch.path() / name, fresh)) throw AssetError((scratch.path() / name).string() + ": cannot be read back");
+        if (!ReadBytes(written / name, fresh)) throw AssetError((written / name).string() + ": cannot be read back");
         if (!ReadBytes(file, committed))
             stale.push_back(file.string() + ": missing; make_models writes it from " + description.file);
         else if (committed != fresh)

@@ -16,12 +16,13 @@ namespace chiselry::tools {
 // The files the tool writes for a piece of this name.
 [[nodiscard]] std::vector<std::string> GeneratedFileNames(const std::string& name);
 
-// Writes the piece's files into `folder` (its own folder, or another to compare). Throws AssetError.
-void WriteModelFiles(const ModelDescription& description, const BuiltModel& model, const std::filesystem::path& folder);
+// Writes the piece's files aside, loads them the way the game does, and only then puts them into `folder`,
+// so a piece the game would refuse never replaces the files there. Throws AssetError.
+void MakeModelFiles(const ModelDescription& description, const BuiltModel& model, const std::filesystem::path& folder);
 
 // One message for each generated file in `folder` that is missing or differs from what the tool writes
 // from `description` now; empty when the piece is current. Throws AssetError when the description cannot
-// be built.
+// be built or the game would refuse what the tool writes from it.
 [[nodiscard]] std::vector<std::string> StaleModelFiles(const ModelDescription& description, const std::filesystem::path& folder);
 
 }  // namespace chiselry::tools

@@ -37,7 +37,7 @@ struct PieceFolder {
     }
     void Generate(const std::string& name) const {
         const tools::ModelDescription description = tools::ReadModelDescription(Piece(name));
-        tools::WriteModelFiles(description, tools::BuildModel(description), Piece(name));
+        tools::MakeModelFiles(description, tools::BuildModel(description), Piece(name));
     }
 
     [[nodiscard]] std::string Text(const std::filesystem::path& file) const {
