@@ -1,24 +1,22 @@
 // make_models: builds each model's files from its description.
 //
-//   make_models [--assets DIR] [--preview DIR] [NAME...]
+//   make_models [--assets DIR] [--preview DIR|FILE.png] [NAME...]
 //
 // For every folder assets/models/<name>/ with a model.json (or only the names given) it writes
-// <name>.gltf, <name>.bin and template.json beside it, then loads them back the way the game does and
-// fails if the game would refuse them. --preview writes <name>.png views into DIR for a quick look.
+// <name>.gltf, <name>.bin and template.json beside it once they load the way the game loads them; when the
+// game would refuse them it fails and leaves the files there as they were. --preview writes one picture of every piece made, a row each (into
+// DIR/pieces.png, or the .png file named), for a quick look.
 // The output depends only on the description, so running it twice changes nothing.
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "content/json_fields.h"
-#include "content/model_loader.h"
-#include "tools/gltf_writer.h"
-#include "tools/json_text.h"
 #include "tools/model_builder.h"
 #include "tools/model_description.h"
+#include "tools/model_files.h"
 #include "tools/preview.h"
 
 namespace fs = std::filesystem;
@@ -33,18 +31,18 @@ uintmax_t FileSize(const fs::path& p) {
     return ec ? 0 : size;
 }
 
-bool MakeModel(const fs::path& dir, const fs::path& previewDir) {
-    const ModelDescription description = ReadModelDescription(dir);
-    const BuiltModel model = BuildModel(description);
-    const fs::path gltf = dir / (description.name + ".gltf");
-    std::string error;
-    if (!WriteGltf(model.scene, gltf, error)) throw AssetError(error);
-    const fs::path templateFile = dir / "template.json";
-    std::ofstream(templateFile) << JsonText(model.templateJson);
+struct Piece {
+    ModelDescription description;
+    BuiltModel model;
+};
 
-    // Read back as the game reads it: what the tool writes must never be refused.
-    const LoadResult<ModelTemplateRef> loaded = LoadModelTemplate(dir);
-    if (!loaded) throw AssetError("the written model is refused: " + loaded.error());
+Piece MakeModel(const fs::path& dir) {
+    Piece piece{ReadModelDescription(dir), {}};
+    const ModelDescription& description = piece.description;
+    piece.model = BuildModel(description);
+    const BuiltModel& model = piece.model;
+    // Checked the way the game reads it before it replaces the files there.
+    MakeModelFiles(description, model, dir);
 
     int chunks = 0;
     std::string sizes;
@@ -52,16 +50,18 @@ bool MakeModel(const fs::path& dir, const fs::path& previewDir) {
         chunks += n;
         sizes += (sizes.empty() ? "" : " ") + std::to_string(n);
     }
-    const uintmax_t bytes = FileSize(gltf) + FileSize(dir / (description.name + ".bin")) + FileSize(templateFile);
-    std::printf("%s: %d chunks in %zu sections (%s), %.0f KB\n", description.name.c_str(), chunks, model.sectionSizes.size(),
-                sizes.c_str(), double(bytes) / 1024);
+    uintmax_t bytes = 0;
+    for (const std::string& file : GeneratedFileNames(description.name)) bytes += FileSize(dir / file);
+    std::printf("%s: %s, %d chunks in %zu sections (%s), %.0f KB\n", description.name.c_str(),
+                ToString(description.settings.lastArtGameplay), chunks, model.sectionSizes.size(), sizes.c_str(),
+                double(bytes) / 1024);
     if (model.volumeError > 1e-3f) throw AssetError(description.name + ": the chunks do not fill the block");
+    return piece;
+}
 
-    if (!previewDir.empty()) {
-        fs::create_directories(previewDir);
-        if (!WritePreview(model.scene, model.woodBlockNode, previewDir / (description.name + ".png"), error)) throw AssetError(error);
-    }
-    return true;
+// --preview FILE.png, or a folder to write pieces.png into.
+fs::path ContactSheetFile(const fs::path& preview) {
+    return preview.extension() == ".png" ? preview : preview / "pieces.png";
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if ((arg == "--assets" || arg == "--preview") && i + 1 < argc) (arg == "--assets" ? assets : previewDir) = argv[++i];
         else if (arg.starts_with("-")) {
-            std::fprintf(stderr, "usage: make_models [--assets DIR] [--preview DIR] [NAME...]\n");
+            std::fprintf(stderr, "usage: make_models [--assets DIR] [--preview DIR|FILE.png] [NAME...]\n");
             return 2;
         } else names.push_back(arg);
     }
@@ -89,11 +89,26 @@ int main(int argc, char** argv) {
         return 1;
     }
     int failed = 0;
+    std::vector<Piece> made;
     for (const std::string& name : names) {
         try {
-            MakeModel(models / name, previewDir);
+            made.push_back(MakeModel(models / name));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
+            ++failed;
+        }
+    }
+    if (!previewDir.empty() && !made.empty()) {
+        const fs::path sheet = ContactSheetFile(previewDir);
+        std::error_code ec;
+        if (sheet.has_parent_path()) fs::create_directories(sheet.parent_path(), ec);
+        std::vector<PreviewPiece> pieces;
+        for (const Piece& piece : made) pieces.push_back({&piece.description, &piece.model});
+        std::string error;
+        if (WriteContactSheet(pieces, sheet, error)) {
+            std::printf("preview: %s\n", sheet.c_str());
+        } else {
+            std::fprintf(stderr, "%s\n", error.c_str());
             ++failed;
         }
     }

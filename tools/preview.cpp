@@ -6,15 +6,19 @@
 #include <limits>
 #include <vector>
 
+#include <stb_easy_font.h>
 #include <stb_image_write.h>
+
+#include "level/gameplay_type.h"
 
 namespace chiselry::tools {
 namespace {
 
-constexpr int kSize = 360;  // pixels of one view
+constexpr int kSize = 280;  // pixels of one view
 
 struct View {
     Vec3 eye, target;
+    float halfFov = 20;  // degrees
     std::function<bool(int node)> hidden;  // whole subtrees
 };
 
@@ -27,16 +31,16 @@ Mat4 LocalMatrix(const GltfNode& n) {
     return glm::translate(Mat4(1), n.position) * glm::mat4_cast(n.rotation) * glm::scale(Mat4(1), n.scale);
 }
 
-void Render(const GltfScene& scene, const View& view, Image& image, int column) {
+void Render(const GltfScene& scene, const View& view, Image& image, int column, int row) {
     std::vector<float> depth(static_cast<size_t>(kSize * kSize), std::numeric_limits<float>::max());
     const Vec3 f = glm::normalize(view.target - view.eye);
     const Vec3 r = glm::normalize(glm::cross(kUp, f));  // left-handed: right is up x forward
     const Vec3 u = glm::cross(f, r);
-    const float focal = 0.5f * kSize / std::tan(glm::radians(20.0f));
+    const float focal = 0.5f * kSize / std::tan(glm::radians(view.halfFov));
     const Vec3 light = glm::normalize(Vec3(-0.5f, 0.8f, -0.6f));
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            unsigned char* px = &image.rgb[static_cast<size_t>((y * image.width + column * kSize + x) * 3)];
+            unsigned char* px = &image.rgb[static_cast<size_t>(((row * kSize + y) * image.width + column * kSize + x) * 3)];
             px[0] = px[1] = static_cast<unsigned char>(215 - y / 6);
             px[2] = static_cast<unsigned char>(225 - y / 8);
         }
@@ -84,7 +88,7 @@ void Render(const GltfScene& scene, const View& view, Image& image, int column) 
                         float& d = depth[static_cast<size_t>(y * kSize + x)];
                         if (z >= d) continue;
                         d = z;
-                        unsigned char* out = &image.rgb[static_cast<size_t>((y * image.width + column * kSize + x) * 3)];
+                        unsigned char* out = &image.rgb[static_cast<size_t>(((row * kSize + y) * image.width + column * kSize + x) * 3)];
                         out[0] = static_cast<unsigned char>(255 * std::clamp(c.r * shade, 0.0f, 1.0f));
                         out[1] = static_cast<unsigned char>(255 * std::clamp(c.g * shade, 0.0f, 1.0f));
                         out[2] = static_cast<unsigned char>(255 * std::clamp(c.b * shade, 0.0f, 1.0f));
@@ -94,26 +98,98 @@ void Render(const GltfScene& scene, const View& view, Image& image, int column) 
     }
 }
 
+// The row's label in stb's little line font, drawn twice its size in dark ink on the tile's sky.
+void Label(const std::string& text, Image& image, int row) {
+    std::vector<char> quads(text.size() * 300 + 1000);
+    std::string line = text;
+    const int count = stb_easy_font_print(0, 0, line.data(), nullptr, quads.data(), static_cast<int>(quads.size()));
+    constexpr int kScale = 2, kMargin = 8;
+    const int height = static_cast<int>(image.rgb.size() / 3) / image.width;
+    for (int q = 0; q < count; ++q) {
+        const float* v = reinterpret_cast<const float*>(quads.data() + q * 64);  // four corners of x, y, z, colour
+        const int x0 = kMargin + kScale * static_cast<int>(v[0]), y0 = row * kSize + kMargin + kScale * static_cast<int>(v[1]);
+        const int x1 = kMargin + kScale * static_cast<int>(v[8]), y1 = row * kSize + kMargin + kScale * static_cast<int>(v[9]);
+        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
+                unsigned char* px = &image.rgb[static_cast<size_t>((y * image.width + x) * 3)];
+                px[0] = 30, px[1] = 30, px[2] = 40;
+            }
+    }
+}
+
+int NodeAt(const GltfScene& scene, const nlohmann::ordered_json& path) {
+    const LoadResult<int> node = scene.Find(path.get<std::string>());
+    return node ? node.value() : -1;
+}
+
+// The pose the photo takes: the turntable at its photo section's turn less finalRotDiff, the camera
+// where the workshop's photo camera stands, nearer or farther by the piece's factor, looking at the
+// figure's middle (or its photo focus).
+View PhotoView(const ModelDescription& description, const BuiltModel& model, GltfScene& posed) {
+    const nlohmann::ordered_json& t = model.templateJson;
+    const int sections = static_cast<int>(t["trunks"].size());
+    const int photoSection = description.settings.photoSection < 0 ? sections - 1 : description.settings.photoSection;
+    const int base = NodeAt(posed, t["basePos"]);
+    const int turn = NodeAt(posed, t["trunks"][static_cast<size_t>(photoSection)]["destRot"]);
+    if (base >= 0 && turn >= 0)
+        posed.nodes[static_cast<size_t>(base)].rotation =
+            EulerToQuat(Vec3(0, -description.settings.finalRotDiff, 0)) * posed.nodes[static_cast<size_t>(turn)].rotation;
+    Vec3 target{0, 2.6f, 0};
+    if (description.photoFocus) {
+        target = description.photoFocusPoint + Vec3(0, kPedestalHeight + kTurntableHeight, 0);
+    } else if (model.figureNode >= 0) {
+        // The figure's middle, turned with the turntable.
+        const Mesh* mesh = nullptr;
+        const GltfNode& figure = posed.nodes[static_cast<size_t>(model.figureNode)];
+        if (figure.mesh >= 0) mesh = posed.meshes[static_cast<size_t>(figure.mesh)].mesh.get();
+        if (mesh && !mesh->positions.empty()) {
+            Vec3 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+            for (const Vec3& p : mesh->positions) low = glm::min(low, p), high = glm::max(high, p);
+            Mat4 world(1);
+            for (int n = model.figureNode; n > 0; n = posed.nodes[static_cast<size_t>(n)].parent)
+                world = LocalMatrix(posed.nodes[static_cast<size_t>(n)]) * world;
+            target = Vec3(world * Vec4(0.5f * (low + high), 1));
+        }
+    }
+    const Vec3 photoCamera{0, 3.4f, -3.9f};  // the workshop's, from the piece's foot
+    return {photoCamera * description.settings.cameraScreenshotDistanceFactor, target, 22.5f,
+            [block = model.woodBlockNode](int n) { return n == block; }};
+}
+
 }  // namespace
 
-bool WritePreview(const GltfScene& scene, int woodBlockNode, const std::filesystem::path& file, std::string& error) {
+bool WriteContactSheet(const std::vector<PreviewPiece>& pieces, const std::filesystem::path& file, std::string& error) {
     const Vec3 target{0, 2.55f, 0};
     const Vec3 front{0, 3.9f, -7.5f};
-    const float yaw = glm::radians(35.0f);
-    const Vec3 quarter{std::sin(-yaw) * 7.5f, 3.9f, -std::cos(yaw) * 7.5f};
-    const int firstSection = scene.nodes[static_cast<size_t>(woodBlockNode)].children.front();
-    const View views[] = {
-        {front, target, [](int) { return false; }},
-        {front, target, [&](int n) { return n == firstSection; }},
-        {front, target, [&](int n) { return n == woodBlockNode; }},
-        {quarter, target, [&](int n) { return n == woodBlockNode; }},
-    };
     Image image;
     image.width = kSize * 4;
-    image.rgb.assign(static_cast<size_t>(image.width * kSize * 3), 0);
-    for (int i = 0; i < 4; ++i) Render(scene, views[i], image, i);
-    if (!stbi_write_png(file.string().c_str(), image.width, kSize, 3, image.rgb.data(), image.width * 3)) {
-        error = file.string() + ": cannot be written";
+    image.rgb.assign(static_cast<size_t>(image.width * kSize * 3) * pieces.size(), 0);
+    for (size_t row = 0; row < pieces.size(); ++row) {
+        const BuiltModel& model = *pieces[row].model;
+        const GltfScene& scene = model.scene;
+        const int block = model.woodBlockNode;
+        // Every other chunk of each section gone.
+        std::vector<bool> carved(scene.nodes.size(), false);
+        for (int section : scene.nodes[static_cast<size_t>(block)].children) {
+            const std::vector<int>& chunks = scene.nodes[static_cast<size_t>(section)].children;
+            for (size_t i = 0; i < chunks.size(); i += 2) carved[static_cast<size_t>(chunks[i])] = true;
+        }
+        const View views[] = {
+            {front, target, 20, [](int) { return false; }},
+            {front, target, 20, [&](int n) { return carved[static_cast<size_t>(n)]; }},
+            {front, target, 20, [&](int n) { return n == block; }},
+        };
+        const int r = static_cast<int>(row);
+        for (int i = 0; i < 3; ++i) Render(scene, views[i], image, i, r);
+        GltfScene posed = scene;
+        const View photo = PhotoView(*pieces[row].description, model, posed);
+        Render(posed, photo, image, 3, r);
+        const ModelDescription& d = *pieces[row].description;
+        Label(d.name + "  " + ToString(d.settings.lastArtGameplay) + "  (" + d.settings.modelName + ")", image, r);
+    }
+    const int height = kSize * static_cast<int>(pieces.size());
+    if (pieces.empty() || !stbi_write_png(file.string().c_str(), image.width, height, 3, image.rgb.data(), image.width * 3)) {
+        error = file.string() + (pieces.empty() ? ": no piece to show" : ": cannot be written");
         return false;
     }
     return true;

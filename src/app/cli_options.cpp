@@ -54,7 +54,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                    "installed in, then the source tree it was built from)")
         ->check(CLI::ExistingDirectory);
 
-    CLI::App* validate = cli.add_subcommand("validate", "Check every model template and print what is wrong");
+    CLI::App* validate = cli.add_subcommand(
+        "validate", "Check every piece (its model.json, that its generated files are current, that it loads and plays) "
+                    "and print what is wrong");
     validate->add_option("--assets", o.assets, "The assets folder")->check(CLI::ExistingDirectory);
 
     try {

@@ -3,7 +3,7 @@
 //
 //   chiselry [--headless] [--autoplay] [--levels N] [--frames N] [--seed S] [--data-dir DIR]
 //            [--assets DIR] [--screenshot PATH] [--draw-every N] [--no-music] [--no-sound] [--bench]
-//   chiselry validate [--assets DIR]
+//   chiselry validate [--assets DIR]      every piece under assets/models checked (app/validate_pieces.h)
 
 #include <cstdint>
 #include <optional>

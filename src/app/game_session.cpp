@@ -47,16 +47,15 @@ Game::~Game() {
 }
 
 std::unique_ptr<Game> Game::Create(const GameSettings& settings, GlRenderer* renderer, std::string& error) {
+    // A refused piece is left out and the others play; its reason is said once, here, or in the error
+    // when no piece is left.
     ModelTemplateList models = LoadAllModelTemplates(settings.assetsDir);
-    if (!models.errors.empty()) {
-        error = "Refused model templates:";
+    if (models.models.empty()) {
+        error = (settings.assetsDir / "models").string() + (models.errors.empty() ? ": holds no model" : ": no piece can be played:");
         for (const std::string& e : models.errors) error += "\n  " + e;
         return nullptr;
     }
-    if (models.models.empty()) {
-        error = (settings.assetsDir / "models").string() + ": holds no model";
-        return nullptr;
-    }
+    for (const std::string& e : models.errors) Log::Error(e + ": the piece is left out");
 
     std::unique_ptr<Game> game(new Game(settings));
     if (const std::string problem = PrepareDataDir(settings.dataDir); !problem.empty()) {
@@ -83,10 +82,10 @@ std::unique_ptr<Game> Game::Create(const GameSettings& settings, GlRenderer* ren
     scene.random().Seed(game->seed_);
 
     game->workshop_ = BuildWorkshop(scene, WorkshopOptions{.assetsDir = settings.assetsDir, .models = std::move(models.models)});
+    // The workshop has logged what it left out.
     const Workshop& workshop = game->workshop_;
-    for (const std::string& e : workshop.errors) Log::Warning(e);
     if (!workshop.playable()) {
-        error = "No model can be played in this workshop";
+        error = "No model can be played in this workshop (see the reasons above)";
         return nullptr;
     }
     if (renderer) {

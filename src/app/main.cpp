@@ -15,21 +15,10 @@
 #include "app/gl_renderer.h"
 #include "platform/camera.h"  // gl_renderer.h holds a Ref<Camera>, which needs the whole class
 #include "app/run_log.h"
+#include "app/validate_pieces.h"
 #include "app/window.h"
-#include "content/model_loader.h"
 
 using namespace chiselry;
-
-namespace {
-
-int Validate(const std::filesystem::path& assets) {
-    const std::vector<std::string> problems = ValidateModels(assets);
-    for (const std::string& p : problems) std::printf("%s\n", p.c_str());
-    if (problems.empty()) std::printf("Every model under %s loads\n", (assets / "models").c_str());
-    return problems.empty() ? 0 : 1;
-}
-
-}  // namespace
 
 #ifndef CHISELRY_VERSION
 #define CHISELRY_VERSION "unknown"
@@ -47,7 +36,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "chiselry: %s\n", error.c_str());
         return 1;
     }
-    if (options.command == CliOptions::Command::Validate) return Validate(assets);
+    if (options.command == CliOptions::Command::Validate) return RunValidate(assets);
 
     GameSettings settings;
     settings.autoplay = options.autoplay;

@@ -111,18 +111,25 @@ LoadResult<ModelTemplateRef> LoadModelTemplate(const std::filesystem::path& dir)
     }
 }
 
-ModelTemplateList LoadAllModelTemplates(const std::filesystem::path& assetsDir) {
-    ModelTemplateList list;
+std::vector<std::filesystem::path> ModelFolders(const std::filesystem::path& assetsDir, std::string& error) {
     const std::filesystem::path models = assetsDir / "models";
     std::vector<std::filesystem::path> dirs;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(models, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_directory(ec) && it->path().filename().string().front() != '.') dirs.push_back(it->path());
     if (ec) {
-        list.errors.push_back(models.string() + ": cannot be listed: " + ec.message());
-        return list;
+        error = models.string() + ": cannot be listed: " + ec.message();
+        return {};
     }
     std::sort(dirs.begin(), dirs.end(), [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
+    return dirs;
+}
+
+ModelTemplateList LoadAllModelTemplates(const std::filesystem::path& assetsDir) {
+    ModelTemplateList list;
+    std::string error;
+    const std::vector<std::filesystem::path> dirs = ModelFolders(assetsDir, error);
+    if (!error.empty()) list.errors.push_back(error);
     for (const std::filesystem::path& dir : dirs) {
         LoadResult<ModelTemplateRef> model = LoadModelTemplate(dir);
         if (model) list.models.push_back(std::move(model).value());

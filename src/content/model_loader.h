@@ -20,6 +20,10 @@ struct ModelTemplateList {
     std::vector<ModelTemplateRef> models;  // in the order of their folder names
     std::vector<std::string> errors;       // one for each folder that was refused
 };
+// The model folders under assetsDir/models in the order of their names, the hidden ones left out; empty
+// with `error` set when the folder cannot be listed.
+[[nodiscard]] std::vector<std::filesystem::path> ModelFolders(const std::filesystem::path& assetsDir, std::string& error);
+
 // Every folder under assetsDir/models, in the order of the folder names (so "01-cat" before "02-duck").
 [[nodiscard]] ModelTemplateList LoadAllModelTemplates(const std::filesystem::path& assetsDir);
 

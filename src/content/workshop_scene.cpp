@@ -95,22 +95,23 @@ Node& TouchSurface(Scene& scene, Node& workshop) {
     return surface;
 }
 
-// The models the engine can play through: each needs every phase up to its last art phase.
+// The models the engine can play through.
 void TakePlayable(const std::vector<ModelTemplateRef>& models, GameEngine& engine, std::vector<std::string>& errors) {
     for (const ModelTemplateRef& model : models) {
-        bool playable = true;
-        for (int t = 0; t <= static_cast<int>(model->settings.lastArtGameplay); ++t)
-            if (!engine.gameplays[static_cast<size_t>(t)]) {
-                errors.push_back("model '" + model->name() + "' ends with " + ToString(model->settings.lastArtGameplay) +
-                                 ", but the workshop has no " + ToString(static_cast<GameplayType>(t)) + " phase: left out");
-                playable = false;
-                break;
-            }
-        if (playable) engine.modelTemplates.push_back(model);
+        if (std::string missing = MissingPhase(engine, *model); !missing.empty()) errors.push_back(std::move(missing) + ": left out");
+        else engine.modelTemplates.push_back(model);
     }
 }
 
 }  // namespace
+
+std::string MissingPhase(const GameEngine& engine, const ModelTemplate& model) {
+    for (int t = 0; t <= static_cast<int>(model.settings.lastArtGameplay); ++t)
+        if (!engine.gameplays[static_cast<size_t>(t)])
+            return "model '" + model.name() + "' ends with " + ToString(model.settings.lastArtGameplay) +
+                   ", but the workshop has no " + ToString(static_cast<GameplayType>(t)) + " phase";
+    return {};
+}
 
 bool Workshop::playable() const { return engine && !engine->modelTemplates.empty(); }
 

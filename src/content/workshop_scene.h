@@ -71,6 +71,10 @@ struct Workshop {
     [[nodiscard]] bool playable() const;
 };
 
+// Why the engine cannot play the model through (it lacks a phase up to the model's last art phase); empty
+// when it can.
+[[nodiscard]] std::string MissingPhase(const GameEngine& engine, const ModelTemplate& model);
+
 // Builds into `scene`, whose screen size and preference store must be set already: the interface is laid
 // out for the screen, and the player's values load from the store as the scene activates.
 [[nodiscard]] Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "level/custom_gameplay.h"
 #include "level/model_template.h"
 #include "level/sculpture_model.h"
+#include "piece_folder.h"
 #include "platform/image.h"
+#include "platform/log.h"
 #include "sound/sound_engine.h"
 #include "temp_dir.h"
 
@@ -221,6 +224,61 @@ TEST(GameSessionTest, ABotThatMakesNoProgressForAMinuteEndsTheRun) {
     EXPECT_EQ(game->end(), Game::End::Stuck);
     EXPECT_GE(frames, 60 * 60);
     EXPECT_EQ(game->sales(), 0);
+}
+
+// Lines of the log that name the piece: each reason is said once, however many levels are played.
+int LinesNaming(const MemoryLogSink& log, const std::string& piece) {
+    int n = 0;
+    for (const MemoryLogSink::Entry& e : log.entries) n += e.level != LogLevel::Info && e.line.find(piece) != std::string::npos;
+    return n;
+}
+
+TEST(GameSessionTest, ABrokenPieceIsLeftOutWithItsReasonOnceAndTheOthersPlay) {
+    struct Case {
+        const char* name;
+        std::function<void(PieceFolder&)> breakIt;  // on "02-chick"
+    };
+    const Case cases[] = {
+        {"template.json cut off",
+         [](PieceFolder& f) {
+             const std::string text = f.Text(f.Piece("02-chick") / "template.json");
+             f.Write(f.Piece("02-chick") / "template.json", text.substr(0, text.size() / 2));
+         }},
+        {"buffer file missing", [](PieceFolder& f) { std::filesystem::remove(f.Piece("02-chick") / "02-chick.bin"); }},
+        {"no files at all", [](PieceFolder& f) {
+             for (const std::string& file : tools::GeneratedFileNames("02-chick")) std::filesystem::remove(f.Piece("02-chick") / file);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PieceFolder pieces;
+        pieces.Make("01-cat", "cat");
+        pieces.Make("02-chick", "chick");
+        pieces.Make("03-duck", "duck");
+        c.breakIt(pieces);
+        TempDir data;
+        GameSettings settings = Headless(data.path);
+        settings.assetsDir = pieces.assets();
+        settings.autoplay = true;
+        settings.levels = 2;
+        MemoryLogSink log;
+        std::string error;
+        const std::unique_ptr<Game> game = Game::Create(settings, nullptr, error);
+        ASSERT_TRUE(game) << error;
+        const GameEngine& engine = *game->workshop().engine;
+        ASSERT_EQ(engine.modelTemplates.size(), 2u);
+        EXPECT_EQ(engine.modelTemplates[0]->name(), "01-cat");
+        EXPECT_EQ(engine.modelTemplates[1]->name(), "03-duck");
+        EXPECT_EQ(LinesNaming(log, "02-chick"), 1);
+        EXPECT_EQ(LinesNaming(log, "01-cat") + LinesNaming(log, "03-duck"), 0);
+
+        // Two levels: the cat, then the duck in the chick's place.
+        for (int frames = 0; frames < 60 * 600 && game->Step(1 / 60.0f);) ++frames;
+        EXPECT_EQ(game->end(), Game::End::LevelsPlayed);
+        EXPECT_EQ(game->sales(), 2);
+        EXPECT_EQ(game->workshop().engine->SculptedModel()->settings.modelName, "Little Duck");
+        EXPECT_EQ(LinesNaming(log, "02-chick"), 1) << "not again for a level";
+    }
 }
 
 TEST(GameSessionTest, AnAssetsFolderWithoutModelsIsRefusedWithItsName) {

@@ -27,7 +27,7 @@ unset CHISELRY_ASSETS
 # as leaks of no module; the game's code is checked for leaks by its unit tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 out=$("$stage/bin/chiselry" validate) || fail "validate: $out"
-grep -qF "Every model under $stage/share/chiselry/models loads" <<<"$out" || fail "assets not taken from the prefix: $out"
+grep -qE "^[1-9][0-9]* pieces checked under $stage/share/chiselry/models: [0-9]+ ok, 0 refused$" <<<"$out" || fail "assets not taken from the prefix: $out"
 "$stage/bin/chiselry" --headless --autoplay --levels 1 --draw-every 600 --seed 7 --data-dir "$scratch/data" \
   >"$scratch/run.log" 2>&1 || { cat "$scratch/run.log"; fail "the installed game did not play a level"; }
 grep -q "^Run over (levels played): 1 level sold" "$scratch/run.log" || { cat "$scratch/run.log"; fail "no sale"; }
