@@ -23,13 +23,25 @@ float SmoothMin(float a, float b, float blend) {
     return std::min(a, b) - h * h * blend * 0.25f;
 }
 
+// The smooth union's field. A shape adds to it only near its own bounds (within `reach`): farther out it
+// could not change the sign and hardly the value, and leaving it out keeps the grid cheap to fill.
 class Field {
 public:
-    Field(const std::vector<Shape>& shapes, float blend) : shapes_(shapes), blend_(blend) {}
+    Field(const std::vector<Shape>& shapes, float blend, float reach) : shapes_(shapes), blend_(blend), reach_(reach) {
+        for (Shape s : shapes) {
+            Mesh outline;
+            outline.submeshes.resize(1);
+            s.color = 0;
+            AppendShape(s, outline);
+            const Bounds b = outline.bounds();
+            near_.push_back({b.min - Vec3(reach), b.max + Vec3(reach)});
+        }
+    }
 
     float operator()(Vec3 p) const {
-        float d = SignedDistance(shapes_.front(), p);
-        for (size_t i = 1; i < shapes_.size(); ++i) d = SmoothMin(d, SignedDistance(shapes_[i], p), blend_);
+        float d = reach_;
+        for (size_t i = 0; i < shapes_.size(); ++i)
+            if (near_[i].Contains(p)) d = SmoothMin(d, SignedDistance(shapes_[i], p), blend_);
         return d;
     }
 
@@ -39,9 +51,19 @@ public:
                (2 * step);
     }
 
+    [[nodiscard]] Bounds bounds() const {
+        Bounds all = near_.front();
+        for (const Bounds& b : near_) {
+            all.Encapsulate(b.min);
+            all.Encapsulate(b.max);
+        }
+        return all;
+    }
+
 private:
     const std::vector<Shape>& shapes_;
-    float blend_;
+    float blend_, reach_;
+    std::vector<Bounds> near_;
 };
 
 int Nearest(const std::vector<Shape>& shapes, Vec3 p) {
@@ -62,19 +84,12 @@ Surface SmoothUnion(const std::vector<Shape>& shapes, SurfaceOptions options) {
     out.mesh.submeshes.resize(1);
     if (shapes.empty()) return out;
     const float cell = options.cell;
-    const Field field(shapes, options.blend);
-
-    Mesh outline;  // the shapes' own tessellation, only for where the grid must reach
-    outline.submeshes.resize(1);
-    for (Shape s : shapes) {
-        s.color = 0;
-        AppendShape(s, outline);
-    }
-    const Bounds box = outline.bounds();
     const float margin = options.blend + 2 * cell;
-    const Vec3 origin = box.min - Vec3(margin);
+    const Field field(shapes, options.blend, margin);
+    const Bounds box = field.bounds();
+    const Vec3 origin = box.min;
     std::array<int, 3> n{};  // grid points along each axis
-    for (int a = 0; a < 3; ++a) n[static_cast<size_t>(a)] = static_cast<int>(std::ceil((box.size()[a] + 2 * margin) / cell)) + 1;
+    for (int a = 0; a < 3; ++a) n[static_cast<size_t>(a)] = static_cast<int>(std::ceil(box.size()[a] / cell)) + 1;
     const auto index = [&](int i, int j, int k) { return (static_cast<size_t>(k) * static_cast<size_t>(n[1]) + static_cast<size_t>(j)) * static_cast<size_t>(n[0]) + static_cast<size_t>(i); };
     const auto point = [&](int i, int j, int k) { return origin + cell * Vec3(i, j, k); };
 
@@ -111,17 +126,10 @@ Surface SmoothUnion(const std::vector<Shape>& shapes, SurfaceOptions options) {
                     }
                 const Vec3 low = point(i, j, k);
                 Vec3 p = low + cell * sum / static_cast<float>(crossings);
-                for (int step = 0; step < 2; ++step) {
-                    const Vec3 g = field.Gradient(p, 0.25f * cell);
-                    const float g2 = glm::dot(g, g);
-                    if (g2 < 1e-8f) break;
-                    p -= field(p) * g / g2;
-                    p = glm::clamp(p, low - Vec3(0.5f * cell), low + Vec3(1.5f * cell));
-                }
+                if (const Vec3 g = field.Gradient(p, 0.25f * cell); glm::dot(g, g) > 1e-8f)
+                    p = glm::clamp(p - field(p) * g / glm::dot(g, g), low - Vec3(0.5f * cell), low + Vec3(1.5f * cell));
                 vertexOf[index(i, j, k)] = static_cast<int32_t>(mesh.positions.size());
                 mesh.positions.push_back(p);
-                const Vec3 g = field.Gradient(p, 0.25f * cell);
-                mesh.normals.push_back(glm::dot(g, g) > 1e-12f ? glm::normalize(g) : kUp);
             }
 
     // A quad across each grid edge the surface crosses, from the four cells around that edge, facing out
@@ -164,11 +172,10 @@ Surface SmoothUnion(const std::vector<Shape>& shapes, SurfaceOptions options) {
         SimplifiedMesh fewer = Simplify(mesh.positions, triangles, options.tolerance, options.longestEdge);
         mesh.positions = std::move(fewer.positions);
         triangles = std::move(fewer.triangles);
-        mesh.normals.clear();
-        for (const Vec3& p : mesh.positions) {
-            const Vec3 g = field.Gradient(p, 0.25f * cell);
-            mesh.normals.push_back(glm::dot(g, g) > 1e-12f ? glm::normalize(g) : kUp);
-        }
+    }
+    for (const Vec3& p : mesh.positions) {
+        const Vec3 g = field.Gradient(p, 0.25f * cell);
+        mesh.normals.push_back(glm::dot(g, g) > 1e-12f ? glm::normalize(g) : kUp);
     }
 
     out.owner.reserve(triangles.size() / 3);

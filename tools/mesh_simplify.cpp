@@ -58,8 +58,10 @@ public:
             const glm::dvec3 n = cross / length;
             for (size_t k = 0; k < 3; ++k) quadric_[t_[3 * f + k]].AddPlane(n, -glm::dot(n, a));
         }
+        // Each edge once: from the one of its two triangles that runs it upwards.
         for (uint32_t f = 0; f < alive_.size(); ++f)
-            for (size_t k = 0; k < 3; ++k) Push(t_[3 * f + k], t_[3 * f + (k + 1) % 3]);
+            for (size_t k = 0; k < 3; ++k)
+                if (t_[3 * f + k] < t_[3 * f + (k + 1) % 3]) Push(t_[3 * f + k], t_[3 * f + (k + 1) % 3]);
     }
 
     SimplifiedMesh Run() {
@@ -152,7 +154,6 @@ private:
                     if (v == keep || v == gone) continue;
                     auto& list = trianglesOf_[v];
                     list.erase(std::remove(list.begin(), list.end(), f), list.end());
-                    ++version_[v];
                 }
                 continue;
             }
@@ -162,14 +163,12 @@ private:
         }
         kept.erase(std::remove_if(kept.begin(), kept.end(), [&](uint32_t f) { return !alive_[f]; }), kept.end());
         trianglesOf_[gone].clear();
+        // Only the edges at the kept corner cost anything new; whether the others may still collapse is
+        // asked again when they come up.
         ++version_[gone];
         ++version_[keep];
         Neighbours(keep, ringKeep_);
-        for (uint32_t v : ringKeep_) ++version_[v];
-        for (uint32_t v : ringKeep_) {
-            Neighbours(v, ringGone_);
-            for (uint32_t w : ringGone_) Push(v, w);
-        }
+        for (uint32_t v : ringKeep_) Push(keep, v);
     }
 
     std::vector<Vec3> p_;
