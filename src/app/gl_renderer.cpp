@@ -106,6 +106,9 @@ void GlRenderer::RenderCamera(Camera& camera, Texture& target) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     target.renderTarget = true;
     target.MarkDirty();
+    // A headless run may draw nothing but photos, one a level: sweep here too, or every level's meshes stay.
+    p.meshes.Collect();
+    p.textures.Collect();
 }
 
 void GlRenderer::Finish() const { glFinish(); }

@@ -27,6 +27,14 @@ bool IsSeeThrough(const Material& m) { return m.color.a < 0.999f; }
 
 bool Drawable(const MeshRenderer& r) { return r.visible && r.mesh && r.isActiveAndEnabled(); }
 
+bool AllOpaque(const MeshRenderer& r, const GpuMesh& gpu) {
+    for (size_t s = 0; s < gpu.submeshes.size(); ++s)
+        if (IsSeeThrough(MaterialOf(r, s))) return false;
+    return true;
+}
+
+bool SameMaterials(const MeshRenderer& a, const MeshRenderer& b) { return a.materials == b.materials; }
+
 // False when the box lies wholly outside one side of the view: then none of the mesh can show.
 bool InView(const Bounds& local, const Mat4& localToClip) {
     int outside[6] = {};
@@ -90,19 +98,23 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
     bool culling = false;
     GLenum front = GL_CCW;
     for (const Drawn& d : drawn_) {
+        const bool batched = d.batch >= 0;
+        if (batched && !d.leads) continue;
         if (d.gpu->closed != culling) {
             culling = d.gpu->closed;
             culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
         }
-        const bool modelMirrors = glm::determinant(glm::mat3(d.renderer->node().localToWorld())) < 0;
+        const Mat4& model = d.renderer->node().localToWorld();
+        const bool modelMirrors = !batched && glm::determinant(glm::mat3(model)) < 0;
         if (const GLenum f = viewMirrors != modelMirrors ? GL_CW : GL_CCW; culling && f != front) {
             front = f;
             glFrontFace(f);
         }
-        SetModel(*d.renderer);
-        glBindVertexArray(d.gpu->vao);
+        SetModel(batched ? Mat4(1.0f) : model);
+        glBindVertexArray(batched ? batcher_.vao() : d.gpu->vao);
         for (size_t s = 0; s < d.gpu->submeshes.size(); ++s)
-            if (!IsSeeThrough(MaterialOf(*d.renderer, s))) DrawSubmesh(*d.renderer, *d.gpu, s);
+            if (!IsSeeThrough(MaterialOf(*d.renderer, s)))
+                DrawSubmesh(*d.renderer, s, batched ? batcher_.Range(static_cast<size_t>(d.batch), s) : d.gpu->submeshes[s]);
     }
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
@@ -111,9 +123,9 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const SeeThrough& item : seeThrough_) {
-        SetModel(*item.drawn.renderer);
+        SetModel(item.drawn.renderer->node().localToWorld());
         glBindVertexArray(item.drawn.gpu->vao);
-        DrawSubmesh(*item.drawn.renderer, *item.drawn.gpu, item.submesh);
+        DrawSubmesh(*item.drawn.renderer, item.submesh, item.drawn.gpu->submeshes[item.submesh]);
     }
     stats_.particles = particles_.Draw(scene, view.viewProjection, camera.node().right(), camera.node().up());
 
@@ -148,6 +160,37 @@ void SceneRenderer::Gather(const Scene& scene, const View& view) {
     std::sort(drawn_.begin(), drawn_.end(), [](const Drawn& a, const Drawn& b) { return a.distance < b.distance; });
     std::sort(seeThrough_.begin(), seeThrough_.end(),
               [](const SeeThrough& a, const SeeThrough& b) { return a.drawn.distance > b.drawn.distance; });
+    BatchCopies();
+}
+
+// Copies of one small mesh wearing the same materials (chips of a kind) go into one batch, drawn where
+// its nearest copy stands in the near-to-far order.
+void SceneRenderer::BatchCopies() {
+    kinds_.clear();
+    batcher_.Clear();
+    for (Drawn& d : drawn_) {
+        if (!d.gpu->batchable() || !AllOpaque(*d.renderer, *d.gpu)) continue;
+        const auto same = [&](const Kind& k) { return k.renderer->mesh == d.renderer->mesh && SameMaterials(*k.renderer, *d.renderer); };
+        auto kind = std::find_if(kinds_.begin(), kinds_.end(), same);
+        if (kind == kinds_.end()) kind = kinds_.insert(kinds_.end(), {d.renderer, 0, -1});
+        ++kind->copies;
+        d.kind = static_cast<int>(kind - kinds_.begin());
+    }
+    for (size_t k = 0; k < kinds_.size(); ++k) {
+        if (kinds_[k].copies < 2) continue;
+        bool first = true;
+        for (Drawn& d : drawn_) {
+            if (d.kind != static_cast<int>(k)) continue;
+            if (first) batcher_.Begin(*d.gpu);
+            d.leads = first;
+            first = false;
+            batcher_.AddCopy(d.renderer->node().localToWorld());
+        }
+        kinds_[k].batch = static_cast<int>(batcher_.End());
+    }
+    for (Drawn& d : drawn_)
+        if (d.kind >= 0) d.batch = kinds_[static_cast<size_t>(d.kind)].batch;
+    batcher_.Upload();
 }
 
 void SceneRenderer::SetupMeshProgram(const View& view, const Lighting& light) {
@@ -163,14 +206,12 @@ void SceneRenderer::SetupMeshProgram(const View& view, const Lighting& light) {
     SetUniform(meshU_.paint, 1);
 }
 
-void SceneRenderer::SetModel(const MeshRenderer& renderer) {
-    const Mat4& m = renderer.node().localToWorld();
+void SceneRenderer::SetModel(const Mat4& m) {
     SetUniform(meshU_.model, m);
     SetUniform(meshU_.normalMatrix, glm::transpose(glm::inverse(glm::mat3(m))));
 }
 
-void SceneRenderer::DrawSubmesh(const MeshRenderer& renderer, const GpuMesh& gpu, size_t submesh) {
-    const GpuMesh::Range range = gpu.submeshes[submesh];
+void SceneRenderer::DrawSubmesh(const MeshRenderer& renderer, size_t submesh, GpuMesh::Range range) {
     if (range.count == 0) return;
     const Material& m = MaterialOf(renderer, submesh);
     SetUniform(meshU_.color, Vec4(m.color.r, m.color.g, m.color.b, m.color.a));

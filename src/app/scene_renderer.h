@@ -6,6 +6,7 @@
 
 #include "app/gl_shader.h"
 #include "app/lighting.h"
+#include "app/mesh_batcher.h"
 #include "app/particle_renderer.h"
 
 namespace chiselry {
@@ -44,15 +45,24 @@ private:
         const MeshRenderer* renderer;
         const GpuMesh* gpu;
         float distance;  // from the eye
+        int kind = -1;   // its mesh and materials, when batchable
+        int batch = -1;  // the batch it is drawn in, when it is
+        bool leads = false;  // the nearest of its batch: the batch is drawn in its place
+    };
+    struct Kind {
+        const MeshRenderer* renderer;  // the first one found
+        int copies;
+        int batch;
     };
     struct SeeThrough {
         Drawn drawn;
         size_t submesh;
     };
     void Gather(const Scene& scene, const View& view);
+    void BatchCopies();
     void SetupMeshProgram(const View& view, const Lighting& light);
-    void DrawSubmesh(const MeshRenderer& renderer, const GpuMesh& gpu, size_t submesh);
-    void SetModel(const MeshRenderer& renderer);
+    void DrawSubmesh(const MeshRenderer& renderer, size_t submesh, GpuMesh::Range range);
+    void SetModel(const Mat4& localToWorld);
     void DrawOutlines(const View& view);
 
     MeshCache& meshes_;
@@ -61,6 +71,7 @@ private:
     ShaderProgram outlineMark_;
     ShaderProgram outlineRing_;
     ParticleRenderer particles_;
+    MeshBatcher batcher_;
     struct {
         GLint model, normalMatrix, viewProjection, color, albedo, paint, shininess, specular, eye, toLight, lightColor,
             sky, ground, wrap;
@@ -75,6 +86,7 @@ private:
     std::vector<MeshRenderer*> found_;
     std::vector<Drawn> drawn_;  // in view, this frame
     std::vector<SeeThrough> seeThrough_;
+    std::vector<Kind> kinds_;
     std::vector<Outline*> outlines_;
     std::vector<MeshRenderer*> outlined_;
     Stats stats_;

@@ -248,6 +248,54 @@ TEST(GlRendererTest, ParticlesShowAsDotsFacingTheCamera) {
     EXPECT_TRUE(IsClear(PixelAt(frame, Vec2(t.camera.WorldToScreenPoint({1, 1, 0})) + Vec2(halfPixels * 0.9f))));
 }
 
+// Copies of one small mesh with the same materials are drawn together; the frame shows the same pixels
+// as when each copy is drawn by itself (its own material of the same colour), mirrored copies, culled
+// back faces and copies out of view included.
+TEST(GlRendererTest, CopiesOfOneMeshDrawTogetherAndLookAsDrawnOneByOne) {
+    struct Copy {
+        Vec3 position, euler, scale;
+    };
+    const Copy copies[] = {
+        {{-1.2f, 1.0f, 0}, {10, 20, 30}, {0.5f, 0.5f, 0.5f}},  {{0, 1.0f, 0.5f}, {40, 0, 70}, {0.6f, 0.3f, 0.4f}},
+        {{1.2f, 1.0f, 0}, {0, 80, 10}, {-0.5f, 0.5f, 0.5f}},   {{-1.2f, -1.0f, 1}, {15, 15, 15}, {0.5f, -0.4f, 0.6f}},
+        {{1.2f, -1.0f, -0.5f}, {60, 30, 0}, {0.4f, 0.4f, 0.4f}}, {{30, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+    };
+    const Texture* baseline = nullptr;
+    Texture frames[2];
+    int draws[2] = {};
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "one material" : "a material each");
+        TestScene t;
+        t.cube.SetActive(false);
+        const MeshRef chip = MakeCube(0.8f);
+        const MaterialRef wood = MakeMaterial({0.7f, 0.5f, 0.3f, 1});
+        for (const Copy& c : copies) {
+            Node& n = t.scene.CreateNode("chip");
+            n.SetPosition(c.position);
+            n.SetLocalEulerAngles(c.euler);
+            n.SetLocalScale(c.scale);
+            auto& r = n.Add<MeshRenderer>();
+            r.mesh = chip;
+            r.materials = {shared ? wood : MakeMaterial(wood->color)};
+        }
+        frames[shared] = t.Frame();
+        draws[shared] = TestRenderer().lastFrame().meshDraws;
+        if (!shared) baseline = &frames[0];
+    }
+    EXPECT_EQ(draws[0], 5) << "one draw a copy in view";
+    EXPECT_EQ(draws[1], 1) << "one draw for them all";
+    ASSERT_EQ(frames[1].pixels.size(), baseline->pixels.size());
+    int differing = 0, coloured = 0;
+    for (size_t i = 0; i < baseline->pixels.size(); i += 4) {
+        const Rgba a = PixelAt(*baseline, static_cast<int>(i / 4) % kWidth, static_cast<int>(i / 4) / kWidth);
+        const Rgba b = PixelAt(frames[1], static_cast<int>(i / 4) % kWidth, static_cast<int>(i / 4) / kWidth);
+        differing += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+        coloured += !IsClear(a);
+    }
+    EXPECT_GT(coloured, 10000) << "the copies show";
+    EXPECT_LT(differing, 20) << "pixels differing from the copies drawn one by one";
+}
+
 TEST(GlRendererTest, EditedMeshIsUploadedAgain) {
     TestScene t;
     EXPECT_FALSE(IsClear(PixelAt(t.Frame(), kCentre)));
