@@ -14,9 +14,6 @@
 namespace chiselry {
 namespace {
 
-// The mesh shader's decoding of display colours (see there).
-Vec3 ToLinear(const Color& c, float scale = 1) { return Vec3(c.r * c.r, c.g * c.g, c.b * c.b) * scale; }
-
 const Material& MaterialOf(const MeshRenderer& renderer, size_t submesh) {
     static const Material fallback;  // a slot without a material draws plain white
     if (submesh < renderer.materials.size() && renderer.materials[submesh]) return *renderer.materials[submesh];
@@ -55,14 +52,8 @@ bool InView(const Bounds& local, const Mat4& localToClip) {
 SceneRenderer::SceneRenderer(MeshCache& meshes, TextureCache& textures)
     : meshes_(meshes),
       textures_(textures),
-      mesh_("mesh", shaders::kMeshVertex, shaders::kMeshFragment),
       outlineMark_("outline mark", shaders::kOutlineVertex, shaders::kFlatFragment),
       outlineRing_("outline ring", shaders::kOutlineVertex, shaders::kOutlineFragment, shaders::kOutlineGeometry) {
-    meshU_ = {mesh_.Uniform("u_model"),      mesh_.Uniform("u_normalMatrix"), mesh_.Uniform("u_viewProjection"),
-              mesh_.Uniform("u_color"),      mesh_.Uniform("u_albedo"),       mesh_.Uniform("u_paint"),
-              mesh_.Uniform("u_shininess"),  mesh_.Uniform("u_specular"),     mesh_.Uniform("u_eye"),
-              mesh_.Uniform("u_toLight"),    mesh_.Uniform("u_lightColor"),   mesh_.Uniform("u_sky"),
-              mesh_.Uniform("u_ground"),     mesh_.Uniform("u_wrap")};
     markU_ = {outlineMark_.Uniform("u_model"), outlineMark_.Uniform("u_viewProjection")};
     ringU_ = {outlineRing_.Uniform("u_model"), outlineRing_.Uniform("u_viewProjection"), outlineRing_.Uniform("u_viewport"),
               outlineRing_.Uniform("u_width"), outlineRing_.Uniform("u_color")};
@@ -91,7 +82,7 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
 
     Gather(scene, view);
 
-    SetupMeshProgram(view, light);
+    mesh_.BeginView(view.viewProjection, view.eye, light);
     // Which way round a face that looks out of its mesh is wound on screen: a mirroring transform (the
     // camera's left-handed projection is one, a model's negative scale another) turns it.
     const bool viewMirrors = glm::determinant(glm::mat3(view.viewProjection)) > 0;
@@ -110,7 +101,7 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
             front = f;
             glFrontFace(f);
         }
-        SetModel(batched ? Mat4(1.0f) : model);
+        mesh_.SetModel(batched ? Mat4(1.0f) : model);
         glBindVertexArray(batched ? batcher_.vao() : d.gpu->vao);
         for (size_t s = 0; s < d.gpu->submeshes.size(); ++s)
             if (!IsSeeThrough(MaterialOf(*d.renderer, s)))
@@ -123,7 +114,7 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const SeeThrough& item : seeThrough_) {
-        SetModel(item.drawn.renderer->node().localToWorld());
+        mesh_.SetModel(item.drawn.renderer->node().localToWorld());
         glBindVertexArray(item.drawn.gpu->vao);
         DrawSubmesh(*item.drawn.renderer, item.submesh, item.drawn.gpu->submeshes[item.submesh]);
     }
@@ -193,37 +184,15 @@ void SceneRenderer::BatchCopies() {
     batcher_.Upload();
 }
 
-void SceneRenderer::SetupMeshProgram(const View& view, const Lighting& light) {
-    mesh_.Use();
-    SetUniform(meshU_.viewProjection, view.viewProjection);
-    SetUniform(meshU_.eye, view.eye);
-    SetUniform(meshU_.toLight, -glm::normalize(light.direction));
-    SetUniform(meshU_.lightColor, ToLinear(light.color, light.intensity));
-    SetUniform(meshU_.sky, ToLinear(light.sky));
-    SetUniform(meshU_.ground, ToLinear(light.ground));
-    SetUniform(meshU_.wrap, light.wrap);
-    SetUniform(meshU_.albedo, 0);
-    SetUniform(meshU_.paint, 1);
-}
-
-void SceneRenderer::SetModel(const Mat4& m) {
-    SetUniform(meshU_.model, m);
-    SetUniform(meshU_.normalMatrix, glm::transpose(glm::inverse(glm::mat3(m))));
-}
-
 void SceneRenderer::DrawSubmesh(const MeshRenderer& renderer, size_t submesh, GpuMesh::Range range) {
     if (range.count == 0) return;
     const Material& m = MaterialOf(renderer, submesh);
-    SetUniform(meshU_.color, Vec4(m.color.r, m.color.g, m.color.b, m.color.a));
-    // Smoother surfaces get a tighter, brighter highlight; about as much light leaves it either way.
-    const float gloss = std::clamp(m.smoothness, 0.0f, 1.0f);
-    const float shininess = std::exp2(2 + 8 * gloss);
-    SetUniform(meshU_.shininess, shininess);
-    SetUniform(meshU_.specular, (shininess + 8) / 200 * gloss);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_.Get(m.texture, textures_.white()));
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, textures_.Get(m.paintTexture, textures_.transparent()));
+    if (mesh_.Use(m)) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textures_.Get(m.texture, textures_.white()));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, textures_.Get(m.paintTexture, textures_.transparent()));
+    }
     glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)));
     ++stats_.meshDraws;

@@ -7,6 +7,7 @@
 #include "app/gl_shader.h"
 #include "app/lighting.h"
 #include "app/mesh_batcher.h"
+#include "app/mesh_programs.h"
 #include "app/particle_renderer.h"
 
 namespace chiselry {
@@ -60,22 +61,16 @@ private:
     };
     void Gather(const Scene& scene, const View& view);
     void BatchCopies();
-    void SetupMeshProgram(const View& view, const Lighting& light);
     void DrawSubmesh(const MeshRenderer& renderer, size_t submesh, GpuMesh::Range range);
-    void SetModel(const Mat4& localToWorld);
     void DrawOutlines(const View& view);
 
     MeshCache& meshes_;
     TextureCache& textures_;
-    ShaderProgram mesh_;
+    MeshPrograms mesh_;
     ShaderProgram outlineMark_;
     ShaderProgram outlineRing_;
     ParticleRenderer particles_;
     MeshBatcher batcher_;
-    struct {
-        GLint model, normalMatrix, viewProjection, color, albedo, paint, shininess, specular, eye, toLight, lightColor,
-            sky, ground, wrap;
-    } meshU_{};
     struct {
         GLint model, viewProjection;
     } markU_{};
