@@ -74,7 +74,7 @@ void GlRenderer::RenderFrame(Scene& scene) {
     }
     p.ui.Draw(scene, screen.width, screen.height);
     p.frame.Resolve();
-    p.frame.BlitToWindow(screen.width, screen.height);
+    if (toWindow) p.frame.BlitToWindow(screen.width, screen.height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     const SceneRenderer::Stats s = camera ? p.scene.stats() : SceneRenderer::Stats{};

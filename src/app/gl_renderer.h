@@ -42,6 +42,9 @@ public:
     // on the CPU, so there frames start without it; photos, one a level, always get it.
     int samples = 4;
     int photoSamples = 4;
+    // Whether frames are copied to the window: a headless run's window is never seen, and the copy costs
+    // a software rasteriser as much as a tenth of the frame. The last frame stays readable either way.
+    bool toWindow = true;
     [[nodiscard]] bool softwareRasteriser() const { return software_; }
 
     struct FrameStats {
