@@ -1,24 +1,11 @@
 #include "app/mesh_batcher.h"
 
-#include <algorithm>
 #include <cstdint>
 
+#include "app/gl_buffer.h"
 #include "platform/assert.h"
 
 namespace chiselry {
-namespace {
-
-// Grows the bound buffer to hold `bytes` (doubling, so a growing scene reallocates rarely) and writes them.
-void Write(GLenum target, const void* data, size_t bytes, size_t& capacity) {
-    if (bytes > capacity) {
-        capacity = std::max(bytes, 2 * capacity);
-        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-    }
-    if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
-}
-
-}  // namespace
-
 MeshBatcher::MeshBatcher() {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vertexBuffer_);
@@ -43,17 +30,17 @@ void MeshBatcher::Clear() {
     indices_.clear();
 }
 
-void MeshBatcher::Begin(const GpuMesh& mesh) {
-    CHISELRY_ASSERT(mesh.batchable(), "only a mesh that keeps its vertices can be batched");
-    mesh_ = &mesh;
-    copies_.clear();
+void MeshBatcher::Begin(size_t submeshes) {
+    submeshes_ = submeshes;
+    members_.clear();
 }
 
-void MeshBatcher::AddCopy(const Mat4& localToWorld) {
+void MeshBatcher::Add(const GpuMesh& mesh, const Mat4& localToWorld) {
+    CHISELRY_ASSERT(mesh.batchable() && mesh.submeshes.size() == submeshes_, "a batch takes batchable meshes of its submeshes");
     const glm::mat3 linear(localToWorld);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-    copies_.push_back({static_cast<uint32_t>(vertices_.size() / kFloatsPerVertex), glm::determinant(linear) < 0});
-    const std::vector<float>& from = mesh_->vertices;
+    members_.push_back({&mesh, static_cast<uint32_t>(vertices_.size() / kFloatsPerVertex), glm::determinant(linear) < 0});
+    const std::vector<float>& from = mesh.vertices;
     for (size_t i = 0; i + kFloatsPerVertex <= from.size(); i += kFloatsPerVertex) {
         const float* v = &from[i];
         const Vec3 p(localToWorld * Vec4(v[0], v[1], v[2], 1));
@@ -64,17 +51,18 @@ void MeshBatcher::AddCopy(const Mat4& localToWorld) {
 
 size_t MeshBatcher::End() {
     batches_.push_back(ranges_.size());
-    for (const GpuMesh::Range range : mesh_->submeshes) {
+    for (size_t s = 0; s < submeshes_; ++s) {
         const auto first = static_cast<GLsizei>(indices_.size());
-        for (const Copy& copy : copies_)
+        for (const Member& member : members_) {
+            const GpuMesh::Range range = member.mesh->submeshes[s];
             for (GLsizei t = 0; t + 2 < range.count; t += 3) {
-                const uint32_t* corner = &mesh_->indices[static_cast<size_t>(range.first + t)];
-                const uint32_t a = corner[0], b = copy.mirrored ? corner[2] : corner[1], c = copy.mirrored ? corner[1] : corner[2];
-                indices_.insert(indices_.end(), {copy.firstVertex + a, copy.firstVertex + b, copy.firstVertex + c});
+                const uint32_t* corner = &member.mesh->indices[static_cast<size_t>(range.first + t)];
+                const uint32_t a = corner[0], b = member.mirrored ? corner[2] : corner[1], c = member.mirrored ? corner[1] : corner[2];
+                indices_.insert(indices_.end(), {member.firstVertex + a, member.firstVertex + b, member.firstVertex + c});
             }
+        }
         ranges_.push_back({first, static_cast<GLsizei>(indices_.size()) - first});
     }
-    mesh_ = nullptr;
     return batches_.size() - 1;
 }
 
@@ -82,8 +70,8 @@ void MeshBatcher::Upload() {
     if (batches_.empty()) return;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    Write(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(float), vertexCapacity_);
-    Write(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(uint32_t), indexCapacity_);
+    WriteBuffer(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(float), vertexCapacity_);
+    WriteBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.data(), indices_.size() * sizeof(uint32_t), indexCapacity_);
     glBindVertexArray(0);
 }
 

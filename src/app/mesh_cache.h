@@ -19,7 +19,7 @@ enum MeshAttribute : GLuint { kAttrPosition = 0, kAttrNormal = 1, kAttrUv0 = 2, 
 // Vertices are interleaved: position 3, normal 3, uv0 2, uv1 2.
 inline constexpr int kFloatsPerVertex = 10;
 // Meshes this small keep their vertices on the CPU too, so copies of them can be drawn together.
-inline constexpr size_t kBatchableVertices = 128;
+inline constexpr size_t kBatchableVertices = 256;
 
 // Points the bound vertex array's mesh attributes into the bound GL_ARRAY_BUFFER of interleaved vertices.
 void SetMeshAttributes();

@@ -154,28 +154,31 @@ void SceneRenderer::Gather(const Scene& scene, const View& view) {
     BatchCopies();
 }
 
-// Copies of one small mesh wearing the same materials (chips of a kind) go into one batch, drawn where
-// its nearest copy stands in the near-to-far order.
+// Small meshes wearing the same materials (the chips of a kind, the planks of a floor) go into one batch,
+// drawn where its nearest mesh stands in the near-to-far order.
 void SceneRenderer::BatchCopies() {
     kinds_.clear();
     batcher_.Clear();
     for (Drawn& d : drawn_) {
         if (!d.gpu->batchable() || !AllOpaque(*d.renderer, *d.gpu)) continue;
-        const auto same = [&](const Kind& k) { return k.renderer->mesh == d.renderer->mesh && SameMaterials(*k.renderer, *d.renderer); };
+        const auto same = [&](const Kind& k) {
+            return k.gpu->closed == d.gpu->closed && k.gpu->submeshes.size() == d.gpu->submeshes.size() &&
+                   SameMaterials(*k.renderer, *d.renderer);
+        };
         auto kind = std::find_if(kinds_.begin(), kinds_.end(), same);
-        if (kind == kinds_.end()) kind = kinds_.insert(kinds_.end(), {d.renderer, 0, -1});
-        ++kind->copies;
+        if (kind == kinds_.end()) kind = kinds_.insert(kinds_.end(), {d.renderer, d.gpu, 0, -1});
+        ++kind->members;
         d.kind = static_cast<int>(kind - kinds_.begin());
     }
     for (size_t k = 0; k < kinds_.size(); ++k) {
-        if (kinds_[k].copies < 2) continue;
+        if (kinds_[k].members < 2) continue;
+        batcher_.Begin(kinds_[k].gpu->submeshes.size());
         bool first = true;
         for (Drawn& d : drawn_) {
             if (d.kind != static_cast<int>(k)) continue;
-            if (first) batcher_.Begin(*d.gpu);
             d.leads = first;
             first = false;
-            batcher_.AddCopy(d.renderer->node().localToWorld());
+            batcher_.Add(*d.gpu, d.renderer->node().localToWorld());
         }
         kinds_[k].batch = static_cast<int>(batcher_.End());
     }

@@ -46,13 +46,14 @@ private:
         const MeshRenderer* renderer;
         const GpuMesh* gpu;
         float distance;  // from the eye
-        int kind = -1;   // its mesh and materials, when batchable
+        int kind = -1;   // its materials, when batchable
         int batch = -1;  // the batch it is drawn in, when it is
         bool leads = false;  // the nearest of its batch: the batch is drawn in its place
     };
     struct Kind {
         const MeshRenderer* renderer;  // the first one found
-        int copies;
+        const GpuMesh* gpu;            // its mesh
+        int members;
         int batch;
     };
     struct SeeThrough {
