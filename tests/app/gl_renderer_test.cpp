@@ -296,6 +296,51 @@ TEST(GlRendererTest, CopiesOfOneMeshDrawTogetherAndLookAsDrawnOneByOne) {
     EXPECT_LT(differing, 20) << "pixels differing from the copies drawn one by one";
 }
 
+// A renderer made before its context holds no GL until it first draws; the photo it then takes shows the
+// scene. The test's own context is current again afterwards.
+TEST(GlRendererTest, ContextPutOffUntilTheFirstDrawStillTakesThePhoto) {
+    TestScene t;
+    GlContext* later = CreateContext(true, kWidth, kHeight, true).release();  // kept: Mesa leaks a little on teardown
+    ASSERT_NE(later, nullptr);
+    EXPECT_FALSE(later->hasGl());
+    EXPECT_EQ(later->drawableSize(), glm::ivec2(kWidth, kHeight));
+    EXPECT_TRUE(later->PumpEvents(t.scene));
+    std::unique_ptr<GlRenderer> renderer = GlRenderer::Create(later);
+    ASSERT_NE(renderer, nullptr);
+    Texture none;
+    EXPECT_FALSE(renderer->ReadLastFrame(none));
+    EXPECT_FALSE(later->hasGl()) << "nothing drawn yet";
+
+    t.scene.SetRenderer(renderer.get());
+    auto photo = std::make_shared<Texture>(400, 400);
+    t.camera.RenderToTexture(photo);
+    EXPECT_TRUE(later->hasGl());
+    ASSERT_EQ(photo->pixels.size(), 400u * 400u * 4u);
+    const Rgba centre = PixelAt(*photo, 200, 200);
+    EXPECT_GT(centre.r, centre.g + 40) << "the cube's red material, lit: " << centre;
+    EXPECT_TRUE(IsClear(PixelAt(*photo, 2, 2)));
+    renderer->RenderFrame(t.scene);
+    EXPECT_TRUE(renderer->ReadLastFrame(none));
+    EXPECT_FALSE(IsClear(PixelAt(none, kCentre)));
+
+    renderer.reset();
+    TestContext().MakeCurrent();
+}
+
+// Headless, nothing is copied to the window; the frame reads back the same.
+TEST(GlRendererTest, FrameReadsBackTheSameWithOrWithoutTheCopyToTheWindow) {
+    TestScene t;
+    GlRenderer& r = TestRenderer();
+    Texture frames[2];
+    for (const bool toWindow : {true, false}) {
+        r.toWindow = toWindow;
+        frames[toWindow] = t.Frame();
+    }
+    r.toWindow = true;
+    EXPECT_EQ(frames[0].pixels, frames[1].pixels);
+    EXPECT_FALSE(IsClear(PixelAt(frames[0], kCentre)));
+}
+
 TEST(GlRendererTest, EditedMeshIsUploadedAgain) {
     TestScene t;
     EXPECT_FALSE(IsClear(PixelAt(t.Frame(), kCentre)));
