@@ -41,11 +41,14 @@ void MeshBatcher::Add(const GpuMesh& mesh, const Mat4& localToWorld) {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
     members_.push_back({&mesh, static_cast<uint32_t>(vertices_.size() / kFloatsPerVertex), glm::determinant(linear) < 0});
     const std::vector<float>& from = mesh.vertices;
-    for (size_t i = 0; i + kFloatsPerVertex <= from.size(); i += kFloatsPerVertex) {
-        const float* v = &from[i];
+    const size_t first = vertices_.size();
+    vertices_.resize(first + from.size());
+    float* to = vertices_.data() + first;
+    for (const float* v = from.data(); v + kFloatsPerVertex <= from.data() + from.size(); v += kFloatsPerVertex, to += kFloatsPerVertex) {
         const Vec3 p(localToWorld * Vec4(v[0], v[1], v[2], 1));
         const Vec3 n = normalMatrix * Vec3(v[3], v[4], v[5]);
-        vertices_.insert(vertices_.end(), {p.x, p.y, p.z, n.x, n.y, n.z, v[6], v[7], v[8], v[9]});
+        to[0] = p.x, to[1] = p.y, to[2] = p.z, to[3] = n.x, to[4] = n.y, to[5] = n.z;
+        to[6] = v[6], to[7] = v[7], to[8] = v[8], to[9] = v[9];
     }
 }
 
