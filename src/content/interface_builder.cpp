@@ -7,6 +7,7 @@
 #include "content/hints_builder.h"
 #include "content/in_game_screen_builder.h"
 #include "content/interface_parts.h"
+#include "content/league_screen_builder.h"
 #include "content/likes_stream_builder.h"
 #include "screens/aimer.h"
 #include "screens/hints_canvas.h"
@@ -15,7 +16,9 @@
 #include "platform/scene.h"
 #include "screens/gui_controller.h"
 #include "screens/in_game_screen.h"
+#include "screens/rank_screen.h"
 #include "screens/win_screen.h"
+#include "ui/ui_button.h"
 
 namespace chiselry {
 
@@ -48,6 +51,10 @@ GameInterface BuildGameInterface(Scene& scene, Node* parent) {
     ui.photo = result.photo;
     ui.auctionButton = result.auctionButton;
     ui.nextLevelButton = result.nextLevelButton;
+    ui.leagueButton = result.leagueButton;
+    const LeagueParts league = BuildLeagueScreen(root, size);
+    ui.league = league.screen;
+    ui.leagueCloseButton = league.closeButton;
     // The bidders' figures are in the hall; whoever builds it gives each bubble its `person`.
     ui.auctionScreen = &BuildAuctionScreen(root, size);
     ui.fade = &BuildFade(root, size);
@@ -55,6 +62,7 @@ GameInterface BuildGameInterface(Scene& scene, Node* parent) {
     gui.SetScreens({.hints = ui.hints,
                     .inGame = ui.inGame,
                     .result = ui.winScreen,
+                    .league = ui.league,
                     .auction = ui.auctionScreen,
                     .fade = ui.fade,
                     .levelLab = counters.level,
@@ -65,6 +73,10 @@ GameInterface BuildGameInterface(Scene& scene, Node* parent) {
                     .canvasRect = &canvasRect,
                     .likesProducer = ui.likesStream,
                     .photoImage = ui.photo});
+    // The buttons may outlive the controller when a scene is taken down.
+    league.closeButton->onClick.AddListener([controller = Ref<GUIController>(&gui)] {
+        if (controller) controller->HideLeague();
+    });
     root.SetActive(true);
     return ui;
 }

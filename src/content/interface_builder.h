@@ -12,6 +12,7 @@ class HintsCanvas;
 class Image;
 class InGameScreen;
 class LikesProducer;
+class RankScreen;
 class Node;
 class Scene;
 class Text;
@@ -20,7 +21,8 @@ class UICanvas;
 class WinScreen;
 class Aimer;
 
-// The pieces the game wires up and looks at. The buttons' onClick lists are left empty for the caller.
+// The pieces the game wires up and looks at. The buttons' onClick lists are left empty for the caller; only
+// the league's close button, which acts on the interface alone, comes wired.
 struct GameInterface {
     Ref<Node> root;
     Ref<GUIController> gui;
@@ -34,6 +36,9 @@ struct GameInterface {
     Ref<Image> photo;
     Ref<UIButton> auctionButton;    // result screen, created form: starts the auction
     Ref<UIButton> nextLevelButton;  // result screen, sale form: plays the next level
+    Ref<UIButton> leagueButton;     // result screen, sale form: opens the league
+    Ref<RankScreen> league;
+    Ref<UIButton> leagueCloseButton;
     Ref<AuctionScreen> auctionScreen;
     Ref<UICanvas> fade;
 };

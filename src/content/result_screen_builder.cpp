@@ -27,7 +27,9 @@ constexpr float kPhotoFrameWidth = 12;
 constexpr float kResultLikeIconsY = -190;
 constexpr float kResultLikeIconSpacing = 320;
 constexpr float kResultLikesY = -300;
-constexpr float kResultIncomeY = -320;
+constexpr float kResultIncomeY = -230;
+constexpr float kResultLeagueY = -360;
+constexpr Vec2 kResultLeagueSize{420, 100};
 constexpr float kResultButtonY = -520;
 constexpr Vec2 kResultButtonSize{520, 150};
 constexpr float kResultScaleSeconds = 0.35f;
@@ -67,11 +69,12 @@ ResultParts BuildResultScreen(Node& root, Vec2 size) {
 
     Node& sold = AddRect(panel, "Sold", {0, 0}, kResultPanelSize);
     win.coins = &AddLabel(sold, "Income", "", {0, kResultIncomeY}, line, kFontLarge, kCoinOnPanel);
+    UIButton& league = AddButton(sold, "League", "LEAGUE", {0, kResultLeagueY}, kResultLeagueSize);
     UIButton& next = AddButton(sold, "NextLevel", "NEXT LEVEL", {0, kResultButtonY}, kResultButtonSize);
     win.auctionObject = &sold;
     sold.SetActive(false);  // each showing picks the form
 
-    return {&win, &photo, &auction, &next};
+    return {&win, &photo, &auction, &next, &league};
 }
 
 }  // namespace chiselry

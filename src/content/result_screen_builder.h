@@ -1,6 +1,6 @@
 #pragma once
 // The result screen in its two forms around the photo of the piece: created (likes counting up, SELL IT)
-// and sold (income, NEXT LEVEL).
+// and sold (income, LEAGUE, NEXT LEVEL).
 #include "platform/math.h"
 #include "platform/ref.h"
 
@@ -16,6 +16,7 @@ struct ResultParts {
     Ref<Image> photo;
     Ref<UIButton> auctionButton;    // created form: starts the auction
     Ref<UIButton> nextLevelButton;  // sold form: plays the next level
+    Ref<UIButton> leagueButton;     // sold form: opens the league
 };
 
 [[nodiscard]] ResultParts BuildResultScreen(Node& root, Vec2 size);

@@ -19,6 +19,9 @@ void WireEngineToInterface(GameEngine& engine, GameInterface& ui) {
     ui.nextLevelButton->onClick.AddListener([e] {
         if (e) e->PlayNextLevel();
     });
+    ui.leagueButton->onClick.AddListener([e] {
+        if (e) e->ShowLeague();
+    });
 }
 
 }  // namespace chiselry

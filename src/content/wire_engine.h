@@ -7,7 +7,7 @@ class GameEngine;
 struct GameInterface;
 
 // The in-game next button confirms the current step; the result screen's auction button starts the
-// auction and its next level button plays the next level.
+// auction, its next level button plays the next level and its league button opens the league.
 void WireEngineToInterface(GameEngine& engine, GameInterface& ui);
 
 }  // namespace chiselry

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -21,6 +23,7 @@
 #include "progress/player_values.h"
 #include "progress/value_text.h"
 #include "screens/gui_controller.h"
+#include "screens/league.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sound/sound_engine.h"
 
@@ -154,6 +157,7 @@ Routine GameEngine::PresentFinishedModel(Ref<SculptureModel> model) {
     gui->ShowResult(likes, model->settings.modelName);
     co_await WaitSeconds(kLikesPaidSeconds);
     values().IncreaseValue(ValueType::Likes, likes);
+    likesGained_ = likes;
     gui->UpdateTotalLikes(values().GetValue(ValueType::Likes));
 }
 
@@ -232,6 +236,23 @@ void GameEngine::PlayNextLevel() {
     gui->SetLevelDisplay(currentModelIndex + 1);
     SwitchGameplay(GameplayType::Sculpting, true);
     if (auto* sound = scene().services().Find<SoundEngine>()) sound->PlayUIClip(UIClipType::Click);
+}
+
+void GameEngine::ShowLeague() {
+    const int32_t likes = values().GetValue(ValueType::Likes);
+    // Wide arithmetic: stored values may sit at the ends of the range.
+    const int64_t before = std::clamp<int64_t>(int64_t{likes} - likesGained_, std::numeric_limits<int32_t>::min(),
+                                               std::numeric_limits<int32_t>::max());
+    gui->ShowLeague(MakeLeague(values().GetValue(ValueType::Level), LikesPerLevel()), static_cast<int32_t>(before), likes);
+    if (auto* sound = scene().services().Find<SoundEngine>()) sound->PlayUIClip(UIClipType::Click);
+}
+
+float GameEngine::LikesPerLevel() const {
+    // A draw gives from one to two times the model's base likes.
+    float sum = 0;
+    for (const ModelTemplateRef& model : modelTemplates)
+        if (model) sum += 1.5f * static_cast<float>(model->settings.baseLikes);
+    return modelTemplates.empty() ? 0 : sum / static_cast<float>(modelTemplates.size());
 }
 
 // ---------------------------------------------------------------- camera

@@ -62,6 +62,9 @@ public:
     // From the result screen of a sold piece; does nothing unless the auction is the current phase, so a
     // second tap does not start the level again.
     void PlayNextLevel();
+    // From the result screen of a sold piece: the league of the levels played, the player's row at the
+    // stored likes, climbing from where it stood before the sold piece's likes.
+    void ShowLeague();
     void MoveCameraToStartPos();
     void SetCameraFieldOfView();
     // Photographs the current phase's model with the photo camera and puts the picture into the interface.
@@ -96,6 +99,8 @@ private:
     // The coins counter rises 2 s after the sale, the coin loop stops at 3 s, the coin shower at 5 s.
     [[nodiscard]] Routine CelebrateSale();
     void ReportLevelComplete(const std::string& logLine);
+    // What a level's piece earns on average, over the models the levels go through.
+    [[nodiscard]] float LikesPerLevel() const;
 
     GameplayType currentGameplay_ = GameplayType::Sculpting;
     int32_t photoWidth_ = 800;  // pixels
@@ -104,6 +109,7 @@ private:
     int32_t currentStep_ = 0;       // the current phase's number within the level, from 1
     bool modelDone_ = false;        // the model is done and its auction not started yet
     bool nextOffered_ = false;      // the next control is shown and not yet answered
+    int32_t likesGained_ = 0;       // the likes the last finished piece added to the total
 };
 
 }  // namespace chiselry

@@ -10,7 +10,9 @@
 #include "screens/aimer.h"
 #include "screens/hints_canvas.h"
 #include "screens/in_game_screen.h"
+#include "screens/league.h"
 #include "screens/likes_producer.h"
+#include "screens/rank_screen.h"
 #include "screens/win_screen.h"
 #include "ui/ui_canvas.h"
 
@@ -134,6 +136,16 @@ Routine GUIController::ShowSaleResult(int price, std::string name) {
     co_await WaitSeconds(kSoldResultSeconds);
     if (screens_.result) screens_.result->ShowSold(price, std::move(name));
 }
+
+void GUIController::ShowLeague(const League& league, int likesBefore, int likes) {
+    RankScreen& screen = *screens_.league;
+    // The table slides the player's row from where its last fill put it.
+    screen.Init(Standings(league, likesBefore), league.name);
+    screen.Init(Standings(league, likes), league.name);
+    screen.Show();
+}
+
+void GUIController::HideLeague() { screens_.league->Hide(); }
 
 void GUIController::HideWindows() {
     screens_.result->Hide();

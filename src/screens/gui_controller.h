@@ -21,6 +21,8 @@ class HintsCanvas;
 class Image;
 class InGameScreen;
 class LikesProducer;
+class RankScreen;
+struct League;
 class RectTransform;
 class Text;
 class UICanvas;
@@ -32,6 +34,7 @@ public:
         Ref<HintsCanvas> hints;
         Ref<InGameScreen> inGame;
         Ref<WinScreen> result;
+        Ref<RankScreen> league;
         Ref<UICanvas> auction;
         Ref<UICanvas> fade;
         Ref<Text> levelLab;
@@ -84,6 +87,11 @@ public:
     // The piece is sold: the hint goes, and the result screen shows the sale a second later.
     void ShowSale(int price, std::string name);
     void HideWindows();
+    // The league over the result screen, the player's row at `likes`. The table first stands as it did at
+    // `likesBefore` (before the sold piece's likes), so the row slides past the rivals those likes overtook.
+    void ShowLeague(const League& league, int likesBefore, int likes);
+    // Back to the result screen beneath.
+    void HideLeague();
 
     [[nodiscard]] Vec3 NormalScale() const { return normalScale_; }
 

@@ -2,18 +2,18 @@
 
 namespace chiselry {
 
-void RankRow::Init(int pl, const std::string& name, int smil) {
-    place->text = std::to_string(pl);
-    nameLab->text = name;
-    smiles->text = std::to_string(smil);
+void RankRow::Init(int placeNumber, const std::string& name, int likes) {
+    place->text = std::to_string(placeNumber);
+    nameLabel->text = name;
+    smiles->text = std::to_string(likes);
     isPlayer_ = name == kPlayerEntryName;
     normalBack->SetActive(!isPlayer_);
     youBack->SetActive(isPlayer_);
     const Color color = isPlayer_ ? youColor : normalColor;
     place->color = color;
-    nameLab->color = color;
-    firstNumb->SetActive(pl == 1);
-    normalNumb->SetActive(pl != 1);
+    nameLabel->color = color;
+    firstNumber->SetActive(placeNumber == 1);
+    normalNumber->SetActive(placeNumber != 1);
 }
 
 }  // namespace chiselry

@@ -17,15 +17,16 @@ class RankRow : public Component {
 public:
     Ref<Node> normalBack;  // background of other entries' rows
     Ref<Node> youBack;     // background of the player's row
-    Ref<Node> normalNumb;  // place decoration for places other than 1
-    Ref<Node> firstNumb;   // place decoration for place 1
+    Ref<Node> normalNumber;  // place decoration for places other than 1
+    Ref<Node> firstNumber;   // place decoration for place 1
     Color normalColor{1, 1, 1, 1};
     Color youColor{1, 0.85f, 0.2f, 1};
     Ref<Text> place;
-    Ref<Text> nameLab;
+    Ref<Text> nameLabel;
     Ref<Text> smiles;
 
-    void Init(int pl, const std::string& name, int smil);
+    // The row of `placeNumber` (1 the top), named `name`, with `likes`.
+    void Init(int placeNumber, const std::string& name, int likes);
     [[nodiscard]] bool IsYou() const { return isPlayer_; }
 
 protected:

@@ -2,9 +2,9 @@
 
 namespace chiselry {
 
-void RankScreen::Init(const std::vector<EnemyData>& en, const std::string& n) {
-    leqName->text = n;
-    rankTable->Init(en);
+void RankScreen::Init(const std::vector<EnemyData>& entries, const std::string& title) {
+    leagueName->text = title;
+    rankTable->Init(entries);
 }
 
 }  // namespace chiselry

@@ -15,9 +15,10 @@ namespace chiselry {
 class RankScreen : public UICanvas {
 public:
     Ref<RankTable> rankTable;
-    Ref<Text> leqName;  // the league's title
+    Ref<Text> leagueName;  // the league's title
 
-    void Init(const std::vector<EnemyData>& en, const std::string& n);
+    // The title, then the table's rows from `entries`.
+    void Init(const std::vector<EnemyData>& entries, const std::string& title);
 };
 
 }  // namespace chiselry

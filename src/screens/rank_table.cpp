@@ -17,8 +17,8 @@ constexpr float kSlotTolerance = 0.1f;
 bool SameSlot(Vec2 a, Vec2 b) { return glm::distance(a, b) < kSlotTolerance; }
 }  // namespace
 
-void RankTable::Init(const std::vector<EnemyData>& dat) {
-    Log::Info("Showing number: " + std::to_string(dat.size()));
+void RankTable::Init(const std::vector<EnemyData>& entries) {
+    Log::Info("Showing number: " + std::to_string(entries.size()));
     const Vec2 first = firstPos->anchoredPosition;
     const Vec2 step = nextPos->anchoredPosition - first;
 
@@ -39,11 +39,11 @@ void RankTable::Init(const std::vector<EnemyData>& dat) {
     rows_.clear();
     Vec2 pos = first;
     std::vector<Vec2> targets;
-    targets.reserve(dat.size());
+    targets.reserve(entries.size());
     Vec2 freeSlot = first;
     int place = kFirstPlace;
     bool pending = hadYou;
-    for (const EnemyData& entry : dat) {
+    for (const EnemyData& entry : entries) {
         Node& made = rowTemplate->Instantiate(scene(), &node());
         made.SetLocalPosition(Vec3(0));
         made.SetLocalRotation(kIdentity);
@@ -56,7 +56,7 @@ void RankTable::Init(const std::vector<EnemyData>& dat) {
         row.Init(place, entry.enemyName, entry.enemyLikes);
         targets.push_back(pos);
         if (pending) {
-            // Until the player's row has shown it climbed, the other rows_ wait for the second pass.
+            // Until the player's row has shown it climbed, the other rows wait for the second pass.
             if (row.IsYou()) {
                 if (oldYou.y < pos.y) {
                     rect.anchoredPosition = oldYou;
@@ -78,8 +78,8 @@ void RankTable::Init(const std::vector<EnemyData>& dat) {
         return;
     }
 
-    // The player's row sits in its old slot; the others fill the remaining slots in order, then everyone
-    // slides to their own slot.
+    // The player's row sits in its old slot; the others fill the remaining slots in order, then every row
+    // slides to its own slot.
     Vec2 p = first;
     if (SameSlot(p, freeSlot)) p += step;
     for (size_t i = 0; i < rows_.size(); ++i) {

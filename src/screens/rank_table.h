@@ -1,7 +1,7 @@
 #pragma once
-// The league table: rebuilds its rows_ from a list of entries, numbered from 6 down to the top. When the
-// player's row has climbed since the last fill, the rows_ first stand in the old order and, after a pause,
-// the player's row slides up while the rows_ it overtook slide down.
+// The league table: rebuilds its rows from a list of entries, numbered from 6 down to the top. When the
+// player's row has climbed since the last fill, the rows first stand in the old order and, after a pause,
+// the player's row slides up while the rows it overtook slide down.
 
 #include <vector>
 
@@ -24,11 +24,11 @@ public:
     Ref<RectTransform> nextPos;   // slot of the second row, above the first
 
 protected:
-    float slideDelay_ = 1.3f;  // pause before the rows_ slide, seconds
-    float rowScale_ = 1.2f;           // scale of every row
+    float slideDelay_ = 1.3f;  // pause before the rows slide, seconds
+    float rowScale_ = 1.2f;    // scale of every row
 
 public:
-    void Init(const std::vector<EnemyData>& dat);
+    void Init(const std::vector<EnemyData>& entries);
     [[nodiscard]] const std::vector<Ref<RankRow>>& GetRows() const { return rows_; }
 };
 

@@ -22,6 +22,9 @@
 #include "screens/hints_canvas.h"
 #include "screens/progress_bar.h"
 #include "screens/in_game_screen.h"
+#include "screens/league.h"
+#include "screens/rank_screen.h"
+#include "screens/rank_table.h"
 #include "screens/tools_bar.h"
 #include "screens/win_screen.h"
 #include "ui/ui_button.h"
@@ -65,7 +68,8 @@ TEST_F(InterfaceBuilderTest, EveryPieceIsWiredAndOnlyTheHudHoldersStartShown) {
     for (bool wired : {bool(ui.root), bool(ui.inGame), bool(ui.nextButton), bool(ui.hints), bool(ui.aimer),
                        bool(ui.coins), bool(ui.diamonds), bool(ui.likes), bool(ui.likesStream), bool(ui.winScreen),
                        bool(ui.photo), bool(ui.auctionButton), bool(ui.nextLevelButton), bool(ui.auctionScreen),
-                       bool(ui.fade), bool(ui.root->Get<RectTransform>())})
+                       bool(ui.fade), bool(ui.leagueButton), bool(ui.league), bool(ui.leagueCloseButton),
+                       bool(ui.root->Get<RectTransform>())})
         EXPECT_TRUE(wired);
     const InGameScreen& screen = *ui.inGame;
     for (const Ref<UICanvas>& panel : {screen.progressScreen, screen.nextScreen, screen.gameplayIndicator, screen.levelPanel})
@@ -180,6 +184,44 @@ TEST_F(InterfaceBuilderTest, TheAuctionScreenTakesOverFromTheResultScreenAndRais
         EXPECT_TRUE(std::abs(centre.x) + rect.size.x * 0.5f <= half.x && std::abs(centre.y) + rect.size.y * 0.5f <= half.y);
         EXPECT_EQ(FindButtonAt(scene, rect.root()->UIToScreen(centre)), bubble->Get<Button>());
     }
+    for (const auto& entry : log.entries) EXPECT_NE(entry.level, LogLevel::Error) << entry.line;
+}
+
+// The sold screen's two buttons each take their own taps; the league over it shows its six rows on screen,
+// one above the other, and its close button takes it down again.
+TEST_F(InterfaceBuilderTest, TheSoldScreenOpensTheLeagueWhoseCloseButtonTakesItDown) {
+    Build(1080, 2340);
+    gui->ShowSale(320, "Owl");
+    Seconds(2);
+    ASSERT_TRUE(Shown(*ui.winScreen));
+    for (const Ref<UIButton>& button : {ui.leagueButton, ui.nextLevelButton}) {
+        const RectTransform& rect = button->Rect();
+        EXPECT_TRUE(button->node().activeInHierarchy());
+        EXPECT_EQ(FindButtonAt(scene, rect.root()->UIToScreen(rect.centreInRoot())), button->Get<Button>()) << button->node().path();
+    }
+
+    gui->ShowLeague(MakeLeague(7, 60), 400, 460);
+    Seconds(2);
+    ASSERT_TRUE(Shown(*ui.league));
+    EXPECT_EQ(ui.league->leagueName->text, "BIRCH LEAGUE");
+    const std::vector<Ref<RankRow>>& rows = ui.league->rankTable->GetRows();
+    ASSERT_EQ(rows.size(), 6u);
+    const Vec2 half = ui.root->Get<RectTransform>()->size * 0.5f;
+    float below = -half.y;
+    for (const Ref<RankRow>& row : rows) {
+        const RectTransform& rect = *row->Get<RectTransform>();
+        const Vec2 centre = rect.centreInRoot();
+        const Vec2 extent = rect.size * 0.5f * row->node().localScale().x;
+        EXPECT_LE(std::abs(centre.x) + extent.x, half.x) << row->nameLabel->text;
+        EXPECT_GE(centre.y - extent.y, below) << row->nameLabel->text << " overlaps the row below";
+        below = centre.y + extent.y;
+    }
+    EXPECT_LE(below, half.y);
+
+    Tap(ui.leagueCloseButton->Rect());
+    Seconds(0.8f);
+    EXPECT_FALSE(ui.league->node().activeSelf());
+    EXPECT_TRUE(Shown(*ui.winScreen));
     for (const auto& entry : log.entries) EXPECT_NE(entry.level, LogLevel::Error) << entry.line;
 }
 

@@ -4,27 +4,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "auction/auction_test_scene.h"
+#include "content/interface_builder.h"
 #include "game/game_engine.h"
 #include "game/game_scene.h"
 #include "platform/analytics.h"
 #include "platform/camera.h"
 #include "platform/image.h"
 #include "platform/particle_system.h"
+#include "platform/rect_transform.h"
 #include "platform/scene.h"
 #include "platform/texture.h"
 #include "progress/player_values.h"
 #include "progress/value_text.h"
 #include "level/sculpture_model.h"
 #include "screens/in_game_screen.h"
+#include "screens/league.h"
 #include "screens/likes_producer.h"
+#include "screens/rank_screen.h"
+#include "screens/rank_table.h"
 #include "sculpting/sculpting_gameplay.h"
 #include "sculpting/test_model.h"
 #include "sound/sound_engine.h"
+#include "ui/ui_button.h"
 
 namespace chiselry {
 namespace {
@@ -88,6 +95,26 @@ struct Workshop {
         Done();
         RunTo(4);
         engine.ShowAuction();
+    }
+
+    // A tap through the pointer, and the press animation before the button acts.
+    void Tap(const Ref<UIButton>& button) {
+        const RectTransform& rect = button->Rect();
+        const Vec2 at = rect.root()->UIToScreen(rect.centreInRoot());
+        hall.scene.input().SetPointer(true, at);
+        hall.Frames(1);
+        hall.scene.input().SetPointer(false, at);
+        hall.Frames(1);
+        hall.Seconds(0.35f);
+    }
+    // Sold to the second bidder; the sold screen is up.
+    void Sell() {
+        ToAuction();
+        ASSERT_TRUE(hall.RunUntilBidding());
+        hall.Seconds(8.5f);
+        hall.current(1).HandleTapped();
+        Mark();
+        RunTo(2.5f);
     }
 
     [[nodiscard]] int stored(ValueType t) const { return values().GetValue(t); }
@@ -295,6 +322,67 @@ TEST(GameEngineRewardsTest, TheSaleStoresTheNextLevelAndThePriceAtOnceAndTheCoun
     w.hall.Frames(1);
     EXPECT_FALSE(w.model);
     EXPECT_TRUE(next);
+}
+
+// The slot a row of the league stands in, from the lowest; -1 between slots.
+int SlotOf(const RankTable& table, const RankRow& row) {
+    const Vec2 first = table.firstPos->anchoredPosition;
+    const float slot = (row.Get<RectTransform>()->anchoredPosition.y - first.y) / (table.nextPos->anchoredPosition.y - first.y);
+    return std::abs(slot - std::round(slot)) < 0.01f ? static_cast<int>(std::round(slot)) : -1;
+}
+
+int PlayerSlot(const RankTable& table) {
+    for (const Ref<RankRow>& row : table.GetRows())
+        if (row->IsYou()) return SlotOf(table, *row);
+    return -1;
+}
+
+// After the sale the sold screen opens the league: the player ("YOU", the stored likes) among the first
+// league's rivals, sliding past those the piece's likes overtook; it closes back to the sold screen, from
+// which the next level still starts.
+TEST(GameEngineRewardsTest, TheSoldScreenOpensTheLeagueWhereThePlayerClimbsWithThePiecesLikes) {
+    Workshop w;
+    // The rivals of the first level, for pieces drawing what this model draws.
+    const League league = MakeLeague(1, 1.5f * static_cast<float>(w.engine.modelTemplates[0]->settings.baseLikes));
+    const int before = league.rivals[1].enemyLikes - 1;  // just below the second rival
+    w.values().SetValue(ValueType::Likes, before, true);
+    w.Sell();
+    const int likes = w.stored(ValueType::Likes);
+    ASSERT_GT(likes, before) << "the piece's likes are in";
+    ASSERT_EQ(w.stored(ValueType::Level), 1);
+    GameInterface& ui = w.hall.workshop.ui;
+    ASSERT_TRUE(w.hall.win().visible);
+    EXPECT_FALSE(ui.league->visible);
+
+    w.Tap(ui.leagueButton);
+    RankScreen& screen = *ui.league;
+    EXPECT_TRUE(screen.visible);
+    EXPECT_TRUE(w.hall.win().visible) << "the sold screen stays beneath";
+    EXPECT_EQ(screen.leagueName->text, league.name);
+    const RankTable& table = *screen.rankTable;
+    const std::vector<EnemyData> standings = Standings(league, likes);
+    ASSERT_EQ(table.GetRows().size(), standings.size());
+    for (size_t i = 0; i < standings.size(); ++i) {
+        EXPECT_EQ(table.GetRows()[i]->nameLabel->text, standings[i].enemyName);
+        EXPECT_EQ(table.GetRows()[i]->smiles->text, std::to_string(standings[i].enemyLikes));
+    }
+    int youAt = 0;
+    while (standings[static_cast<size_t>(youAt)].enemyName != "YOU") ++youAt;
+    EXPECT_EQ(standings[static_cast<size_t>(youAt)].enemyLikes, likes);
+    ASSERT_GE(youAt, 2) << "passed the second rival";
+    EXPECT_EQ(PlayerSlot(table), 1) << "first where the likes before the piece put it";
+    w.hall.Seconds(2);
+    EXPECT_EQ(PlayerSlot(table), youAt);
+
+    w.Tap(ui.leagueCloseButton);
+    w.hall.Seconds(0.5f);
+    EXPECT_FALSE(screen.visible);
+    EXPECT_FALSE(screen.node().activeSelf());
+    EXPECT_TRUE(w.hall.win().visible);
+    EXPECT_EQ(w.stored(ValueType::Likes), likes) << "nothing stored by looking";
+    w.Tap(ui.nextLevelButton);
+    EXPECT_EQ(w.count(Kind::LevelStarted, "2-1"), 1);
+    EXPECT_EQ(w.hall.errors(), 0);
 }
 
 }  // namespace

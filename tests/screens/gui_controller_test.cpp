@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
 #include <string>
+#include <vector>
 
+#include "platform/button.h"
+#include "platform/rect_transform.h"
 #include "screens/hud_test_scene.h"
+#include "screens/league.h"
+#include "screens/rank_screen.h"
+#include "screens/rank_table.h"
+#include "ui/ui_button.h"
 
 namespace chiselry {
 namespace {
@@ -137,6 +146,104 @@ TEST_F(GUIControllerTest, ResultScreenTakesTheHintAway) {
     EXPECT_TRUE(HudScene::Gone(hud.win));
     EXPECT_TRUE(HudScene::Gone(hud.hint[3]));
 }
+
+// A league whose rivals hold 100, 200, ... 500 likes.
+const League kLeague{"OAK LEAGUE", {{"ADA", 100}, {"BRUNO", 200}, {"CLARA", 300}, {"DARIO", 400}, {"ELSA", 500}}};
+
+struct LeagueClimb {
+    const char* name;
+    int likesBefore;
+    int likes;
+    int slotBefore;  // where the player's row stands when the league opens
+    int slot;        // and where it ends
+
+    friend void PrintTo(const LeagueClimb& c, std::ostream* os) { *os << c.name; }
+};
+
+class GUIControllerLeagueTest : public GUIControllerTest {
+protected:
+    // The slot a row stands in, counted from the lowest; -1 between slots.
+    [[nodiscard]] int slotOf(const RankRow& row) const {
+        const RankTable& table = *hud.league->rankTable;
+        const Vec2 first = table.firstPos->anchoredPosition;
+        const float step = table.nextPos->anchoredPosition.y - first.y;
+        const Vec2 at = row.Get<RectTransform>()->anchoredPosition;
+        const float slot = (at.y - first.y) / step;
+        return at.x == first.x && std::abs(slot - std::round(slot)) < 0.01f ? static_cast<int>(std::round(slot)) : -1;
+    }
+    [[nodiscard]] const RankRow& player() const {
+        for (const Ref<RankRow>& row : hud.league->rankTable->GetRows())
+            if (row && row->IsYou()) return *row;
+        ADD_FAILURE() << "no row of the player";
+        return *hud.league->rankTable->GetRows().front();
+    }
+};
+
+class GUIControllerLeagueClimbTest : public GUIControllerLeagueTest, public ::testing::WithParamInterface<LeagueClimb> {};
+
+// The league opens over the sold piece's result screen, the player's row first where its likes before the
+// sale stood, then sliding past the rivals the sale's likes overtook; it closes back to the result screen.
+TEST_P(GUIControllerLeagueClimbTest, TheLeagueOpensOverTheResultScreenSlidesThePlayerUpAndClosesBack) {
+    const LeagueClimb& c = GetParam();
+    gui.ShowSale(320, "Owl");
+    hud.Seconds(1.5f);
+    ASSERT_TRUE(HudScene::Shown(hud.win));
+
+    gui.ShowLeague(kLeague, c.likesBefore, c.likes);
+    hud.Seconds(0.5f);
+    EXPECT_TRUE(HudScene::Shown(hud.league));
+    EXPECT_TRUE(HudScene::Shown(hud.win)) << "the result screen stays beneath";
+    EXPECT_EQ(hud.league->leagueName->text, "OAK LEAGUE");
+    const std::vector<Ref<RankRow>>& rows = hud.league->rankTable->GetRows();
+    ASSERT_EQ(rows.size(), 6u);
+    const std::vector<EnemyData> standings = Standings(kLeague, c.likes);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]->nameLabel->text, standings[i].enemyName);
+        EXPECT_EQ(rows[i]->smiles->text, std::to_string(standings[i].enemyLikes));
+        EXPECT_EQ(rows[i]->place->text, std::to_string(6 - i));
+    }
+    EXPECT_EQ(player().smiles->text, std::to_string(c.likes));
+    EXPECT_EQ(slotOf(player()), c.slotBefore);
+
+    hud.Seconds(1.5f);
+    EXPECT_EQ(slotOf(player()), c.slot);
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(slotOf(*rows[i]), static_cast<int>(i)) << "every row in its own slot";
+
+    // While the league is up, a tap where the next level button lies is the league's.
+    RectTransform& next = hud.ui.nextLevelButton->Rect();
+    EXPECT_NE(FindButtonAt(hud.scene, next.root()->UIToScreen(next.centreInRoot())), hud.ui.nextLevelButton->Get<Button>());
+    gui.HideLeague();
+    hud.Seconds(0.5f);
+    EXPECT_TRUE(HudScene::Gone(hud.league));
+    EXPECT_TRUE(HudScene::Shown(hud.win));
+    EXPECT_EQ(FindButtonAt(hud.scene, next.root()->UIToScreen(next.centreInRoot())), hud.ui.nextLevelButton->Get<Button>());
+    EXPECT_EQ(hud.errors(), 0);
+}
+
+// Closed while its rows wait to slide and opened again: the new rows slide from the same start, and the
+// rows of the first showing, slides and all, are gone.
+TEST_F(GUIControllerLeagueTest, OpenedAgainBeforeTheSlideTheLeagueSlidesOnceMoreFromTheStart) {
+    gui.ShowSale(320, "Owl");
+    hud.Seconds(1.5f);
+    for (int showing = 0; showing < 2; ++showing) {
+        gui.ShowLeague(kLeague, 150, 480);
+        hud.Seconds(0.5f);
+        EXPECT_EQ(slotOf(player()), 1) << showing;
+        gui.HideLeague();
+        hud.Seconds(0.5f);
+    }
+    gui.ShowLeague(kLeague, 150, 480);
+    hud.Seconds(2);
+    EXPECT_EQ(slotOf(player()), 4);
+    EXPECT_EQ(hud.league->rankTable->node().childCount(), 6);
+    EXPECT_EQ(hud.errors(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Climbs, GUIControllerLeagueClimbTest,
+                         ::testing::Values(LeagueClimb{"PassesOne", 250, 320, 2, 3}, LeagueClimb{"PassesThree", 150, 480, 1, 4},
+                                           LeagueClimb{"PassesNone", 310, 380, 3, 3}, LeagueClimb{"OnlyTies", 150, 200, 1, 1},
+                                           LeagueClimb{"ToTheTop", 0, 900, 0, 5}, LeagueClimb{"GainsNothing", 320, 320, 3, 3}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace chiselry

@@ -1,8 +1,8 @@
 #pragma once
 // The play interface as the game builds it, on a UI scene whose canvases record their events: the in-game
 // screen with its four panels, the tool bar, the hints with a finger, the aimer, the counters, the likes
-// stream, the result screen and the fade. Built inactive; Start() activates it and runs the first frame
-// (the controller and the aimer start in it).
+// stream, the result screen, the league and the fade. Built inactive; Start() activates it and runs the
+// first frame (the controller and the aimer start in it).
 
 #include <array>
 #include <string>
@@ -19,6 +19,7 @@
 #include "screens/hints_canvas.h"
 #include "screens/in_game_screen.h"
 #include "screens/likes_producer.h"
+#include "screens/rank_screen.h"
 #include "screens/tools_bar.h"
 #include "screens/win_screen.h"
 #include "ui/ui_test_scene.h"
@@ -45,6 +46,7 @@ struct HudScene : uitest::UIScene {
     Text* levelLabel = nullptr;  // the counters' level label
     LikesProducer* likes = ui.likesStream.get();
     WinScreen* win = ui.winScreen.get();
+    RankScreen* league = ui.league.get();
     UICanvas* fade = ui.fade.get();
 
     HudScene() {
@@ -55,7 +57,8 @@ struct HudScene : uitest::UIScene {
         for (auto [canvas, name] : {std::pair{static_cast<UICanvas*>(inGame), "InGame"}, std::pair{progress, "Progress"},
                                     std::pair{next, "Next"}, std::pair{indicator, "Indicator"},
                                     std::pair{levelPanel, "Level"}, std::pair{static_cast<UICanvas*>(hints), "Hints"},
-                                    std::pair{static_cast<UICanvas*>(win), "Win"}, std::pair{fade, "Fade"}})
+                                    std::pair{static_cast<UICanvas*>(win), "Win"},
+                                    std::pair{static_cast<UICanvas*>(league), "League"}, std::pair{fade, "Fade"}})
             Recorded(*canvas, name);
         for (size_t i = 0; i < hint.size(); ++i) Recorded(*hint[i], "Hint" + std::to_string(i));
     }

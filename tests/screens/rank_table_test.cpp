@@ -32,12 +32,12 @@ Template RowTemplate() {
         RankRow& row = root.Add<RankRow>();
         row.normalBack = &root.AddChild("normalBack");
         row.youBack = &root.AddChild("youBack");
-        row.normalNumb = &root.AddChild("normalNumb");
-        row.firstNumb = &root.AddChild("firstNumb");
+        row.normalNumber = &root.AddChild("normalNumber");
+        row.firstNumber = &root.AddChild("firstNumber");
         row.normalColor = kNormal;
         row.youColor = kYou;
         row.place = &root.AddChild("place").Add<Text>();
-        row.nameLab = &root.AddChild("name").Add<Text>();
+        row.nameLabel = &root.AddChild("name").Add<Text>();
         row.smiles = &root.AddChild("smiles").Add<Text>();
     });
 }
@@ -60,7 +60,7 @@ protected:
         Node& screen = ui.AddChild("Rank");
         screen.Add<RectTransform>();
         rank = &screen.Add<RankScreen>();
-        rank->leqName = &screen.AddChild("league").Add<Text>();
+        rank->leagueName = &screen.AddChild("league").Add<Text>();
         Node& tableNode = screen.AddChild("table");
         tableNode.Add<RectTransform>();
         table = &tableNode.Add<RankTable>();
@@ -100,7 +100,7 @@ protected:
 TEST_F(RankTableTest, FirstFillNumbersFromSixUpwardsAndMarksThePlayer) {
     rank->Init(Entries(3), "Wood League");
     EXPECT_TRUE(rank->isVisible());
-    EXPECT_EQ(rank->leqName->text, "Wood League");
+    EXPECT_EQ(rank->leagueName->text, "Wood League");
     EXPECT_TRUE(log.Contains("Showing number: 6"));
     ASSERT_EQ(table->GetRows().size(), 6u);
     EXPECT_EQ(slots(), (Slots{0, 1, 2, 3, 4, 5}));
@@ -115,14 +115,14 @@ TEST_F(RankTableTest, FirstFillNumbersFromSixUpwardsAndMarksThePlayer) {
         EXPECT_EQ(r.youBack->activeSelf(), you);
         EXPECT_EQ(r.normalBack->activeSelf(), !you);
         EXPECT_EQ(r.place->color, you ? kYou : kNormal);
-        EXPECT_EQ(r.nameLab->color, you ? kYou : kNormal);
+        EXPECT_EQ(r.nameLabel->color, you ? kYou : kNormal);
         EXPECT_EQ(r.smiles->color, kNormal);
-        EXPECT_EQ(r.firstNumb->activeSelf(), first);
-        EXPECT_EQ(r.normalNumb->activeSelf(), !first);
+        EXPECT_EQ(r.firstNumber->activeSelf(), first);
+        EXPECT_EQ(r.normalNumber->activeSelf(), !first);
         EXPECT_EQ(r.node().localScale(), Vec3(1.2f));
         EXPECT_EQ(r.node().parent(), &table->node());
     }
-    EXPECT_EQ(row(3).nameLab->text, "YOU");
+    EXPECT_EQ(row(3).nameLabel->text, "YOU");
     Seconds(2);
     EXPECT_EQ(slots(), (Slots{0, 1, 2, 3, 4, 5}));
 }
