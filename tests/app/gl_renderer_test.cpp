@@ -300,7 +300,8 @@ TEST(GlRendererTest, CopiesOfOneMeshDrawTogetherAndLookAsDrawnOneByOne) {
 // scene. The test's own context is current again afterwards.
 TEST(GlRendererTest, ContextPutOffUntilTheFirstDrawStillTakesThePhoto) {
     TestScene t;
-    GlContext* later = CreateContext(true, kWidth, kHeight, true).release();  // kept: Mesa leaks a little on teardown
+    const std::unique_ptr<GlContext> owned = CreateContext(true, kWidth, kHeight, true);
+    GlContext* later = owned.get();
     ASSERT_NE(later, nullptr);
     EXPECT_FALSE(later->hasGl());
     EXPECT_EQ(later->drawableSize(), glm::ivec2(kWidth, kHeight));
