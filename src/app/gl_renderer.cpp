@@ -116,10 +116,13 @@ void GlRenderer::RenderCamera(Camera& camera, Texture& target) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     target.renderTarget = true;
     target.MarkDirty();
-    // A headless run may draw nothing but photos, one a level: sweep here too, or every level's meshes stay.
+    // A headless run may draw nothing but photos, one a level: sweep here too, or every level's meshes
+    // stay on the GPU (in the heap, on a software driver) for the whole run.
     p.meshes.Collect();
     p.textures.Collect();
 }
+
+size_t GlRenderer::gpuMeshes() const { return parts_ ? parts_->meshes.size() : 0; }
 
 void GlRenderer::Finish() const {
     if (parts_) glFinish();

@@ -61,6 +61,9 @@ public:
         int uiTriangles = 0;
     };
     [[nodiscard]] const FrameStats& lastFrame() const { return stats_; }
+    // The meshes it holds GPU copies of. Copies of meshes nobody holds any more go at the next sweep, made
+    // every so many frames and after every photo.
+    [[nodiscard]] size_t gpuMeshes() const;
 
 private:
     struct Parts;

@@ -342,6 +342,23 @@ TEST(GlRendererTest, FrameReadsBackTheSameWithOrWithoutTheCopyToTheWindow) {
     EXPECT_FALSE(IsClear(PixelAt(frames[0], kCentre)));
 }
 
+// A headless run draws no frames, only a photo a level: the photos alone free the GPU copies of the meshes
+// gone since, as frames do.
+TEST(GlRendererTest, PhotosAloneFreeTheCopiesOfMeshesNobodyHolds) {
+    TestScene t;
+    GlRenderer& r = TestRenderer();
+    t.scene.SetRenderer(&r);
+    auto photo = std::make_shared<Texture>(64, 64);
+    t.camera.RenderToTexture(photo);
+    const size_t held = r.gpuMeshes();
+    for (int level = 0; level < 4; ++level) {
+        t.cubeRenderer.mesh = MakeCube();  // the last piece is gone, a new one stands
+        t.camera.RenderToTexture(photo);
+    }
+    EXPECT_EQ(r.gpuMeshes(), held);
+    EXPECT_GT(PixelAt(*photo, 32, 32).r, PixelAt(*photo, 32, 32).g + 40) << "the new cube is in the photo";
+}
+
 TEST(GlRendererTest, EditedMeshIsUploadedAgain) {
     TestScene t;
     EXPECT_FALSE(IsClear(PixelAt(t.Frame(), kCentre)));
