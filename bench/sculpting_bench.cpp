@@ -13,10 +13,12 @@
 
 #include "alloc_counter.h"
 #include "bench_blocks.h"
+#include "content/chip_template.h"
 #include "platform/log.h"
 #include "platform/mesh.h"
 #include "platform/node.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene.h"
 #include "platform/template.h"
@@ -73,14 +75,8 @@ MeshRef SphereMesh(float radius, int slices, int stacks) {
     return mesh;
 }
 
-TemplateRef ChipTemplate(const std::string& name) {
-    MeshRef mesh = ChunkMesh(Vec3(0.08f), 1);
-    return std::make_shared<Template>(name, [mesh](Node& root) {
-        root.Add<MeshRenderer>().mesh = mesh;
-        root.Add<BoxCollider>().size = Vec3(0.08f);
-        root.Add<RigidBody>().mass = 0.2f;
-    });
-}
+// The game's chips: boxes on the chips' layer, which passes through itself.
+TemplateRef ChipTemplate(const std::string& name) { return MakeChipTemplate({.name = name, .size = Vec3(0.08f), .mass = 0.2f}); }
 
 // A model's block: 60 elements in a 6 × 10 wall under the turntable, made carvable by the model.
 struct Block {
@@ -97,6 +93,7 @@ struct Block {
         model = &root.Add<SculptureModel>();
         model->basePos = &root.AddChild("basePos");
         model->woodBlock = &model->basePos->AddChild("woodBlock");
+        LetChipsPassThroughEachOther(scene.physics());
         model->smallChips = {ChipTemplate("chip0"), ChipTemplate("chip1")};
         model->largeChips = {ChipTemplate("chipLarge0"), ChipTemplate("chipLarge1")};
         section = &model->woodBlock->AddChild("trunk");
@@ -166,7 +163,8 @@ void BM_StrikeFrame(benchmark::State& state) {
 BENCHMARK(BM_StrikeFrame)->DenseRange(0, 5)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A frame of carving between strikes: chips of the last strikes flying and settling, the block still.
-// Timed over the whole half second between strikes, with the heap calls per frame.
+// Timed over the whole half second between strikes, with the heap calls per frame (the block refills each
+// struck cell with a fresh element, which the first count includes and the others leave out).
 void BM_CarvingFrame(benchmark::State& state) {
     Log::SetStderrEnabled(false);
     Block block;
@@ -179,7 +177,22 @@ void BM_CarvingFrame(benchmark::State& state) {
     for (int i = 0; i < 40; ++i) halfSecond();  // every pool and list at its size
     for (auto _ : state) halfSecond();
     state.SetItemsProcessed(state.iterations() * 30);
-    state.counters["heap calls/frame"] = bench::HeapCallsPerCall(20, halfSecond) / 30;
+    state.counters["heap calls/frame, with the refill"] = bench::HeapCallsPerCall(20, halfSecond) / 30;
+    // Carving's own heap calls: the bench's refill of the struck cell (no part of play) is made, and its
+    // collider built, before the count. What is left are the frees of the element a strike carves away.
+    uint64_t allocations = 0, calls = 0;
+    for (int i = 0; i < 20; ++i) {
+        SingleElement& element = block.Next();
+        (void)block.scene.physics().Raycast(Ray({0, 2, -3}, {0, 0, 1}), 100, 1u << SingleElement::kLayer);
+        const uint64_t beforeAllocations = bench::Allocations(), beforeFrees = bench::Frees();
+        thrown.clear();
+        element.Burst(thrown);
+        for (int frame = 0; frame < 30; ++frame) block.scene.RunFrame(kDt);
+        allocations += bench::Allocations() - beforeAllocations;
+        calls += bench::Allocations() - beforeAllocations + bench::Frees() - beforeFrees;
+    }
+    state.counters["heap calls/frame"] = static_cast<double>(calls) / 600;
+    state.counters["allocations/frame"] = static_cast<double>(allocations) / 600;
     // The frames between strikes alone: chips flying, settling, shrinking away and going.
     double between = 0;
     for (int i = 0; i < 20; ++i) {

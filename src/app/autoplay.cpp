@@ -256,7 +256,10 @@ void Autoplay::paint(Camera& cam) {
         return lift();
     }
     const int step = painting->paintStepIndex();
-    if (step != plannedStep_) planStrokes(cam, step);
+    const std::vector<Ref<PaintStep>>& steps = painting->model->paintSteps;
+    if (step < 0 || step >= static_cast<int>(steps.size()) || !steps[static_cast<size_t>(step)]) return lift();
+    // The step itself, not its index: the next piece's first step has the index of this one's.
+    if (steps[static_cast<size_t>(step)].get() != plannedStep_.get()) planStrokes(cam, *steps[static_cast<size_t>(step)]);
     if (strokes_.empty()) return lift();
     const Vec3 tip = brush->node().position();
     const Vec3 view = cam.node().forward();
@@ -271,14 +274,11 @@ void Autoplay::paint(Camera& cam) {
     steer(cam, tip, wanted, PaintingGameplay::kDragGain);
 }
 
-void Autoplay::planStrokes(Camera& cam, int step) {
-    plannedStep_ = step;
+void Autoplay::planStrokes(Camera& cam, PaintStep& paintStep) {
+    plannedStep_ = &paintStep;
     strokes_.clear();
     stroke_ = 0;
     strokeFrames_ = 0;
-    const SculptureModel& model = *workshop_.painting->model;
-    if (step < 0 || step >= static_cast<int>(model.paintSteps.size())) return;
-    const PaintStep& paintStep = *model.paintSteps[static_cast<size_t>(step)];
     const float spacing = std::max(0.02f, kStrokeSpacing * paintStep.brushSize);
     const Vec3 view = cam.node().forward();
     for (const Ref<PaintedPart>& part : paintStep.paintedParts) {

@@ -21,6 +21,7 @@
 namespace chiselry {
 
 class Camera;
+class PaintStep;
 class RectTransform;
 class Scene;
 class SingleElement;
@@ -59,7 +60,7 @@ private:
     // `wanted` (its depth kept); lifts when the finger would leave the surface or the screen.
     void steer(Camera& cam, Vec3 tool, Vec3 wanted, float gain);
     // The points of the step's parts that face the camera, a brush's width apart, row by row.
-    void planStrokes(Camera& cam, int step);
+    void planStrokes(Camera& cam, PaintStep& paintStep);
     [[nodiscard]] bool onScreen(Vec2 p) const;
     [[nodiscard]] Vec2 screenCentre() const;
 
@@ -79,7 +80,7 @@ private:
     Vec3 lastTarget_{0, 0, 0};
     Vec3 lastAim_{0, 0, 0};
     float sweepPhase_ = 0;
-    int plannedStep_ = -1;
+    Ref<PaintStep> plannedStep_;  // the step the strokes are for
     std::vector<Vec3> strokes_;  // world points for the brush's line to pass over
     size_t stroke_ = 0;
     int strokeFrames_ = 0;

@@ -145,6 +145,27 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
         if (game->end() == Game::End::Stuck) return 2;
     }
 
+    // 1b. The same ten levels with no renderer at all, so no GL driver allocates: the growth of the heap
+    // over what it held before is the game's own (its photos stay blank).
+    size_t ownHeapPeak = 0;
+    {
+        settings.levels = kLevels;
+        settings.dataDir = dataDir / "levels-without-driver";
+        const size_t before = HeapInUse();
+        std::string error;
+        const std::unique_ptr<Game> game = Game::Create(settings, nullptr, error);
+        if (!game) {
+            std::fprintf(stderr, "chiselry: %s\n", error.c_str());
+            return 1;
+        }
+        for (uint64_t frames = 0; frames < static_cast<uint64_t>(kMaxFrames) * kLevels; ++frames) {
+            const bool goesOn = game->Step(kDt);
+            if (frames % 16 == 0) ownHeapPeak = std::max(ownHeapPeak, HeapInUse() - std::min(before, HeapInUse()));
+            if (!goesOn) break;
+        }
+        if (game->end() == Game::End::Stuck) return 2;
+    }
+
     // 2. Carving frames of a fresh game: logic only, with the strikes among them, then drawn.
     settings.levels = 0;
     settings.dataDir = dataDir / "carving";
@@ -192,8 +213,9 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
     Row("headless game, frames per second, 10 levels", Format("%.0f", framesPerSecond), ">= 10,000", framesPerSecond >= 10000);
     Row("time to first frame", Format("%.0f ms", firstFrame), "<= 300 ms", firstFrame <= 300);
     Row("offscreen frame, mean", Format("%.1f ms", offscreen.mean), "<= 16.7 ms", offscreen.count > 0 && offscreen.mean <= 16.7);
-    Row("game's heap at its peak, 10 levels", Format("%.1f MB", static_cast<double>(heapPeak) / (1024.0 * 1024.0)), "<= 32 MB",
-        heapPeak <= 32u * 1024 * 1024);
+    Row("game's own heap at its peak, 10 levels", Format("%.1f MB", static_cast<double>(ownHeapPeak) / (1024.0 * 1024.0)), "<= 32 MB",
+        ownHeapPeak <= 32u * 1024 * 1024);
+    std::printf("(the heap at its peak with the GL driver's, photos drawn: %.1f MB)\n", static_cast<double>(heapPeak) / (1024.0 * 1024.0));
     Row("peak RSS, headless without drawing", Format("%.1f MB", rssWithoutDrawing), "< 150 MB", rssWithoutDrawing < 150);
     std::printf("(heap calls per frame, the aiming ray, the slicer and routines: bench/run-benchmarks)\n");
     std::printf("peak RSS with offscreen drawing: %.1f MB\n", PeakRssMb());

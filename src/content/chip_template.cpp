@@ -6,9 +6,12 @@
 #include "platform/mesh.h"
 #include "platform/node.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 
 namespace chiselry {
+
+void LetChipsPassThroughEachOther(PhysicsWorld& world) { world.IgnoreLayerCollision(kChipLayer, kChipLayer); }
 
 TemplateRef MakeChipTemplate(const ChipSettings& chip) {
     const auto mesh = std::make_shared<Mesh>(BoxMesh(chip.size));
@@ -16,6 +19,7 @@ TemplateRef MakeChipTemplate(const ChipSettings& chip) {
     material->name = chip.name;
     material->color = chip.color;
     return std::make_shared<Template>(chip.name, [mesh, material = MaterialRef(material), chip](Node& root) {
+        root.layer = kChipLayer;
         auto& renderer = root.Add<MeshRenderer>();
         renderer.mesh = mesh;
         renderer.materials.push_back(material);

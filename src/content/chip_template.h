@@ -9,6 +9,8 @@
 
 namespace chiselry {
 
+class PhysicsWorld;
+
 struct ChipSettings {
     std::string name;
     Vec3 size{0.1f, 0.1f, 0.1f};
@@ -16,7 +18,12 @@ struct ChipSettings {
     float mass = 1;  // kilograms
 };
 
-// A box mesh with a renderer, a box collider of the same size and a rigid body.
+// Chips fly on a layer of their own. They bounce off the block, the figure and the floor but pass through
+// each other: a burst looks the same, and chip-against-chip contacts were most of a frame's physics.
+inline constexpr int kChipLayer = 11;
+void LetChipsPassThroughEachOther(PhysicsWorld& world);
+
+// A box mesh with a renderer, a box collider of the same size and a rigid body, on kChipLayer.
 [[nodiscard]] TemplateRef MakeChipTemplate(const ChipSettings& chip);
 
 }  // namespace chiselry

@@ -12,6 +12,7 @@
 #include "colouring/spray.h"
 #include "colouring/spraying_gameplay.h"
 #include "content/auction_hall.h"
+#include "content/chip_template.h"
 #include "content/chisel_prop.h"
 #include "content/colouring_tools.h"
 #include "content/model_loader.h"
@@ -142,6 +143,7 @@ Workshop BuildWorkshop(Scene& scene, const WorkshopOptions& options) {
     ParticleSystem& confetti = Confetti(workshop);
     w.offcut = &BuildWorkshopRoom(workshop, confetti);
     w.touchSurface = &TouchSurface(scene, workshop);
+    LetChipsPassThroughEachOther(scene.physics());
 
     Node& viewpoints = root.AddChild("Viewpoints");
     Node& sculptingNode = root.AddChild("Sculpting");

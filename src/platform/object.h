@@ -36,6 +36,11 @@ public:
     Object& operator=(const Object&) = delete;
 
     [[nodiscard]] ObjectId id() const { return id_; }
+    // A fresh identity for an object kept for reuse: every Ref to it so far turns falsy, as if it had gone.
+    void Renew() {
+        ObjectRegistry::Unregister(id_);
+        id_ = ObjectRegistry::Register();
+    }
 
 private:
     ObjectId id_;

@@ -12,6 +12,7 @@
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "screens/gui_controller.h"
+#include "sculpting/chip_pool.h"
 #include "sculpting/chisel.h"
 #include "sculpting/single_element.h"
 #include "sculpting/small_part.h"
@@ -51,6 +52,8 @@ void SculptingGameplay::PrepareCarving() {
     currentSection_ = 0;
     focused_ = nullptr;
     chips_.clear();
+    chips_.reserve(2 * kChipsInFlight);
+    ChipPool::Of(piece).Stock(piece, kChipsInFlight);
     std::vector<MeshRenderer*> meshes;
     piece.CarvableMeshes(meshes);
     for (MeshRenderer* renderer : meshes) renderer->node().Add<SingleElement>().Init(piece);
@@ -124,6 +127,7 @@ bool SculptingGameplay::StrikeFocused() {
 
 Routine SculptingGameplay::Strike(Ref<SingleElement> element) {
     co_await chisel->Lunge(element);
+    std::erase_if(chips_, [](const Ref<SmallPart>& chip) { return !chip; });  // gone, or back in the pool
     if (element) element->Burst(chips_);
     co_await chisel->SpringBack();
     co_await FocusNext();

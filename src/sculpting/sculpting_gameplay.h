@@ -76,7 +76,9 @@ private:
     Vec3 touchPos_{0, 0, 0};  // where the pointer ray last hit the touch surface
     int32_t currentSection_ = 0;
     Ref<SingleElement> focused_;
-    std::vector<Ref<SmallPart>> chips_;   // every chip this model has thrown
+    std::vector<Ref<SmallPart>> chips_;   // the chips this model has thrown that may still fly
+    // A strike every half second at the most, nine chips each, living up to 8.4 s.
+    static constexpr int kChipsInFlight = 160;
     std::vector<RaycastHit> aimHits_;     // reused every frame
 };
 

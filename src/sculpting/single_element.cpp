@@ -7,6 +7,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene.h"
 #include "level/sculpture_model.h"
+#include "sculpting/chip_pool.h"
 #include "sculpting/small_part.h"
 
 namespace chiselry {
@@ -34,6 +35,7 @@ void SingleElement::Burst(std::vector<Ref<SmallPart>>& chips) {
     const int large = count / 2;
     const Bounds box = collider->bounds();
     const Vec3 size = box.size();
+    ChipPool& pool = ChipPool::Of(*model_);
     // Every draw is its own statement: the order of the draws is part of the burst.
     for (int i = 0; i < count; ++i) {
         const bool isLarge = i < large;
@@ -46,14 +48,14 @@ void SingleElement::Burst(std::vector<Ref<SmallPart>>& chips) {
         euler.x = random.Value() * 360;
         euler.y = random.Value() * 360;
         euler.z = random.Value() * 360;
-        Node& chip = chipTemplate->Instantiate(scene(), position, EulerToQuat(euler));
+        Node& chip = pool.Take(chipTemplate, position, EulerToQuat(euler));
         if (isLarge) chip.SetLocalScale(chip.localScale() * (2.5f + random.Value() * 0.5f));
         const Vec3 spread = random.InsideUnitSphere();
         if (RigidBody* body = chip.Get<RigidBody>())
             body->AddForce((kBack * 3.0f + kUp * 2.0f + spread) * kChipForce);
         else
             Log::Error("Chip template '" + chipTemplate->name() + "' has no RigidBody; the chip does not fly");
-        chips.emplace_back(&chip.Add<SmallPart>());
+        chips.emplace_back(chip.Get<SmallPart>());
     }
     scene().Destroy(node());
 }

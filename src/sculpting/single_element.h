@@ -23,8 +23,8 @@ public:
     // Outline (off), mesh collider, carvable layer; the chips come from `model`'s templates.
     void Init(SculptureModel& model);
     void ShowOutline(bool shown);
-    // Six to nine chips fly off, large ones first, each added to `chips`; the element is destroyed at the
-    // end of the frame.
+    // Six to nine chips fly off, large ones first, taken from the model's ChipPool, each added to `chips`;
+    // the element is destroyed at the end of the frame.
     void Burst(std::vector<Ref<SmallPart>>& chips);
 
     static constexpr int kLayer = 10;

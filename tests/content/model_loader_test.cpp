@@ -352,7 +352,11 @@ std::vector<ColouringFault> ColouringFaults() {
         {"StepTurnsWithTheTurntable",
          [](json& t, json&) {
              t["lastArtGameplay"] = "PAINTING";
-             json step = StepJson(json::array({{{"node", "turntable/figure/head"}, {"textureCoveragePercent", 40}}}));
+             // The sprayed head's own share, so the part is refused for its turn and nothing else.
+             json head;
+             for (const json& part : t["sprayedParts"])
+                 if (part["node"] == "turntable/figure/head") head = part["textureCoveragePercent"];
+             json step = StepJson(json::array({{{"node", "turntable/figure/head"}, {"textureCoveragePercent", head}}}));
              step["baseRotation"] = "turntable/figure";
              t["paintSteps"] = json::array({step});
          },
@@ -389,7 +393,7 @@ TEST(ModelLoaderTest, BuildsThePaintedPartsAndSteps) {
     const SculptureModel& model = loaded.value()->Instantiate(scene, Vec3(0), kIdentity);
     ASSERT_EQ(model.sprayedParts.size(), 1u);
     EXPECT_EQ(model.sprayedParts[0]->node().layer, PaintedPart::kSprayLayer);
-    EXPECT_FLOAT_EQ(model.sprayedParts[0]->textureCoveragePercent, 40);
+    EXPECT_FLOAT_EQ(model.sprayedParts[0]->textureCoveragePercent, 75);
     ASSERT_EQ(model.paintSteps.size(), 3u);
     for (const Ref<PaintStep>& step : model.paintSteps) {
         ASSERT_EQ(step->paintedParts.size(), 1u);
@@ -397,8 +401,8 @@ TEST(ModelLoaderTest, BuildsThePaintedPartsAndSteps) {
         EXPECT_TRUE(step->paintedParts[0]->node().Get<Collider>());
         EXPECT_FALSE(step->paintedParts[0]->node().IsChildOf(*model.woodBlock));
     }
-    EXPECT_EQ(model.paintSteps[0]->paintedParts[0]->node().name(), "head");
-    EXPECT_FLOAT_EQ(model.paintSteps[0]->brushSize, 0.09f);
+    EXPECT_EQ(model.paintSteps[0]->paintedParts[0]->node().name(), "eyes");
+    EXPECT_FLOAT_EQ(model.paintSteps[0]->brushSize, 0.06f);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(WorkshopSceneTest, LoadsTheShippedModelsAndStartsPlayOnTheFirstFrame) {
 struct LevelCase {
     int storedLevel;
     int32_t sceneIndex;
-    const char* modelName;
+    size_t model;  // the shipped model it plays, counted on past the last one as the levels are
     const char* label;
 };
 class WorkshopLevelTest : public WorkshopSceneTest, public ::testing::WithParamInterface<LevelCase> {};
@@ -135,14 +135,15 @@ TEST_P(WorkshopLevelTest, PlaysTheModelOfTheLevel) {
     BuildShipped(c.sceneIndex);
     Frames(1);
     ASSERT_TRUE(model());
-    EXPECT_EQ(model()->settings.modelName, c.modelName);
+    ASSERT_GT(shipped->models.size(), 3u);
+    EXPECT_EQ(model()->settings.modelName, shipped->models[c.model % shipped->models.size()]->settings.modelName);
     ASSERT_FALSE(analytics.events.empty());
     EXPECT_EQ(analytics.events[0].level, c.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WorkshopLevelTest,
-                         ::testing::Values(LevelCase{2, -1, "Little Duck", "3-1"}, LevelCase{5, -1, "Sitting Cat", "6-1"},
-                                           LevelCase{5, 3, "Penguin", "4-1"}, LevelCase{9, -1, "White Rabbit", "10-1"}));
+                         ::testing::Values(LevelCase{2, -1, 2, "3-1"}, LevelCase{5, -1, 5, "6-1"}, LevelCase{5, 3, 3, "4-1"},
+                                           LevelCase{9, -1, 9, "10-1"}, LevelCase{40, -1, 40, "41-1"}));
 
 TEST_F(WorkshopSceneTest, SetsEveryReferenceTheEngineAndThePhasesRead) {
     BuildShipped();
@@ -322,7 +323,16 @@ TEST_P(WorkshopPhotoTest, ThePhotoCameraLooksAtThePieceAndFramesTheFigure) {
             EXPECT_TRUE(OnScreen(photo.WorldToViewportPoint(p), 0.03f)) << model()->settings.modelName << " " << mesh->node().path();
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, WorkshopPhotoTest, ::testing::Values(0, 1, 2, 3, 4));
+// Every shipped piece, in level order.
+std::vector<int> ShippedLevels() {
+    std::vector<int> levels;
+    std::error_code ec;
+    for (fs::directory_iterator it(kAssets / "models", ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory()) levels.push_back(static_cast<int>(levels.size()));
+    return levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, WorkshopPhotoTest, ::testing::ValuesIn(ShippedLevels()));
 
 // Every art phase is there, so a piece may end with any of them.
 TEST_F(WorkshopSceneTest, PlaysModelsEndingWithEveryArtPhase) {

@@ -156,7 +156,8 @@ TEST(SculptingGameplayCarvingTest, TheEndOfCarvingMakesTheChipsStillFlyingVanish
     w.scene.RunFrame(kDt);
     for (size_t i = 3; i < chips.size(); ++i) {
         ASSERT_TRUE(chips[i]);
-        EXPECT_EQ(chips[i]->Get<RigidBody>(), nullptr);  // stopped where it is
+        const RigidBody* body = chips[i]->Get<RigidBody>();
+        EXPECT_TRUE(!body || !body->isActiveAndEnabled());  // out of the physics: stopped where it is
     }
     w.Seconds(0.4f);
     for (const Ref<Node>& chip : chips) EXPECT_FALSE(chip);

@@ -40,12 +40,20 @@ TEST(SmallPartTest, AChipsLifeRunsFromItsFirstFrame) {
     EXPECT_EQ(chips.front()->localScale(), fullScale);
 
     w.Seconds(0.15f);  // 5.05 s: stopped and shrinking
+    std::vector<Vec3> stoppedAt;
     for (const Ref<Node>& c : chips) {
         ASSERT_TRUE(c);
-        EXPECT_EQ(c->Get<RigidBody>(), nullptr);
+        const RigidBody* body = c->Get<RigidBody>();
+        EXPECT_TRUE(!body || !body->isActiveAndEnabled());  // out of the physics: stopped where it is
+        stoppedAt.push_back(c->position());
     }
     EXPECT_LT(chips.front()->localScale().x, fullScale.x);
-    w.Seconds(0.45f);
+    w.Seconds(0.2f);  // 5.25 s: still shrinking, where it stopped
+    for (size_t i = 0; i < chips.size(); ++i) {
+        ASSERT_TRUE(chips[i]);
+        EXPECT_EQ(chips[i]->position(), stoppedAt[i]);
+    }
+    w.Seconds(0.25f);
     EXPECT_EQ(Alive(chips), 0);
 }
 

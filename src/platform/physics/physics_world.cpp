@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/bullet_heap.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/ray_index.h"
@@ -70,11 +71,21 @@ float RayLength(const Ray& ray, float maxDistance, uint32_t layerMask) {
     return std::min(maxDistance, PhysicsWorld::kMaxRayLength);
 }
 
+// Bullet's pools of contact manifolds and collision algorithms, made with the world. Its default of 4,096
+// each holds 4 MB; a level's chips and offcut pieces use a few hundred, and past the pool Bullet takes
+// from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Bullet {
     PairFilter filter;  // first, so it outlives the pair cache that points at it
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -84,7 +95,7 @@ struct PhysicsWorld::Bullet {
     std::vector<RayIndex::Hit> indexHits;
 };
 
-PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld() : bullet_((UseBulletHeap(), std::make_unique<Bullet>())) {
     std::fill(std::begin(collisionMasks_), std::end(collisionMasks_), kAllLayers);
     bullet_->world.getPairCache()->setOverlapFilterCallback(&bullet_->filter);
     bullet_->world.setForceUpdateAllAabbs(false);  // static colliders are refreshed by Sync when they move

@@ -1,6 +1,7 @@
 #include "platform/physics/rigid_body.h"
 
 #include <cmath>
+#include <new>
 #include <sstream>
 
 #include "platform/log.h"
@@ -12,36 +13,54 @@
 namespace chiselry {
 using namespace physics;
 
-RigidBody::RigidBody() : fallbackShape_(std::make_unique<btBoxShape>(btVector3(0.05f, 0.05f, 0.05f))) {}
+namespace {
+
+// Every body without a collider wears the same box: it is never scaled, so one serves them all and a
+// body costs no shape of its own.
+btBoxShape& FallbackShape() {
+    static btBoxShape shape(btVector3(0.05f, 0.05f, 0.05f));
+    return shape;
+}
+
+}  // namespace
+
+RigidBody::RigidBody() = default;
 
 RigidBody::~RigidBody() { CHISELRY_ASSERT(!world_, "a rigid body went without leaving the physics world"); }
 
 void RigidBody::AddForce(Vec3 force) {
-    if (body_) pendingForce_ += force;
+    if (world_) pendingForce_ += force;
 }
 
-Vec3 RigidBody::velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : velocity_; }
+Vec3 RigidBody::velocity() const { return world_ ? FromBt(body_->getLinearVelocity()) : velocity_; }
 
 void RigidBody::SetVelocity(Vec3 v) {
     velocity_ = v;
-    if (!body_) return;
+    if (!world_) return;
     body_->setLinearVelocity(ToBt(v));
     body_->activate(true);
 }
 
-Vec3 RigidBody::angularVelocity() const { return body_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_; }
+Vec3 RigidBody::angularVelocity() const { return world_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_; }
 
 void RigidBody::SetAngularVelocity(Vec3 w) {
     angularVelocity_ = w;
-    if (!body_) return;
+    if (!world_) return;
     body_->setAngularVelocity(ToBt(w));
     body_->activate(true);
 }
 
 void RigidBody::OnEnable() {
     world_ = &scene().physics();
-    btRigidBody::btRigidBodyConstructionInfo info(appliedMass_, nullptr, fallbackShape_.get());
-    body_ = std::make_unique<btRigidBody>(info);
+    btRigidBody::btRigidBodyConstructionInfo info(appliedMass_, nullptr, &FallbackShape());
+    if (body_) {
+        // Out of the world, a body holds nothing; made afresh in its own memory, it comes back as new
+        // without a heap call (chips are taken from a pool and put back all through carving).
+        body_->~btRigidBody();
+        new (body_.get()) btRigidBody(info);
+    } else {
+        body_ = std::make_unique<btRigidBody>(info);
+    }
     body_->setUserIndex(kBodyTag);
     body_->setUserPointer(this);
     body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // ApplyGravity decides
@@ -58,7 +77,6 @@ void RigidBody::OnDisable() {
     angularVelocity_ = angularVelocity();
     pendingForce_ = Vec3(0);
     world_->RemoveBody(*this);
-    body_.reset();
     world_ = nullptr;
 }
 
@@ -67,7 +85,7 @@ Vec3 RigidBody::shapeCenter() const { return collider_ ? collider_->shapeCenter(
 void RigidBody::Link() {
     btCollisionShape* shape = collider_ ? collider_->bodyShape() : nullptr;
     const bool collides = shape != nullptr;
-    body_->setCollisionShape(collides ? shape : fallbackShape_.get());
+    body_->setCollisionShape(collides ? shape : &FallbackShape());
     ApplyMass();
     body_->setCenterOfMassTransform(ShapePose(node(), shapeCenter()));
     world_->dynamics().addRigidBody(body_.get(), collides ? LayerGroup(node().layer) : 0, collides ? world_->CollisionMask(node().layer) : 0);

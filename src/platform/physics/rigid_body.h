@@ -11,7 +11,6 @@
 #include "platform/component.h"
 #include "platform/math.h"
 
-class btBoxShape;
 class btRigidBody;
 
 namespace chiselry {
@@ -53,8 +52,7 @@ private:
     [[nodiscard]] Vec3 shapeCenter() const;
 
     PhysicsWorld* world_ = nullptr;  // set while registered
-    std::unique_ptr<btRigidBody> body_;
-    std::unique_ptr<btBoxShape> fallbackShape_;
+    std::unique_ptr<btRigidBody> body_;  // made on the first OnEnable, kept while disabled
     Collider* collider_ = nullptr;
     bool linked_ = false;
     int rayTargetGroup_ = 0;  // counted with the world as a ray target while linked
@@ -62,7 +60,7 @@ private:
     float appliedMass_ = 1;
     bool appliedGravity_ = true;
     Vec3 pendingForce_{0, 0, 0};
-    // Kept here while there is no Bullet body (node inactive), handed to it when there is.
+    // Kept here while out of the world (disabled, node inactive), handed to the body when it is back.
     Vec3 velocity_{0, 0, 0};
     Vec3 angularVelocity_{0, 0, 0};
 };
