@@ -1,12 +1,13 @@
 // Real frames on the offscreen GL context (Mesa's llvmpipe here, so these are CPU-rendered times): a
 // workshop-sized scene of 200 meshes with two outlines, a spray of particles and a full interface, at the
-// default window size of 540 x 960; and the 800 x 800 photo. Each also reports heap allocations per frame
-// once warm (the aim is none).
+// default window size of 540 x 960; a burst of 240 chips of four kinds; and the 800 x 800 photo. Each also
+// reports heap allocations per frame once warm (the aim is none; the driver makes some for every draw).
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "app/gl_renderer.h"
@@ -124,6 +125,65 @@ void BM_WorkshopFrame(benchmark::State& state) {
     state.counters["draws"] = gl.renderer->lastFrame().meshDraws;
 }
 BENCHMARK(BM_WorkshopFrame)->Arg(4)->Arg(1)->ArgName("samples")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A box of 24 vertices, as chips are.
+MeshRef Box(Vec3 size) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->submeshes.emplace_back();
+    const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vec3 n : normals) {
+        const Vec3 u = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : glm::cross(Vec3(0, 1, 0), n);
+        const Vec3 v = glm::cross(n, u);
+        const auto base = static_cast<uint32_t>(mesh->positions.size());
+        for (const Vec2 c : {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}) {
+            mesh->positions.push_back((n + u * (c.x * 2 - 1) + v * (c.y * 2 - 1)) * size * 0.5f);
+            mesh->normals.push_back(n);
+        }
+        for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) mesh->submeshes[0].push_back(base + i);
+    }
+    return mesh;
+}
+
+void BM_ChipsFrame(benchmark::State& state) {
+    Bench& gl = Gl();
+    if (!gl.renderer) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    gl.renderer->samples = 1;
+    Scene scene;
+    scene.screen() = {kDefaultWindowWidth, kDefaultWindowHeight};
+    scene.CreateNode("camera").Add<Camera>().node().SetPosition({0, 0, -10});
+    constexpr int kKinds = 4, kChips = 240;
+    MeshRef meshes[kKinds];
+    MaterialRef materials[kKinds];
+    for (int k = 0; k < kKinds; ++k) {
+        meshes[k] = Box(Vec3(0.2f + 0.05f * static_cast<float>(k)));
+        materials[k] = std::make_shared<Material>();
+        materials[k]->color = {0.6f + 0.1f * static_cast<float>(k), 0.45f, 0.3f, 1};
+    }
+    std::vector<Node*> chips;
+    for (int i = 0; i < kChips; ++i) {
+        Node& n = scene.CreateNode("chip");
+        n.SetPosition({static_cast<float>(i % 16) * 0.5f - 4, static_cast<float>(i / 16) * 0.5f - 4, 0});
+        auto& r = n.Add<MeshRenderer>();
+        r.mesh = meshes[i % kKinds];
+        r.materials = {materials[i % kKinds]};
+        chips.push_back(&n);
+    }
+    float turn = 0;
+    const auto frame = [&] {
+        turn += 3;
+        for (Node* chip : chips) chip->SetLocalEulerAngles({turn, turn * 0.5f, 0});  // chips tumble as they fly
+        gl.renderer->RenderFrame(scene);
+        gl.renderer->Finish();
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    for (auto _ : state) frame();
+    state.counters["allocs/frame"] = bench::AllocationsPerCall(20, frame);
+    state.counters["draws"] = gl.renderer->lastFrame().meshDraws;
+}
+BENCHMARK(BM_ChipsFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Photo(benchmark::State& state) {
     Bench& gl = Gl();

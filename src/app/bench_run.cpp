@@ -109,6 +109,7 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
     settings.autoplay = true;
     settings.frames = 0;
     settings.screen = context.drawableSize();
+    renderer.toWindow = !context.headless();
     const std::filesystem::path dataDir = settings.dataDir;
 
     // 1. Ten levels headless as `--headless --autoplay` plays them: no view drawn, only the photos. The

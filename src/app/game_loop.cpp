@@ -54,6 +54,7 @@ int RunGame(GameSettings settings, GlContext& context, GlRenderer& renderer) {
     settings.screen = context.drawableSize();
     if (settings.headless && !settings.autoplay && settings.frames == 0) settings.frames = kHeadlessFrames;
     if (!settings.headless) settings.drawEvery = 1;  // a window shows every frame
+    renderer.toWindow = !settings.headless;
     std::string error;
     const std::unique_ptr<Game> game = Game::Create(settings, &renderer, error);
     if (!game) {

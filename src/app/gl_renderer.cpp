@@ -13,6 +13,7 @@
 #include "app/scene_renderer.h"
 #include "app/texture_cache.h"
 #include "app/ui_renderer.h"
+#include "app/window.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 
@@ -22,35 +23,40 @@ constexpr uint64_t kCollectEvery = 120;  // frames between sweeps of the GPU cop
 }
 
 struct GlRenderer::Parts {
-    explicit Parts(std::unique_ptr<FontAtlas> f) : font(std::move(f)), scene(meshes, textures), ui(textures, *font) {}
+    explicit Parts(const FontAtlas& font) : scene(meshes, textures), ui(textures, font) {}
 
-    std::unique_ptr<FontAtlas> font;
     MeshCache meshes;
     TextureCache textures;
     SceneRenderer scene;
     UiRenderer ui;
     RenderTarget frame;
     RenderTarget photo;
-    std::vector<Camera*> cameras;
 };
 
-std::unique_ptr<GlRenderer> GlRenderer::Create() {
+std::unique_ptr<GlRenderer> GlRenderer::Create(GlContext* context) {
     auto font = FontAtlas::LoadCached(FontAtlas::DefaultCacheFile());
     if (!font) return nullptr;
-    return std::unique_ptr<GlRenderer>(new GlRenderer(std::make_unique<Parts>(std::move(font))));
+    return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(font), context));
 }
 
-GlRenderer::GlRenderer(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {
+GlRenderer::GlRenderer(std::unique_ptr<FontAtlas> font, GlContext* context) : font_(std::move(font)), context_(context) {
+    if (!context_) (void)parts();
+}
+
+GlRenderer::Parts* GlRenderer::parts() {
+    if (parts_) return parts_.get();
+    if (context_ && !context_->EnsureGl()) return nullptr;
     const std::string_view name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     software_ = name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos || name.find("SWR") != name.npos;
-    if (software_) samples = 1;
+    parts_ = std::make_unique<Parts>(*font_);
+    return parts_.get();
 }
 
 GlRenderer::~GlRenderer() = default;
 
 Camera* GlRenderer::ViewCamera(const Scene& scene) const {
     if (Camera* chosen = viewCamera_.get(); chosen && chosen->isActiveAndEnabled()) return chosen;
-    auto& cameras = parts_->cameras;
+    auto& cameras = cameras_;
     cameras.clear();
     for (const auto& root : scene.roots()) root->GetAllInChildren<Camera>(cameras);
     Camera* best = nullptr;
@@ -62,8 +68,10 @@ Camera* GlRenderer::ViewCamera(const Scene& scene) const {
 void GlRenderer::RenderFrame(Scene& scene) {
     const Screen screen = scene.screen();
     if (screen.width <= 0 || screen.height <= 0) return;
-    Parts& p = *parts_;
-    p.frame.Ensure(screen.width, screen.height, samples, 24);
+    Parts* made = parts();
+    if (!made) return;
+    Parts& p = *made;
+    p.frame.Ensure(screen.width, screen.height, samples.value_or(software_ ? 1 : 4), 24);
     p.frame.BindForDrawing();
     const Camera* camera = ViewCamera(scene);
     if (camera) {
@@ -74,7 +82,7 @@ void GlRenderer::RenderFrame(Scene& scene) {
     }
     p.ui.Draw(scene, screen.width, screen.height);
     p.frame.Resolve();
-    p.frame.BlitToWindow(screen.width, screen.height);
+    if (toWindow) p.frame.BlitToWindow(screen.width, screen.height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     const SceneRenderer::Stats s = camera ? p.scene.stats() : SceneRenderer::Stats{};
@@ -88,6 +96,9 @@ void GlRenderer::RenderFrame(Scene& scene) {
 
 void GlRenderer::RenderCamera(Camera& camera, Texture& target) {
     if (target.width <= 0 || target.height <= 0) return;
+    Parts* made = parts();
+    if (!made) return;
+    Parts& p = *made;
     GLint largest = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
     if (target.width > largest || target.height > largest) {
@@ -96,7 +107,6 @@ void GlRenderer::RenderCamera(Camera& camera, Texture& target) {
                    " a side");
         return;
     }
-    Parts& p = *parts_;
     p.photo.Ensure(target.width, target.height, photoSamples, target.depthBits);
     p.photo.BindForDrawing();
     p.scene.Draw(camera.scene(), camera, target.width, target.height, target.depthBits != 16, lighting);
@@ -106,9 +116,17 @@ void GlRenderer::RenderCamera(Camera& camera, Texture& target) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     target.renderTarget = true;
     target.MarkDirty();
+    // A headless run may draw nothing but photos, one a level: sweep here too, or every level's meshes
+    // stay on the GPU (in the heap, on a software driver) for the whole run.
+    p.meshes.Collect();
+    p.textures.Collect();
 }
 
-void GlRenderer::Finish() const { glFinish(); }
+size_t GlRenderer::gpuMeshes() const { return parts_ ? parts_->meshes.size() : 0; }
+
+void GlRenderer::Finish() const {
+    if (parts_) glFinish();
+}
 
 bool GlRenderer::ReadLastFrame(Texture& out) const {
     if (!hasFrame_) return false;

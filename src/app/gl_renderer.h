@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/lighting.h"
 #include "platform/ref.h"
@@ -14,12 +16,15 @@
 namespace chiselry {
 
 class Camera;
+class FontAtlas;
+class GlContext;
 
 class GlRenderer final : public Renderer {
 public:
     // Needs a current GL 3.3 context (see CreateContext), which must outlive the renderer. Nullptr, with
-    // the reason logged, when the interface's fonts cannot be loaded.
-    [[nodiscard]] static std::unique_ptr<GlRenderer> Create();
+    // the reason logged, when the interface's fonts cannot be loaded. With `context` the renderer makes
+    // its GL objects only when it first draws, after the context's EnsureGl; until then it holds no GL.
+    [[nodiscard]] static std::unique_ptr<GlRenderer> Create(GlContext* context = nullptr);
     ~GlRenderer() override;
 
     void RenderFrame(Scene& scene) override;
@@ -39,9 +44,14 @@ public:
 
     Lighting lighting;
     // Multisampling of screen frames (1: none) and of photos. A software rasteriser pays for every sample
-    // on the CPU, so there frames start without it; photos, one a level, always get it.
-    int samples = 4;
+    // on the CPU, so there frames are drawn without it unless told otherwise; photos, one a level, always
+    // get it.
+    std::optional<int> samples;
     int photoSamples = 4;
+    // Whether frames are copied to the window: a headless run's window is never seen, and the copy costs
+    // a software rasteriser as much as a tenth of the frame. The last frame stays readable either way.
+    bool toWindow = true;
+    // Known once the renderer has drawn (or was made on a current context).
     [[nodiscard]] bool softwareRasteriser() const { return software_; }
 
     struct FrameStats {
@@ -51,13 +61,21 @@ public:
         int uiTriangles = 0;
     };
     [[nodiscard]] const FrameStats& lastFrame() const { return stats_; }
+    // The meshes it holds GPU copies of. Copies of meshes nobody holds any more go at the next sweep, made
+    // every so many frames and after every photo.
+    [[nodiscard]] size_t gpuMeshes() const;
 
 private:
     struct Parts;
-    explicit GlRenderer(std::unique_ptr<Parts> parts);
+    GlRenderer(std::unique_ptr<FontAtlas> font, GlContext* context);
+    // The GL objects, made on first use; nullptr when the context cannot be had.
+    Parts* parts();
 
+    std::unique_ptr<FontAtlas> font_;
+    GlContext* context_;
     std::unique_ptr<Parts> parts_;
     Ref<Camera> viewCamera_;
+    mutable std::vector<Camera*> cameras_;
     FrameStats stats_;
     bool hasFrame_ = false;
     bool software_ = false;

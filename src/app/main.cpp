@@ -56,12 +56,13 @@ int main(int argc, char** argv) {
     const RunLog log(settings.dataDir.empty() ? std::filesystem::path() : settings.dataDir / "chiselry.log", header);
 
     const bool headless = options.headless || options.bench;
-    const std::unique_ptr<GlContext> context = CreateContext(headless, kDefaultWindowWidth, kDefaultWindowHeight);
+    // Offscreen, the GL context waits for the first draw: a run that draws nothing never pays for the driver.
+    const std::unique_ptr<GlContext> context = CreateContext(headless, kDefaultWindowWidth, kDefaultWindowHeight, true);
     if (!context) {
         std::fprintf(stderr, "chiselry: no OpenGL 3.3 context, in a window or offscreen (see the errors above)\n");
         return 1;
     }
-    const std::unique_ptr<GlRenderer> renderer = GlRenderer::Create();
+    const std::unique_ptr<GlRenderer> renderer = GlRenderer::Create(context.get());
     if (!renderer) {
         std::fprintf(stderr, "chiselry: the renderer could not start (see the errors above)\n");
         return 1;

@@ -11,11 +11,19 @@
 #include "platform/log.h"
 
 namespace chiselry {
-namespace {
 
-constexpr int kFloatsPerVertex = 10;  // position 3, normal 3, uv0 2, uv1 2
-
-}  // namespace
+void SetMeshAttributes() {
+    constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
+    const auto attribute = [&](GLuint slot, GLint size, int offsetFloats) {
+        glEnableVertexAttribArray(slot);
+        glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(offsetFloats) * sizeof(float)));
+    };
+    attribute(kAttrPosition, 3, 0);
+    attribute(kAttrNormal, 3, 3);
+    attribute(kAttrUv0, 2, 6);
+    attribute(kAttrUv1, 2, 8);
+}
 
 MeshCache::~MeshCache() {
     for (auto& [mesh, gpu] : entries_) Release(gpu);
@@ -131,17 +139,15 @@ void MeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(uint32_t)),
                  indexScratch_.data(), GL_STATIC_DRAW);
-    constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
-    const auto attribute = [&](GLuint slot, GLint size, int offsetFloats) {
-        glEnableVertexAttribArray(slot);
-        glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(static_cast<uintptr_t>(offsetFloats) * sizeof(float)));
-    };
-    attribute(kAttrPosition, 3, 0);
-    attribute(kAttrNormal, 3, 3);
-    attribute(kAttrUv0, 2, 6);
-    attribute(kAttrUv1, 2, 8);
+    SetMeshAttributes();
     glBindVertexArray(0);
+    if (n <= kBatchableVertices) {
+        gpu.vertices = vertexScratch_;
+        gpu.indices = indexScratch_;
+    } else {
+        gpu.vertices.clear();
+        gpu.indices.clear();
+    }
 }
 
 }  // namespace chiselry

@@ -16,6 +16,13 @@ namespace chiselry {
 
 // Vertex attribute slots shared by every shader that draws meshes.
 enum MeshAttribute : GLuint { kAttrPosition = 0, kAttrNormal = 1, kAttrUv0 = 2, kAttrUv1 = 3 };
+// Vertices are interleaved: position 3, normal 3, uv0 2, uv1 2.
+inline constexpr int kFloatsPerVertex = 10;
+// Meshes this small keep their vertices on the CPU too, so copies of them can be drawn together.
+inline constexpr size_t kBatchableVertices = 256;
+
+// Points the bound vertex array's mesh attributes into the bound GL_ARRAY_BUFFER of interleaved vertices.
+void SetMeshAttributes();
 
 struct GpuMesh {
     struct Range {
@@ -30,6 +37,10 @@ struct GpuMesh {
     bool closed = false;  // a closed surface wound to face out: its back faces never show
     uint64_t version = 0;
     std::weak_ptr<const Mesh> owner;
+    // Of batchable meshes only (else empty): the interleaved vertices, and the indices the ranges point into.
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    [[nodiscard]] bool batchable() const { return !vertices.empty(); }
 };
 
 class MeshCache {

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "app/gl_buffer.h"
 #include "app/shaders.h"
 #include "platform/particle_system.h"
 #include "platform/scene.h"
@@ -64,9 +65,7 @@ int ParticleRenderer::Draw(const Scene& scene, const Mat4& viewProjection, Vec3 
     SetUniform(cameraUp_, cameraUp);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    // Orphan last frame's storage so the driver need not wait for it.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data());
+    WriteBuffer(GL_ARRAY_BUFFER, instances_.data(), instances_.size() * sizeof(float), instanceCapacity_);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
     glBindVertexArray(0);
     return count;

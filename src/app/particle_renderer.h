@@ -25,6 +25,7 @@ private:
     ShaderProgram program_;
     GLint viewProjection_, cameraRight_, cameraUp_;
     GLuint vao_ = 0, cornerBuffer_ = 0, instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;  // bytes
     std::vector<ParticleSystem*> systems_;
     std::vector<float> instances_;  // centre xyz + size, colour rgba
 };

@@ -14,9 +14,6 @@
 namespace chiselry {
 namespace {
 
-// The mesh shader's decoding of display colours (see there).
-Vec3 ToLinear(const Color& c, float scale = 1) { return Vec3(c.r * c.r, c.g * c.g, c.b * c.b) * scale; }
-
 const Material& MaterialOf(const MeshRenderer& renderer, size_t submesh) {
     static const Material fallback;  // a slot without a material draws plain white
     if (submesh < renderer.materials.size() && renderer.materials[submesh]) return *renderer.materials[submesh];
@@ -26,6 +23,14 @@ const Material& MaterialOf(const MeshRenderer& renderer, size_t submesh) {
 bool IsSeeThrough(const Material& m) { return m.color.a < 0.999f; }
 
 bool Drawable(const MeshRenderer& r) { return r.visible && r.mesh && r.isActiveAndEnabled(); }
+
+bool AllOpaque(const MeshRenderer& r, const GpuMesh& gpu) {
+    for (size_t s = 0; s < gpu.submeshes.size(); ++s)
+        if (IsSeeThrough(MaterialOf(r, s))) return false;
+    return true;
+}
+
+bool SameMaterials(const MeshRenderer& a, const MeshRenderer& b) { return a.materials == b.materials; }
 
 // False when the box lies wholly outside one side of the view: then none of the mesh can show.
 bool InView(const Bounds& local, const Mat4& localToClip) {
@@ -47,14 +52,8 @@ bool InView(const Bounds& local, const Mat4& localToClip) {
 SceneRenderer::SceneRenderer(MeshCache& meshes, TextureCache& textures)
     : meshes_(meshes),
       textures_(textures),
-      mesh_("mesh", shaders::kMeshVertex, shaders::kMeshFragment),
       outlineMark_("outline mark", shaders::kOutlineVertex, shaders::kFlatFragment),
       outlineRing_("outline ring", shaders::kOutlineVertex, shaders::kOutlineFragment, shaders::kOutlineGeometry) {
-    meshU_ = {mesh_.Uniform("u_model"),      mesh_.Uniform("u_normalMatrix"), mesh_.Uniform("u_viewProjection"),
-              mesh_.Uniform("u_color"),      mesh_.Uniform("u_albedo"),       mesh_.Uniform("u_paint"),
-              mesh_.Uniform("u_shininess"),  mesh_.Uniform("u_specular"),     mesh_.Uniform("u_eye"),
-              mesh_.Uniform("u_toLight"),    mesh_.Uniform("u_lightColor"),   mesh_.Uniform("u_sky"),
-              mesh_.Uniform("u_ground"),     mesh_.Uniform("u_wrap"),     mesh_.Uniform("u_grain")};
     markU_ = {outlineMark_.Uniform("u_model"), outlineMark_.Uniform("u_viewProjection")};
     ringU_ = {outlineRing_.Uniform("u_model"), outlineRing_.Uniform("u_viewProjection"), outlineRing_.Uniform("u_viewport"),
               outlineRing_.Uniform("u_width"), outlineRing_.Uniform("u_color")};
@@ -83,26 +82,30 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
 
     Gather(scene, view);
 
-    SetupMeshProgram(view, light);
+    mesh_.BeginView(view.viewProjection, view.eye, light);
     // Which way round a face that looks out of its mesh is wound on screen: a mirroring transform (the
     // camera's left-handed projection is one, a model's negative scale another) turns it.
     const bool viewMirrors = glm::determinant(glm::mat3(view.viewProjection)) > 0;
     bool culling = false;
     GLenum front = GL_CCW;
     for (const Drawn& d : drawn_) {
+        const bool batched = d.batch >= 0;
+        if (batched && !d.leads) continue;
         if (d.gpu->closed != culling) {
             culling = d.gpu->closed;
             culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
         }
-        const bool modelMirrors = glm::determinant(glm::mat3(d.renderer->node().localToWorld())) < 0;
+        const Mat4& model = d.renderer->node().localToWorld();
+        const bool modelMirrors = !batched && glm::determinant(glm::mat3(model)) < 0;
         if (const GLenum f = viewMirrors != modelMirrors ? GL_CW : GL_CCW; culling && f != front) {
             front = f;
             glFrontFace(f);
         }
-        SetModel(*d.renderer);
-        glBindVertexArray(d.gpu->vao);
+        mesh_.SetModel(batched ? Mat4(1.0f) : model);
+        glBindVertexArray(batched ? batcher_.vao() : d.gpu->vao);
         for (size_t s = 0; s < d.gpu->submeshes.size(); ++s)
-            if (!IsSeeThrough(MaterialOf(*d.renderer, s))) DrawSubmesh(*d.renderer, *d.gpu, s);
+            if (!IsSeeThrough(MaterialOf(*d.renderer, s)))
+                DrawSubmesh(*d.renderer, s, batched ? batcher_.Range(static_cast<size_t>(d.batch), s) : d.gpu->submeshes[s]);
     }
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
@@ -111,9 +114,9 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const SeeThrough& item : seeThrough_) {
-        SetModel(*item.drawn.renderer);
+        mesh_.SetModel(item.drawn.renderer->node().localToWorld());
         glBindVertexArray(item.drawn.gpu->vao);
-        DrawSubmesh(*item.drawn.renderer, *item.drawn.gpu, item.submesh);
+        DrawSubmesh(*item.drawn.renderer, item.submesh, item.drawn.gpu->submeshes[item.submesh]);
     }
     stats_.particles = camera.drawsParticles ? particles_.Draw(scene, view.viewProjection, camera.node().right(), camera.node().up()) : 0;
 
@@ -148,42 +151,51 @@ void SceneRenderer::Gather(const Scene& scene, const View& view) {
     std::sort(drawn_.begin(), drawn_.end(), [](const Drawn& a, const Drawn& b) { return a.distance < b.distance; });
     std::sort(seeThrough_.begin(), seeThrough_.end(),
               [](const SeeThrough& a, const SeeThrough& b) { return a.drawn.distance > b.drawn.distance; });
+    BatchCopies();
 }
 
-void SceneRenderer::SetupMeshProgram(const View& view, const Lighting& light) {
-    mesh_.Use();
-    SetUniform(meshU_.viewProjection, view.viewProjection);
-    SetUniform(meshU_.eye, view.eye);
-    SetUniform(meshU_.toLight, -glm::normalize(light.direction));
-    SetUniform(meshU_.lightColor, ToLinear(light.color, light.intensity));
-    SetUniform(meshU_.sky, ToLinear(light.sky));
-    SetUniform(meshU_.ground, ToLinear(light.ground));
-    SetUniform(meshU_.wrap, light.wrap);
-    SetUniform(meshU_.albedo, 0);
-    SetUniform(meshU_.paint, 1);
+// Small meshes wearing the same materials (the chips of a kind, the planks of a floor) go into one batch,
+// drawn where its nearest mesh stands in the near-to-far order.
+void SceneRenderer::BatchCopies() {
+    kinds_.clear();
+    batcher_.Clear();
+    for (Drawn& d : drawn_) {
+        if (!d.gpu->batchable() || !AllOpaque(*d.renderer, *d.gpu)) continue;
+        const auto same = [&](const Kind& k) {
+            return k.gpu->closed == d.gpu->closed && k.gpu->submeshes.size() == d.gpu->submeshes.size() &&
+                   SameMaterials(*k.renderer, *d.renderer);
+        };
+        auto kind = std::find_if(kinds_.begin(), kinds_.end(), same);
+        if (kind == kinds_.end()) kind = kinds_.insert(kinds_.end(), {d.renderer, d.gpu, 0, -1});
+        ++kind->members;
+        d.kind = static_cast<int>(kind - kinds_.begin());
+    }
+    for (size_t k = 0; k < kinds_.size(); ++k) {
+        if (kinds_[k].members < 2) continue;
+        batcher_.Begin(kinds_[k].gpu->submeshes.size());
+        bool first = true;
+        for (Drawn& d : drawn_) {
+            if (d.kind != static_cast<int>(k)) continue;
+            d.leads = first;
+            first = false;
+            batcher_.Add(*d.gpu, d.renderer->node().localToWorld());
+        }
+        kinds_[k].batch = static_cast<int>(batcher_.End());
+    }
+    for (Drawn& d : drawn_)
+        if (d.kind >= 0) d.batch = kinds_[static_cast<size_t>(d.kind)].batch;
+    batcher_.Upload();
 }
 
-void SceneRenderer::SetModel(const MeshRenderer& renderer) {
-    const Mat4& m = renderer.node().localToWorld();
-    SetUniform(meshU_.model, m);
-    SetUniform(meshU_.normalMatrix, glm::transpose(glm::inverse(glm::mat3(m))));
-}
-
-void SceneRenderer::DrawSubmesh(const MeshRenderer& renderer, const GpuMesh& gpu, size_t submesh) {
-    const GpuMesh::Range range = gpu.submeshes[submesh];
+void SceneRenderer::DrawSubmesh(const MeshRenderer& renderer, size_t submesh, GpuMesh::Range range) {
     if (range.count == 0) return;
     const Material& m = MaterialOf(renderer, submesh);
-    SetUniform(meshU_.color, Vec4(m.color.r, m.color.g, m.color.b, m.color.a));
-    SetUniform(meshU_.grain, static_cast<int>(m.grain));
-    // Smoother surfaces get a tighter, brighter highlight; about as much light leaves it either way.
-    const float gloss = std::clamp(m.smoothness, 0.0f, 1.0f);
-    const float shininess = std::exp2(2 + 8 * gloss);
-    SetUniform(meshU_.shininess, shininess);
-    SetUniform(meshU_.specular, (shininess + 8) / 200 * gloss);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_.Get(m.texture, textures_.white()));
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, textures_.Get(m.paintTexture, textures_.transparent()));
+    if (mesh_.Use(m)) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textures_.Get(m.texture, textures_.white()));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, textures_.Get(m.paintTexture, textures_.transparent()));
+    }
     glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)));
     ++stats_.meshDraws;

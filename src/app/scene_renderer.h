@@ -6,6 +6,8 @@
 
 #include "app/gl_shader.h"
 #include "app/lighting.h"
+#include "app/mesh_batcher.h"
+#include "app/mesh_programs.h"
 #include "app/particle_renderer.h"
 
 namespace chiselry {
@@ -44,27 +46,32 @@ private:
         const MeshRenderer* renderer;
         const GpuMesh* gpu;
         float distance;  // from the eye
+        int kind = -1;   // its materials, when batchable
+        int batch = -1;  // the batch it is drawn in, when it is
+        bool leads = false;  // the nearest of its batch: the batch is drawn in its place
+    };
+    struct Kind {
+        const MeshRenderer* renderer;  // the first one found
+        const GpuMesh* gpu;            // its mesh
+        int members;
+        int batch;
     };
     struct SeeThrough {
         Drawn drawn;
         size_t submesh;
     };
     void Gather(const Scene& scene, const View& view);
-    void SetupMeshProgram(const View& view, const Lighting& light);
-    void DrawSubmesh(const MeshRenderer& renderer, const GpuMesh& gpu, size_t submesh);
-    void SetModel(const MeshRenderer& renderer);
+    void BatchCopies();
+    void DrawSubmesh(const MeshRenderer& renderer, size_t submesh, GpuMesh::Range range);
     void DrawOutlines(const View& view);
 
     MeshCache& meshes_;
     TextureCache& textures_;
-    ShaderProgram mesh_;
+    MeshPrograms mesh_;
     ShaderProgram outlineMark_;
     ShaderProgram outlineRing_;
     ParticleRenderer particles_;
-    struct {
-        GLint model, normalMatrix, viewProjection, color, albedo, paint, shininess, specular, eye, toLight, lightColor,
-            sky, ground, wrap, grain;
-    } meshU_{};
+    MeshBatcher batcher_;
     struct {
         GLint model, viewProjection;
     } markU_{};
@@ -75,6 +82,7 @@ private:
     std::vector<MeshRenderer*> found_;
     std::vector<Drawn> drawn_;  // in view, this frame
     std::vector<SeeThrough> seeThrough_;
+    std::vector<Kind> kinds_;
     std::vector<Outline*> outlines_;
     std::vector<MeshRenderer*> outlined_;
     Stats stats_;

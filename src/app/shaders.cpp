@@ -28,7 +28,8 @@ void main() {
 
 // Lighting runs in linear light; colours come in and go out display-encoded (squared and square-rooted: close
 // to the display curve and far cheaper on a software rasteriser). The shoulder keeps a surface facing the
-// lamp from burning out to flat white.
+// lamp from burning out to flat white. TEXTURED samples the albedo and paint textures, GLOSSY adds the
+// highlight; without them the material's colour is the albedo and there is no highlight.
 const char* const kMeshFragment = R"(#version 330 core
 in vec3 v_worldPosition;
 in vec3 v_localPosition;
@@ -111,9 +112,14 @@ vec3 grainTone(vec3 base, vec3 p) {
 }
 
 void main() {
+#ifdef TEXTURED
     vec4 base = texture(u_albedo, v_uv0) * u_color;
     vec4 paint = texture(u_paint, v_uv1);
     vec3 albedo = mix(base.rgb, paint.rgb, paint.a);
+#else
+    vec4 base = u_color;
+    vec3 albedo = base.rgb;
+#endif
     vec3 n = normalize(v_normal);
     if (u_grain != 0) {
         albedo = grainTone(albedo, v_localPosition);
@@ -128,8 +134,12 @@ void main() {
     float diffuse = max(ndl + u_wrap, 0.0) / (1.0 + u_wrap);
     vec3 ambient = mix(u_ground, u_sky, 0.5 + 0.5 * n.y);
 
+#ifdef GLOSSY
     vec3 h = normalize(u_toLight + v);
     float specular = pow(max(dot(n, h), 0.0), u_shininess) * u_specular * clamp(ndl * 5.0, 0.0, 1.0);
+#else
+    float specular = 0.0;
+#endif
     float rim = 1.0 - max(dot(n, v), 0.0);
     rim *= rim;
     rim *= rim * 0.3;

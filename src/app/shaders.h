@@ -4,7 +4,8 @@
 namespace chiselry::shaders {
 
 // Lit meshes: material colour times texture (uv0), the paint layer (uv1) over it, a warm key light
-// wrapped softly round the form, hemisphere ambient, a touch of gloss and rim.
+// wrapped softly round the form, hemisphere ambient, a touch of gloss and rim. The fragment stage is built
+// in variants (see MeshPrograms).
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "app/font_atlas.h"
+#include "app/gl_buffer.h"
 #include "app/shaders.h"
 #include "app/texture_cache.h"
 #include "app/ui_geometry.h"
@@ -103,9 +104,7 @@ void UiRenderer::Draw(const Scene& scene, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+    WriteBuffer(GL_ARRAY_BUFFER, vertices_.data(), vertices_.size() * sizeof(Vertex), vertexCapacity_);
     int mode = -1;
     for (const Batch& b : batches_) {
         if (b.mode != mode) SetUniform(mode_, mode = b.mode);

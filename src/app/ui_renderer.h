@@ -52,6 +52,7 @@ private:
     ShaderProgram program_;
     GLint screen_, texture_, mode_;
     GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
+    size_t vertexCapacity_ = 0;  // bytes
     TextLayout layout_;
     std::vector<UIRoot*> roots_;
     std::vector<Vertex> vertices_;

@@ -40,7 +40,7 @@ void RequestCoreProfile() {
 
 }  // namespace
 
-std::unique_ptr<GlContext> CreateContext(bool headless, int width, int height) {
+std::unique_ptr<GlContext> CreateContext(bool headless, int width, int height, bool glOnFirstDraw) {
     std::unique_ptr<GlContext> ctx(new GlContext());
     bool offscreen = headless;
     if (!offscreen) {
@@ -58,47 +58,68 @@ std::unique_ptr<GlContext> CreateContext(bool headless, int width, int height) {
         Log::Error(std::string("Cannot start SDL's offscreen video driver: ") + SDL_GetError());
         return nullptr;
     }
+    ctx->headless_ = offscreen;
+    ctx->size_ = {width, height};
+    if (offscreen && glOnFirstDraw) return ctx;
+    if (!ctx->Open(offscreen)) return nullptr;
+    return ctx;
+}
 
+bool GlContext::EnsureGl() {
+    if (context_) {
+        MakeCurrent();
+        return true;
+    }
+    if (failed_) return false;
+    failed_ = !Open(true);
+    return !failed_;
+}
+
+void GlContext::MakeCurrent() {
+    if (context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
+bool GlContext::Open(bool offscreen) {
     for (;;) {
         RequestCoreProfile();
         Uint32 flags = SDL_WINDOW_OPENGL;
         flags |= offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        ctx->window_ = SDL_CreateWindow("Chiselry", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-        if (ctx->window_) ctx->context_ = SDL_GL_CreateContext(ctx->window_);
-        if (ctx->context_) break;
+        window_ = SDL_CreateWindow("Chiselry", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size_.x, size_.y, flags);
+        if (window_) context_ = SDL_GL_CreateContext(window_);
+        if (context_) break;
         const std::string why = SDL_GetError();
-        if (ctx->window_) SDL_DestroyWindow(ctx->window_);
-        ctx->window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
         if (offscreen) {
             Log::Error("Cannot create an OpenGL 3.3 core context offscreen: " + why);
-            return nullptr;
+            return false;
         }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         Log::Info("Cannot open a window with OpenGL 3.3 (" + why + "), running offscreen");
         offscreen = true;
         if (!InitVideo("offscreen")) {
             Log::Error(std::string("Cannot start SDL's offscreen video driver: ") + SDL_GetError());
-            return nullptr;
+            return false;
         }
     }
-    ctx->headless_ = offscreen;
+    headless_ = offscreen;
 
     if (epoxy_gl_version() < 33) {
         Log::Error("OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                    std::to_string(epoxy_gl_version() % 10));
-        return nullptr;
+        return false;
     }
     if (!offscreen) {
         SDL_DisplayMode mode{};
-        const bool sixtyHz = SDL_GetWindowDisplayMode(ctx->window_, &mode) == 0 && mode.refresh_rate >= 59 &&
+        const bool sixtyHz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate >= 59 &&
                              mode.refresh_rate <= 61;
-        ctx->vsync_ = sixtyHz && SDL_GL_SetSwapInterval(1) == 0;
-        if (!ctx->vsync_) SDL_GL_SetSwapInterval(0);
+        vsync_ = sixtyHz && SDL_GL_SetSwapInterval(1) == 0;
+        if (!vsync_) SDL_GL_SetSwapInterval(0);
     }
     Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (offscreen ? ", offscreen" : ", in a window") +
               " (SDL video driver " + SDL_GetCurrentVideoDriver() + ")");
-    return ctx;
+    return true;
 }
 
 GlContext::~GlContext() {
@@ -108,6 +129,7 @@ GlContext::~GlContext() {
 }
 
 glm::ivec2 GlContext::drawableSize() const {
+    if (!window_) return size_;  // no GL yet: the size it will have
     // Only full screen can leave SDL with a size the window never took; asking X costs a round trip.
     if (!headless_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         if (const std::optional<glm::ivec2> real = CurrentGlxDrawableSize()) return *real;
@@ -207,7 +229,7 @@ bool GlContext::PumpEvents(Scene& scene) {
 void GlContext::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
 
 void GlContext::Present() {
-    SDL_GL_SwapWindow(window_);
+    if (window_) SDL_GL_SwapWindow(window_);
     if (headless_ || vsync_) return;
     const auto now = std::chrono::steady_clock::now();
     // A frame that ran long restarts the beat rather than racing to catch up.

@@ -27,6 +27,12 @@ public:
     GlContext& operator=(const GlContext&) = delete;
 
     [[nodiscard]] bool headless() const { return headless_; }
+    // Whether the GL context exists yet (see CreateContext's glOnFirstDraw).
+    [[nodiscard]] bool hasGl() const { return context_ != nullptr; }
+    // Makes the GL context current, creating it first when it was put off; false (logged once) when it
+    // cannot be had.
+    [[nodiscard]] bool EnsureGl();
+    void MakeCurrent();
     // The size of the default framebuffer in pixels (the window's drawable, which differs from its
     // size in points on high-density displays).
     [[nodiscard]] glm::ivec2 drawableSize() const;
@@ -47,8 +53,9 @@ public:
     void ToggleFullscreen();
 
 private:
-    friend std::unique_ptr<GlContext> CreateContext(bool headless, int width, int height);
+    friend std::unique_ptr<GlContext> CreateContext(bool headless, int width, int height, bool glOnFirstDraw);
     GlContext() = default;
+    bool Open(bool offscreen);
     void FeedPointer(Scene& scene, bool down, int x, int y);
     void FeedFinger(Scene& scene, bool down, float x, float y);
     void LetGo(Scene& scene);
@@ -57,6 +64,8 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool headless_ = false;
+    glm::ivec2 size_{0, 0};  // asked for
+    bool failed_ = false;    // a put-off context could not be made
     bool pointerDown_ = false;
     Vec2 lastPointer_{0, 0};  // pixels, as last given to the scene
     bool fingerDown_ = false;
@@ -74,8 +83,9 @@ private:
 
 // A window of the given size, or with `headless` (or when no display can be opened) an offscreen context of
 // that size. The context is current on return. Nullptr, with the reason logged, when no GL 3.3 context can
-// be had at all.
+// be had at all. With `glOnFirstDraw` an offscreen context is only made by the first EnsureGl: the driver
+// costs a run that never draws some hundred megabytes.
 [[nodiscard]] std::unique_ptr<GlContext> CreateContext(bool headless, int width = kDefaultWindowWidth,
-                                                       int height = kDefaultWindowHeight);
+                                                       int height = kDefaultWindowHeight, bool glOnFirstDraw = false);
 
 }  // namespace chiselry

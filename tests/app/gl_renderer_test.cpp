@@ -294,6 +294,117 @@ TEST(GlRendererTest, GrainVariesTheColourOfAFace) {
     }
 }
 
+// Copies of one small mesh with the same materials are drawn together; the frame shows the same pixels
+// as when each copy is drawn by itself (its own material of the same colour), mirrored copies, culled
+// back faces and copies out of view included.
+TEST(GlRendererTest, CopiesOfOneMeshDrawTogetherAndLookAsDrawnOneByOne) {
+    struct Copy {
+        Vec3 position, euler, scale;
+    };
+    const Copy copies[] = {
+        {{-1.2f, 1.0f, 0}, {10, 20, 30}, {0.5f, 0.5f, 0.5f}},  {{0, 1.0f, 0.5f}, {40, 0, 70}, {0.6f, 0.3f, 0.4f}},
+        {{1.2f, 1.0f, 0}, {0, 80, 10}, {-0.5f, 0.5f, 0.5f}},   {{-1.2f, -1.0f, 1}, {15, 15, 15}, {0.5f, -0.4f, 0.6f}},
+        {{1.2f, -1.0f, -0.5f}, {60, 30, 0}, {0.4f, 0.4f, 0.4f}}, {{30, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+    };
+    const Texture* baseline = nullptr;
+    Texture frames[2];
+    int draws[2] = {};
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "one material" : "a material each");
+        TestScene t;
+        t.cube.SetActive(false);
+        const MeshRef chip = MakeCube(0.8f);
+        const MaterialRef wood = MakeMaterial({0.7f, 0.5f, 0.3f, 1});
+        for (const Copy& c : copies) {
+            Node& n = t.scene.CreateNode("chip");
+            n.SetPosition(c.position);
+            n.SetLocalEulerAngles(c.euler);
+            n.SetLocalScale(c.scale);
+            auto& r = n.Add<MeshRenderer>();
+            r.mesh = chip;
+            r.materials = {shared ? wood : MakeMaterial(wood->color)};
+        }
+        frames[shared] = t.Frame();
+        draws[shared] = TestRenderer().lastFrame().meshDraws;
+        if (!shared) baseline = &frames[0];
+    }
+    EXPECT_EQ(draws[0], 5) << "one draw a copy in view";
+    EXPECT_EQ(draws[1], 1) << "one draw for them all";
+    ASSERT_EQ(frames[1].pixels.size(), baseline->pixels.size());
+    int differing = 0, coloured = 0;
+    for (size_t i = 0; i < baseline->pixels.size(); i += 4) {
+        const Rgba a = PixelAt(*baseline, static_cast<int>(i / 4) % kWidth, static_cast<int>(i / 4) / kWidth);
+        const Rgba b = PixelAt(frames[1], static_cast<int>(i / 4) % kWidth, static_cast<int>(i / 4) / kWidth);
+        differing += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+        coloured += !IsClear(a);
+    }
+    EXPECT_GT(coloured, 10000) << "the copies show";
+    EXPECT_LT(differing, 20) << "pixels differing from the copies drawn one by one";
+}
+
+// A renderer made before its context holds no GL until it first draws; the photo it then takes shows the
+// scene. The test's own context is current again afterwards.
+TEST(GlRendererTest, ContextPutOffUntilTheFirstDrawStillTakesThePhoto) {
+    TestScene t;
+    const std::unique_ptr<GlContext> owned = CreateContext(true, kWidth, kHeight, true);
+    GlContext* later = owned.get();
+    ASSERT_NE(later, nullptr);
+    EXPECT_FALSE(later->hasGl());
+    EXPECT_EQ(later->drawableSize(), glm::ivec2(kWidth, kHeight));
+    EXPECT_TRUE(later->PumpEvents(t.scene));
+    std::unique_ptr<GlRenderer> renderer = GlRenderer::Create(later);
+    ASSERT_NE(renderer, nullptr);
+    Texture none;
+    EXPECT_FALSE(renderer->ReadLastFrame(none));
+    EXPECT_FALSE(later->hasGl()) << "nothing drawn yet";
+
+    t.scene.SetRenderer(renderer.get());
+    auto photo = std::make_shared<Texture>(400, 400);
+    t.camera.RenderToTexture(photo);
+    EXPECT_TRUE(later->hasGl());
+    ASSERT_EQ(photo->pixels.size(), 400u * 400u * 4u);
+    const Rgba centre = PixelAt(*photo, 200, 200);
+    EXPECT_GT(centre.r, centre.g + 40) << "the cube's red material, lit: " << centre;
+    EXPECT_TRUE(IsClear(PixelAt(*photo, 2, 2)));
+    renderer->RenderFrame(t.scene);
+    EXPECT_TRUE(renderer->ReadLastFrame(none));
+    EXPECT_FALSE(IsClear(PixelAt(none, kCentre)));
+
+    renderer.reset();
+    TestContext().MakeCurrent();
+}
+
+// Headless, nothing is copied to the window; the frame reads back the same.
+TEST(GlRendererTest, FrameReadsBackTheSameWithOrWithoutTheCopyToTheWindow) {
+    TestScene t;
+    GlRenderer& r = TestRenderer();
+    Texture frames[2];
+    for (const bool toWindow : {true, false}) {
+        r.toWindow = toWindow;
+        frames[toWindow] = t.Frame();
+    }
+    r.toWindow = true;
+    EXPECT_EQ(frames[0].pixels, frames[1].pixels);
+    EXPECT_FALSE(IsClear(PixelAt(frames[0], kCentre)));
+}
+
+// A headless run draws no frames, only a photo a level: the photos alone free the GPU copies of the meshes
+// gone since, as frames do.
+TEST(GlRendererTest, PhotosAloneFreeTheCopiesOfMeshesNobodyHolds) {
+    TestScene t;
+    GlRenderer& r = TestRenderer();
+    t.scene.SetRenderer(&r);
+    auto photo = std::make_shared<Texture>(64, 64);
+    t.camera.RenderToTexture(photo);
+    const size_t held = r.gpuMeshes();
+    for (int level = 0; level < 4; ++level) {
+        t.cubeRenderer.mesh = MakeCube();  // the last piece is gone, a new one stands
+        t.camera.RenderToTexture(photo);
+    }
+    EXPECT_EQ(r.gpuMeshes(), held);
+    EXPECT_GT(PixelAt(*photo, 32, 32).r, PixelAt(*photo, 32, 32).g + 40) << "the new cube is in the photo";
+}
+
 TEST(GlRendererTest, EditedMeshIsUploadedAgain) {
     TestScene t;
     EXPECT_FALSE(IsClear(PixelAt(t.Frame(), kCentre)));

@@ -48,6 +48,7 @@ inline GlRenderer& TestRenderer() {
     r.lighting = Lighting{};
     r.samples = 4;
     r.photoSamples = 4;
+    r.toWindow = true;
     return r;
 }
 

@@ -163,7 +163,9 @@ struct CachedBake {
     const Mesh* key = nullptr;
     uint64_t version = 0;
     int submesh = 0, width = 0, height = 0;
-    SurfaceTexelsRef bake;
+    // Held only while a painting uses it: every piece's parts baked at once would hold hundreds of
+    // megabytes, and a piece comes round again only after every other level.
+    std::weak_ptr<const SurfaceTexels> bake;
 };
 
 // One list for the program: a bake depends only on the mesh's data, which scenes may share.
@@ -180,10 +182,11 @@ SurfaceTexelsRef SurfaceTexelsFor(const MeshRef& mesh, int submesh, int width, i
         return nullptr;
     }
     std::vector<CachedBake>& cache = Cache();
-    std::erase_if(cache, [](const CachedBake& c) { return c.mesh.expired(); });
+    std::erase_if(cache, [](const CachedBake& c) { return c.mesh.expired() || c.bake.expired(); });
     for (CachedBake& c : cache)
         if (c.key == mesh.get() && c.submesh == submesh && c.width == width && c.height == height) {
-            if (c.version == mesh->version) return c.bake;
+            if (c.version == mesh->version)
+                if (SurfaceTexelsRef held = c.bake.lock()) return held;
             c.version = 0;  // stale: baked again below
         }
     std::erase_if(cache, [](const CachedBake& c) { return c.version == 0; });

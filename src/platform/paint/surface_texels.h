@@ -6,8 +6,8 @@
 // island's border never blends in unpainted texels; those gutter texels are painted but never counted.
 //
 // The points are sorted into a grid of cells over the mesh, stored as plain arrays, so a stamp visits only
-// the cells its sphere reaches. Baking costs a pass over the texture; SurfaceTexelsFor keeps each bake with
-// its mesh, so a painting set made again for the same mesh reuses it.
+// the cells its sphere reaches. Baking costs a pass over the texture; SurfaceTexelsFor shares each bake
+// among the paintings of one mesh while any of them holds it.
 
 #include <cstdint>
 #include <memory>
@@ -51,8 +51,8 @@ using SurfaceTexelsRef = std::shared_ptr<const SurfaceTexels>;
 // submesh; `error` then says why.
 [[nodiscard]] SurfaceTexels BakeSurfaceTexels(const Mesh& mesh, int submesh, int width, int height, std::string* error = nullptr);
 
-// The bake kept with the mesh: made on first use and again after the mesh changes (its version), dropped
-// when the mesh goes. Null, with `error` set, when the mesh cannot be painted.
+// The bake shared by every painting of the mesh: made on first use and again after the mesh changes (its
+// version), dropped when the last painting that holds it goes. Null, with `error` set, when the mesh cannot be painted.
 [[nodiscard]] SurfaceTexelsRef SurfaceTexelsFor(const MeshRef& mesh, int submesh, int width, int height,
                                                 std::string* error = nullptr);
 
