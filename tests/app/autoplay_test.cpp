@@ -7,6 +7,7 @@
 
 #include "app/game_session.h"
 #include "temp_dir.h"
+#include "shipped_piece.h"
 
 namespace chiselry::apptest {
 namespace {
@@ -20,7 +21,7 @@ void ShippedPieces(const fs::path& assets, std::initializer_list<const char*> pi
     fs::create_directory_symlink(shipped / "sounds", assets / "sounds");
     int level = 0;
     for (const char* piece : pieces)
-        fs::copy(shipped / "models" / piece, assets / "models" / (std::to_string(level++) + "-" + piece));
+        fs::copy(ShippedPiece(piece), assets / "models" / (std::to_string(level++) + "-" + piece));
 }
 
 // The bot paints every step of each piece it plays, also when a piece follows one painted in as many

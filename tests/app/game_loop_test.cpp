@@ -19,6 +19,7 @@
 #include "gl_test_scene.h"
 #include "platform/log.h"
 #include "platform/store/sqlite_preference_store.h"
+#include "shipped_piece.h"
 #include "temp_dir.h"
 
 #define STB_IMAGE_STATIC
@@ -137,7 +138,7 @@ TEST_P(ColouredGameLoopTest, TheBotColoursThePieceToItsSale) {
     const std::filesystem::path assets = dir.path / "assets";
     std::filesystem::create_directories(assets / "models");
     std::filesystem::create_directory_symlink(shipped / "sounds", assets / "sounds");
-    std::filesystem::create_directory_symlink(shipped / "models" / GetParam().folder, assets / "models" / GetParam().folder);
+    std::filesystem::create_directory_symlink(ShippedPiece(GetParam().folder), assets / "models" / GetParam().folder);
     MemoryLogSink log;
     GameSettings settings;
     settings.autoplay = true;

@@ -15,6 +15,7 @@
 #include "tools/model_builder.h"
 #include "tools/model_description.h"
 #include "tools/model_files.h"
+#include "shipped_piece.h"
 
 namespace chiselry::apptest {
 
@@ -32,7 +33,7 @@ struct PieceFolder {
     // models/<name>/ from the shipped piece `shipped`'s description.
     void Make(const std::string& name, const std::string& shipped) {
         std::filesystem::create_directories(Piece(name));
-        std::filesystem::copy_file(std::filesystem::path(CHISELRY_ASSETS_DIR) / "models" / shipped / "model.json", Description(name));
+        std::filesystem::copy_file(ShippedPiece(shipped) / "model.json", Description(name));
         Generate(name);
     }
     void Generate(const std::string& name) const {

@@ -20,6 +20,7 @@
 #include "level/paint_step.h"
 #include "level/painted_part.h"
 #include "sculpting/single_element.h"
+#include "shipped_piece.h"
 
 namespace chiselry {
 namespace {
@@ -367,14 +368,15 @@ std::vector<ColouringFault> ColouringFaults() {
 class ColouringFaultTest : public testing::TestWithParam<ColouringFault> {};
 
 TEST_P(ColouringFaultTest, IsRefusedWithItsMessage) {
-    const std::filesystem::path shipped = std::filesystem::path(CHISELRY_ASSETS_DIR) / "models" / "duck";
+    const std::filesystem::path shipped = ShippedPiece("duck");
     const auto dir = contenttest::FreshDir(std::string("colouring_") + GetParam().name);
-    for (const char* file : {"duck.bin"}) std::filesystem::copy_file(shipped / file, dir / file);
+    const std::string files = shipped.filename().string();  // the tool names them after the folder
+    std::filesystem::copy_file(shipped / (files + ".bin"), dir / (files + ".bin"));
     json templ = json::parse(std::ifstream(shipped / "template.json"));
-    json gltf = json::parse(std::ifstream(shipped / "duck.gltf"));
+    json gltf = json::parse(std::ifstream(shipped / (files + ".gltf")));
     GetParam().spoil(templ, gltf);
     std::ofstream(dir / "template.json") << templ.dump(1);
-    std::ofstream(dir / "duck.gltf") << gltf.dump(1);
+    std::ofstream(dir / (files + ".gltf")) << gltf.dump(1);
     const LoadResult<ModelTemplateRef> loaded = LoadModelTemplate(dir);
     ASSERT_FALSE(loaded.ok());
     EXPECT_NE(loaded.error().find(GetParam().message), std::string::npos) << "message: " << loaded.error();
@@ -387,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ColouringFaultTest, testing::ValuesIn(Colouring
 // The loaded piece carries its colouring: one painted part per mesh, on the jet's layer when sprayed, with
 // a collider for the jet and the brush to strike.
 TEST(ModelLoaderTest, BuildsThePaintedPartsAndSteps) {
-    const LoadResult<ModelTemplateRef> loaded = LoadModelTemplate(std::filesystem::path(CHISELRY_ASSETS_DIR) / "models" / "rabbit");
+    const LoadResult<ModelTemplateRef> loaded = LoadModelTemplate(ShippedPiece("rabbit"));
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     Scene scene;
     const SculptureModel& model = loaded.value()->Instantiate(scene, Vec3(0), kIdentity);

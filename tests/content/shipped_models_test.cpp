@@ -17,6 +17,7 @@
 #include "level/sculpture_model.h"
 #include "level/block_section.h"
 #include "sculpting/single_element.h"
+#include "shipped_piece.h"
 
 namespace chiselry {
 namespace {
@@ -190,7 +191,7 @@ TEST_P(ShippedModelTest, FilesStayLean) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ShippedModelTest, testing::ValuesIn(ShippedModelNames()),
-                         [](const testing::TestParamInfo<std::string>& p) { return p.param; });
+                         [](const testing::TestParamInfo<std::string>& p) { return PlainPieceName(p.param); });
 
 }  // namespace
 }  // namespace chiselry

@@ -16,6 +16,7 @@
 #include "temp_dir.h"
 #include "tools/gltf_writer.h"
 #include "tools/model_description.h"
+#include "shipped_piece.h"
 
 namespace chiselry::tools {
 namespace {
@@ -67,7 +68,7 @@ TEST_P(ShippedPieceTest, BuildsAFigureInsideItsBlockThatContactsSeeShapeByShape)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, ShippedPieceTest, testing::ValuesIn(ShippedPieces()),
-                         [](const testing::TestParamInfo<std::string>& entry) { return entry.param; });
+                         [](const testing::TestParamInfo<std::string>& entry) { return PlainPieceName(entry.param); });
 
 class StatueTest : public testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "tools/preview.h"
+#include "shipped_piece.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ struct Made {
 };
 
 Made Build(const std::string& shipped) {
-    Made made{ReadModelDescription(std::filesystem::path(CHISELRY_ASSETS_DIR) / "models" / shipped), {}};
+    Made made{ReadModelDescription(ShippedPiece(shipped)), {}};
     made.model = BuildModel(made.description);
     return made;
 }
