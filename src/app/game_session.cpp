@@ -148,7 +148,7 @@ void Game::afterFrame() {
     const double now = scene_.clock().time;
 
     if (const Image* photo = workshop_.ui.photo.get())
-        album_.Watch(*photo, engine->currentModelIndex + 1, engine->CurrentModelTemplate().name());
+        album_.Watch(*photo, engine->currentModelIndex + 1, engine->CurrentModelTemplate().settings.modelName);
 
     // A sale stores the next level and the price at once; the counter shows the price 2 s later.
     if (const int level = vals->GetValue(ValueType::Level); level != storedLevel_) {

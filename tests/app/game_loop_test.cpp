@@ -2,6 +2,7 @@
 // the real pointer path, in a data folder of its own; checked by the files the run leaves behind.
 
 #include "app/game_loop.h"
+#include "app/photo_album.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -98,7 +99,7 @@ TEST(GameLoopTest, TheBotPlaysTheFirstLevelHeadlessToItsSaleAndPayment) {
     EXPECT_LE(store->GetInt("coins"), basePrice + BidSpread(basePrice));
 
     // The photo of the finished piece, and the last frame: real pictures, not a flat colour.
-    const Png photo = LoadPng(dir.path / "photos" / ("level-1-" + first + ".png"));
+    const Png photo = LoadPng(dir.path / "photos" / PhotoAlbum::FileName(1, piece.value()->settings.modelName));
     EXPECT_EQ(photo.width, 800);
     EXPECT_EQ(photo.height, 800);
     EXPECT_GT(photo.colours.size(), 100u);
@@ -161,7 +162,9 @@ TEST_P(ColouredGameLoopTest, TheBotColoursThePieceToItsSale) {
     };
     EXPECT_TRUE(logged("Spraying finished! "));
     EXPECT_EQ(logged("Painting finished! "), GetParam().phases == 3);
-    EXPECT_GT(YellowPixels(settings.dataDir / "photos" / (std::string("level-1-") + GetParam().folder + ".png")), 2000)
+    const LoadResult<ModelTemplateRef> piece = LoadModelTemplate(ShippedPiece(GetParam().folder));
+    ASSERT_TRUE(piece.ok()) << piece.error();
+    EXPECT_GT(YellowPixels(settings.dataDir / "photos" / PhotoAlbum::FileName(1, piece.value()->settings.modelName)), 2000)
         << "the spray shows in the photo";
 }
 
