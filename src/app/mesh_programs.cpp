@@ -25,7 +25,8 @@ std::string WithDefines(const char* source, const std::string& defines) {
 struct MeshPrograms::Variant {
     explicit Variant(int features)
         : fragment(WithDefines(shaders::kMeshFragment, std::string(features & kTextured ? "#define TEXTURED\n" : "") +
-                                                           (features & kGlossy ? "#define GLOSSY\n" : ""))),
+                                                           (features & kGlossy ? "#define GLOSSY\n" : "") +
+                                                           (features & kGrain ? "#define GRAIN\n" : ""))),
           program("mesh", shaders::kMeshVertex, fragment.c_str()),
           model(program.Uniform("u_model")),
           normalMatrix(program.Uniform("u_normalMatrix")),
@@ -51,27 +52,32 @@ struct MeshPrograms::Variant {
 };
 
 MeshPrograms::MeshPrograms() {
-    for (int features = 0; features < static_cast<int>(variants_.size()); ++features)
-        variants_[static_cast<size_t>(features)] = std::make_unique<Variant>(features);
+    // Grain is for statues alone: those variants are built when a statue is first drawn.
+    for (int features = 0; features < kGrain; ++features) variants_[static_cast<size_t>(features)] = std::make_unique<Variant>(features);
 }
 
 MeshPrograms::~MeshPrograms() = default;
 
 void MeshPrograms::BeginView(const Mat4& viewProjection, Vec3 eye, const Lighting& light) {
-    for (const auto& v : variants_) {
-        v->program.Use();
-        SetUniform(v->viewProjection, viewProjection);
-        SetUniform(v->eye, eye);
-        SetUniform(v->toLight, -glm::normalize(light.direction));
-        SetUniform(v->lightColor, ToLinear(light.color, light.intensity));
-        SetUniform(v->sky, ToLinear(light.sky));
-        SetUniform(v->ground, ToLinear(light.ground));
-        SetUniform(v->wrap, light.wrap);
-        SetUniform(v->albedo, 0);
-        SetUniform(v->paint, 1);
-        v->modelSerial = 0;
-    }
+    view_ = {viewProjection, eye, light};
+    for (const auto& v : variants_)
+        if (v) Begin(*v);
     current_ = nullptr;
+}
+
+// The view's uniforms on `v`; a variant built in the middle of a view gets them too.
+void MeshPrograms::Begin(Variant& v) {
+    v.program.Use();
+    SetUniform(v.viewProjection, view_.viewProjection);
+    SetUniform(v.eye, view_.eye);
+    SetUniform(v.toLight, -glm::normalize(view_.light.direction));
+    SetUniform(v.lightColor, ToLinear(view_.light.color, view_.light.intensity));
+    SetUniform(v.sky, ToLinear(view_.light.sky));
+    SetUniform(v.ground, ToLinear(view_.light.ground));
+    SetUniform(v.wrap, view_.light.wrap);
+    SetUniform(v.albedo, 0);
+    SetUniform(v.paint, 1);
+    v.modelSerial = 0;
 }
 
 void MeshPrograms::SetModel(const Mat4& localToWorld) {
@@ -84,7 +90,14 @@ bool MeshPrograms::Use(const Material& m) {
     // Smoother surfaces get a tighter, brighter highlight; about as much light leaves it either way.
     const float gloss = std::clamp(m.smoothness, 0.0f, 1.0f);
     const bool textured = m.texture || m.paintTexture;
-    Variant& v = *variants_[static_cast<size_t>((textured ? kTextured : 0) | (gloss > 0 ? kGlossy : 0))];
+    std::unique_ptr<Variant>& slot =
+        variants_[static_cast<size_t>((textured ? kTextured : 0) | (gloss > 0 ? kGlossy : 0) | (m.grain != Grain::None ? kGrain : 0))];
+    if (!slot) {
+        slot = std::make_unique<Variant>(static_cast<int>(&slot - variants_.data()));
+        Begin(*slot);
+        current_ = slot.get();
+    }
+    Variant& v = *slot;
     if (current_ != &v) {
         v.program.Use();
         current_ = &v;

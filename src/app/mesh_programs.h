@@ -1,6 +1,6 @@
 #pragma once
 // The lit mesh program in its variants: a material without textures leaves out both samplers, one without
-// gloss the highlight. A software rasteriser runs the fragment stage for every pixel on the CPU, so what a
+// gloss the highlight, one that is no statue the grain. A software rasteriser runs the fragment stage for every pixel on the CPU, so what a
 // material does not use is better left out than computed to no effect; the pixels are the same.
 
 #include <array>
@@ -31,8 +31,16 @@ public:
 
 private:
     struct Variant;
-    static constexpr int kTextured = 1, kGlossy = 2;
-    std::array<std::unique_ptr<Variant>, 4> variants_;  // by kTextured | kGlossy
+    struct View {
+        Mat4 viewProjection{1.0f};
+        Vec3 eye{0, 0, 0};
+        Lighting light;
+    };
+    void Begin(Variant& variant);
+
+    static constexpr int kTextured = 1, kGlossy = 2, kGrain = 4;
+    std::array<std::unique_ptr<Variant>, 8> variants_;  // by kTextured | kGlossy | kGrain; null until needed
+    View view_;
     Variant* current_ = nullptr;
     Mat4 model_{1.0f};
     glm::mat3 normalMatrix_{1.0f};

@@ -37,7 +37,7 @@ in vec3 v_normal;
 in vec2 v_uv0;
 in vec2 v_uv1;
 uniform mat3 u_normalMatrix;
-uniform int u_grain;  // 0 none, 1 wood, 2 stone
+uniform int u_grain;  // with GRAIN: 1 wood, 2 stone
 uniform vec4 u_color;
 uniform sampler2D u_albedo;
 uniform sampler2D u_paint;
@@ -121,11 +121,11 @@ void main() {
     vec3 albedo = base.rgb;
 #endif
     vec3 n = normalize(v_normal);
-    if (u_grain != 0) {
-        albedo = grainTone(albedo, v_localPosition);
-        vec3 tilt = normalize(u_normalMatrix * facetTilt(v_localPosition * 7.0) + vec3(1e-4));  // never a zero vector
-        n = normalize(n + 0.22 * (tilt - dot(tilt, n) * n));
-    }
+#ifdef GRAIN
+    albedo = grainTone(albedo, v_localPosition);
+    vec3 tilt = normalize(u_normalMatrix * facetTilt(v_localPosition * 7.0) + vec3(1e-4));  // never a zero vector
+    n = normalize(n + 0.22 * (tilt - dot(tilt, n) * n));
+#endif
     albedo *= albedo;
 
     vec3 v = normalize(u_eye - v_worldPosition);
