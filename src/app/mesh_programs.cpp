@@ -90,10 +90,10 @@ bool MeshPrograms::Use(const Material& m) {
     // Smoother surfaces get a tighter, brighter highlight; about as much light leaves it either way.
     const float gloss = std::clamp(m.smoothness, 0.0f, 1.0f);
     const bool textured = m.texture || m.paintTexture;
-    std::unique_ptr<Variant>& slot =
-        variants_[static_cast<size_t>((textured ? kTextured : 0) | (gloss > 0 ? kGlossy : 0) | (m.grain != Grain::None ? kGrain : 0))];
+    const int features = (textured ? kTextured : 0) | (gloss > 0 ? kGlossy : 0) | (m.grain != Grain::None ? kGrain : 0);
+    std::unique_ptr<Variant>& slot = variants_[static_cast<size_t>(features)];
     if (!slot) {
-        slot = std::make_unique<Variant>(static_cast<int>(&slot - variants_.data()));
+        slot = std::make_unique<Variant>(features);
         Begin(*slot);
         current_ = slot.get();
     }

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "app/game_session.h"
-#include "temp_dir.h"
+#include "headless_settings.h"
 #include "shipped_piece.h"
+#include "temp_dir.h"
 
 namespace chiselry::apptest {
 namespace {
@@ -35,10 +36,8 @@ TEST(AutoplayTest, PaintsEachPieceAfterAPiecePaintedInOneStep) {
         SCOPED_TRACE(std::string(c.first) + " then " + c.second);
         TempDir dir;
         ShippedPieces(dir.path / "assets", {c.first, c.second});
-        GameSettings settings;
-        settings.headless = true;
+        GameSettings settings = Headless(dir.path / "data");
         settings.seed = 8;
-        settings.dataDir = dir.path / "data";
         settings.assetsDir = dir.path / "assets";
         settings.autoplay = true;
         settings.levels = 2;

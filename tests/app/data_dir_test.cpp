@@ -4,13 +4,13 @@
 
 #include <fstream>
 
-#include "app/temp_dir.h"
+#include "temp_dir.h"
 
 namespace chiselry {
 namespace {
 
 TEST(DataDirTest, AMissingFolderIsMade) {
-    const apptest::TempDir dir;
+    const TempDir dir;
     EXPECT_EQ(PrepareDataDir(dir.path / "a" / "b"), "");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path / "a" / "b"));
     EXPECT_EQ(PrepareDataDir(dir.path / "a" / "b"), "");
@@ -18,7 +18,7 @@ TEST(DataDirTest, AMissingFolderIsMade) {
 
 // Said as it is, not as a damaged file inside it.
 TEST(DataDirTest, AFileInItsPlaceIsNotAFolder) {
-    const apptest::TempDir dir;
+    const TempDir dir;
     std::ofstream(dir.path / "file") << "x";
     EXPECT_NE(PrepareDataDir(dir.path / "file").find("is not a folder"), std::string::npos);
     EXPECT_NE(PrepareDataDir(dir.path / "file" / "deeper").find("cannot be made"), std::string::npos);

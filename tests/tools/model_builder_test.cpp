@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Pieces, ShippedPieceTest, testing::ValuesIn(ShippedPiec
 
 class StatueTest : public testing::Test {
 protected:
-    toolstest::TempDir dir;
+    TempDir dir;
 
     fs::path Describe(const std::string& material, const std::string& figure) {
         const fs::path piece = dir.path / "models" / "owl";

@@ -8,12 +8,12 @@
 #include <string>
 #include <system_error>
 
-namespace chiselry::toolstest {
+namespace chiselry {
 
 struct TempDir {
     std::filesystem::path path;
     TempDir() {
-        std::string name = (std::filesystem::path(::testing::TempDir()) / "chiselry-tools-XXXXXX").string();
+        std::string name = (std::filesystem::path(::testing::TempDir()) / "chiselry-test-XXXXXX").string();
         if (mkdtemp(name.data())) path = name;
         EXPECT_FALSE(path.empty()) << "no temporary folder";
     }
@@ -25,4 +25,4 @@ struct TempDir {
     TempDir& operator=(const TempDir&) = delete;
 };
 
-}  // namespace chiselry::toolstest
+}  // namespace chiselry
