@@ -32,9 +32,9 @@ bool Closed(const std::vector<uint32_t>& weld, const std::vector<uint32_t>& indi
     return true;
 }
 
-// Fewer corners than this are kept as they are: thinning them out would save next to nothing.
+// Fewer points than this keep every corner of their hull: thinning them out would save next to nothing.
 constexpr size_t kFewCorners = 24;
-// Past this many rounds of adding corners the hull keeps every corner (never seen: each round adds the
+// Past this many rounds of adding corners the hull keeps every corner (not seen: each round adds the
 // farthest point beyond each face, so the gap shrinks fast).
 constexpr int kMaxRounds = 24;
 
@@ -90,11 +90,11 @@ std::pair<float, int> Outside(const std::vector<Vec4>& planes, Vec3 p) {
 
 std::vector<Vec3> HullCorners(const std::vector<Vec3>& points, float tolerance) {
     if (points.empty()) return {};
-    const Hull whole = HullOf(points);
-    if (whole.corners.size() <= kFewCorners) return whole.corners;
+    if (points.size() <= kFewCorners) return HullOf(points).corners;
 
-    // Start from the corners farthest out along the axes and the diagonals between them.
-    std::vector<bool> chosen(whole.corners.size(), false);
+    // Start from the points farthest out along the axes and the diagonals between them. Points inside the
+    // kept hull are never in front of a face, so the whole hull need never be built.
+    std::vector<bool> chosen(points.size(), false);
     std::vector<Vec3> kept;
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y)
@@ -102,36 +102,35 @@ std::vector<Vec3> HullCorners(const std::vector<Vec3>& points, float tolerance) 
                 const Vec3 direction(x, y, z);
                 if (direction == Vec3(0)) continue;
                 size_t best = 0;
-                for (size_t i = 1; i < whole.corners.size(); ++i)
-                    if (glm::dot(whole.corners[i], direction) > glm::dot(whole.corners[best], direction)) best = i;
+                for (size_t i = 1; i < points.size(); ++i)
+                    if (glm::dot(points[i], direction) > glm::dot(points[best], direction)) best = i;
                 if (!chosen[best]) {
                     chosen[best] = true;
-                    kept.push_back(whole.corners[best]);
+                    kept.push_back(points[best]);
                 }
             }
 
-    std::vector<std::pair<float, size_t>> farthest;  // per face of the kept hull: its farthest corner
+    std::vector<std::pair<float, size_t>> farthest;  // per face of the kept hull: its farthest point
     for (int round = 0; round < kMaxRounds; ++round) {
-        if (kept.size() >= whole.corners.size()) return whole.corners;
-        const Hull hull = kept.size() >= 4 ? HullOf(kept) : Hull{};
-        if (hull.planes.size() < 4) return whole.corners;  // flat or a sliver: nothing to thin out safely
-        farthest.assign(hull.planes.size(), {tolerance, whole.corners.size()});
-        for (size_t i = 0; i < whole.corners.size(); ++i) {
+        const Hull hull = HullOf(kept);
+        if (hull.planes.size() < 4) break;  // flat or a sliver: nothing to thin out safely
+        farthest.assign(hull.planes.size(), {tolerance, points.size()});
+        for (size_t i = 0; i < points.size(); ++i) {
             if (chosen[i]) continue;
-            const auto [distance, face] = Outside(hull.planes, whole.corners[i]);
+            const auto [distance, face] = Outside(hull.planes, points[i]);
             if (face >= 0 && distance > farthest[static_cast<size_t>(face)].first)
                 farthest[static_cast<size_t>(face)] = {distance, i};
         }
         bool added = false;
         for (const auto& [distance, i] : farthest)
-            if (i < whole.corners.size() && !chosen[i]) {
+            if (i < points.size()) {
                 chosen[i] = true;
-                kept.push_back(whole.corners[i]);
+                kept.push_back(points[i]);
                 added = true;
             }
         if (!added) return hull.corners;
     }
-    return whole.corners;
+    return HullOf(points).corners;
 }
 
 std::vector<Vec4> ConvexFaces(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices, size_t maxTriangles) {

@@ -283,13 +283,13 @@ TEST_F(RigidBodyTest, BouncesOffARoundPartWhereItIsDrawnFromEverySide) {
         chip.SetLocalPosition(out * 1.5f);
         chip.SetRotation(LookRotation(out, std::abs(out.y) > 0.9f ? Vec3(1, 0, 0) : kUp));  // a face towards the ball
         chip.Add<BoxCollider>().size = Vec3(kChip);
-        chip.Add<RigidBody>().SetVelocity(-0.5f * out);  // slow enough that no step takes it far into the ball
+        chip.Add<RigidBody>().SetVelocity(-0.25f * out);  // slow enough that no step takes it far into the ball
         float nearest = 10;
-        for (int frame = 0; frame < 180; ++frame) {
+        for (int frame = 0; frame < 360; ++frame) {
             scene.RunFrame(kFrame);
             nearest = std::min(nearest, glm::length(chip.position()));
         }
-        EXPECT_GT(nearest, kRadius + 0.5f * kChip - 0.005f) << "stopped on the surface, not inside it";
+        EXPECT_GT(nearest, kRadius + 0.5f * kChip - 0.003f) << "stopped on the surface, not inside it";
         EXPECT_LT(nearest, kRadius + 0.5f * kChip + 0.02f) << "stopped on the surface, not before it";
         EXPECT_GT(glm::dot(chip.position(), out), kRadius) << "still on the side it came from";
         scene.Destroy(chip);
