@@ -3,7 +3,8 @@
 // collider is brought to its new pose before the cast; BM_AimRayStillBlock is the cast alone, so
 // (turning - still) is the cost of following the nodes. BM_FixedStepWithChips is one fixed step with a
 // burst of nine chips flying off that turning block. BM_FixedStepChipsAtFigure is one fixed step of nine
-// chips thrown again and again at a shipped piece's figure, its block taken away; BM_FigureColliderBuild
+// chips thrown again and again at a shipped piece's figure, its block taken away, without gravity so that
+// they stay against it until the next throw; BM_FigureColliderBuild
 // builds that figure's contact parts (and the triangles its rays see), as each level's load does.
 #include <benchmark/benchmark.h>
 
@@ -115,6 +116,7 @@ struct FigureStand {
         }
         SculptureModel& model = piece.value()->Instantiate(scene, Vec3(0), kIdentity);
         if (model.woodBlock) model.woodBlock->SetActive(false);  // the chips reach the figure at once
+        scene.physics().SetGravity(Vec3(0));
         // The figure's largest mesh: the figure's own, or a part's that carries all its shapes.
         std::vector<MeshRenderer*> meshes;
         model.animalModels.front()->GetAllInChildren(meshes);
@@ -154,7 +156,7 @@ void BM_FixedStepChipsAtFigure(benchmark::State& state) {
     if (!stand.figure) return;
     int step = 0;
     auto once = [&] {
-        if (step++ % 60 == 0) stand.Throw();
+        if (step++ % 30 == 0) stand.Throw();
         stand.scene.physics().Step(1 / 60.0f, 1 / 60.0f);
     };
     for (int i = 0; i < 120; ++i) once();  // past the first contacts, which make the pairs' algorithms
