@@ -38,7 +38,6 @@ constexpr size_t kFewCorners = 24;
 // farthest point beyond each face, so the gap shrinks fast).
 constexpr int kMaxRounds = 24;
 
-
 struct Hull {
     std::vector<Vec3> corners;
     std::vector<Vec4> planes;  // (n, d): n·p = d on the face, n out of the hull

@@ -22,8 +22,8 @@ namespace chiselry::physics {
 
 // The corners of a convex hull of `points` that stays within `tolerance` of the whole hull: every point lies
 // no farther than that outside the planes of the faces the corners make. A round part tessellated finely
-// keeps a few dozen corners instead of hundreds, so contacts ask far fewer of them; a hull of a few corners
-// keeps them all. Empty for no points.
+// keeps a fraction of its corners, so contacts ask far fewer of them; a piece of a few points keeps every
+// corner. Empty for no points.
 [[nodiscard]] std::vector<Vec3> HullCorners(const std::vector<Vec3>& points, float tolerance);
 
 }  // namespace chiselry::physics
