@@ -102,6 +102,7 @@ PhysicsWorld::PhysicsWorld() : bullet_((UseBulletHeap(), std::make_unique<Bullet
     // A body at rest for half a second sleeps (see RigidBody for how slow is at rest): a floor of settled
     // chips costs nothing until something touches them.
     gDeactivationTime = kSecondsToSleep;
+    bullet_->world.getSolverInfo().m_numIterations = kSolverIterations;
     bullet_->world.setGravity(ToBt(gravity_));
 }
 
