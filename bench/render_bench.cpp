@@ -1,16 +1,19 @@
 // Real frames on the offscreen GL context (Mesa's llvmpipe here, so these are CPU-rendered times): a
 // workshop-sized scene of 200 meshes with two outlines, a spray of particles and a full interface, at the
-// default window size of 540 x 960; a burst of 240 chips of four kinds; and the 800 x 800 photo. Each also
-// reports heap allocations per frame once warm (the aim is none; the driver makes some for every draw).
+// default window size of 540 x 960; a burst of 240 chips of four kinds; and the 800 x 800 photo, drawn
+// and written as PNG. Each frame also reports heap allocations per frame once warm (the aim is none; the
+// driver makes some for every draw).
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "alloc_counter.h"
 #include "app/gl_renderer.h"
+#include "app/png.h"
 #include "app/window.h"
 #include "platform/camera.h"
 #include "platform/image.h"
@@ -198,6 +201,26 @@ void BM_Photo(benchmark::State& state) {
     for (auto _ : state) w.camera.RenderToTexture(photo);
 }
 BENCHMARK(BM_Photo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writing that photo as PNG, as the album does once a level.
+void BM_SavePhoto(benchmark::State& state) {
+    Bench& gl = Gl();
+    if (!gl.renderer) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    Workshop w;
+    w.scene.SetRenderer(gl.renderer.get());
+    auto photo = std::make_shared<Texture>(800, 800);
+    photo->depthBits = 24;
+    w.camera.RenderToTexture(photo);
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "chiselry-bench-photo.png";
+    for (auto _ : state)
+        if (!SavePng(path, *photo)) state.SkipWithError("cannot write the photo");
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SavePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace chiselry
