@@ -62,7 +62,7 @@ public:
     };
     [[nodiscard]] const FrameStats& lastFrame() const { return stats_; }
     // The meshes it holds GPU copies of. Copies of meshes nobody holds any more go at the next sweep, made
-    // every so many frames and after every photo.
+    // every so many frames and before every photo.
     [[nodiscard]] size_t gpuMeshes() const;
 
 private:
