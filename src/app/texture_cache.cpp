@@ -9,6 +9,8 @@
 namespace chiselry {
 namespace {
 
+constexpr GLint kEveryLevel = 1000;  // GL's own default for the last level sampled
+
 GLuint SolidTexture(uint32_t rgba) {
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -96,7 +98,7 @@ void TextureCache::Upload(const Texture& texture, Entry& entry, PixelRect rect, 
     const bool mipmapped = use == Use::Picture && entry.uploads == 0;
     if (resized) {
         // Told before the pixels arrive, the driver sets aside room for one level only.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmapped ? 1000 : 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmapped ? kEveryLevel : 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texture.pixels.data());
