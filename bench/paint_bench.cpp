@@ -85,7 +85,7 @@ std::vector<Vec3> SurfacePoints(const SurfaceTexels& t, int count) {
     std::vector<Vec3> points;
     for (int i = 0; i < count; ++i) {
         const auto n = static_cast<size_t>(random.Index(static_cast<int>(t.count())));
-        points.emplace_back(t.x[n], t.y[n], t.z[n]);
+        points.push_back(t.point(n));
     }
     return points;
 }
@@ -94,7 +94,8 @@ std::vector<Vec3> SurfacePoints(const SurfaceTexels& t, int count) {
 void FullScanStamp(const SurfaceTexels& t, Texture& texture, Vec3 c, float radius, Color color) {
     const float r2 = radius * radius, fade = 1 / (r2 * (1 - PaintSurface::kHardEdge * PaintSurface::kHardEdge));
     for (size_t n = 0; n < t.count(); ++n) {
-        const float dx = t.x[n] - c.x, dy = t.y[n] - c.y, dz = t.z[n] - c.z;
+        const Vec3 d = t.point(n) - c;
+        const float dx = d.x, dy = d.y, dz = d.z;
         const float d2 = dx * dx + dy * dy + dz * dz;
         if (d2 >= r2) continue;
         const float sa = std::min(1.0f, (r2 - d2) * fade) * color.a;

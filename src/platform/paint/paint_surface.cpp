@@ -69,12 +69,14 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
     // Plain pointers: the pixel writes could alias anything, and would make every array be loaded again.
     uint8_t* const pixels = texture_->pixels.data();
     uint64_t* const marks = marks_.data();
-    const float* const px = t.x.data();
-    const float* const py = t.y.data();
-    const float* const pz = t.z.data();
+    const uint16_t* const px = t.x.data();
+    const uint16_t* const py = t.y.data();
+    const uint16_t* const pz = t.z.data();
     const uint32_t* const texels = t.texel.data();
     const uint32_t* const cellStart = t.cellStart.data();
-    const float cx = centre.x, cy = centre.y, cz = centre.z;
+    // A texel's offset from the centre is quantum * point - (centre - origin), axis by axis.
+    const float sx = t.quantum.x, sy = t.quantum.y, sz = t.quantum.z;
+    const float cx = centre.x - t.origin.x, cy = centre.y - t.origin.y, cz = centre.z - t.origin.z;
     float* const weights = weights_.data();
     int turned = 0;
     // The changed rectangle: its columns from each texel, its rows from the first and last index.
@@ -94,12 +96,13 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
                 }
                 // First every texel's weight in a loop the compiler turns into vector code, then the paint.
                 const uint32_t count = end - first;
-                const float* __restrict cx_ = px + first;
-                const float* __restrict cy_ = py + first;
-                const float* __restrict cz_ = pz + first;
+                const uint16_t* __restrict cx_ = px + first;
+                const uint16_t* __restrict cy_ = py + first;
+                const uint16_t* __restrict cz_ = pz + first;
                 float* __restrict weight = weights;
                 for (uint32_t m = 0; m < count; ++m) {
-                    const float dx = cx_[m] - cx, dy = cy_[m] - cy, dz = cz_[m] - cz;
+                    const float dx = static_cast<float>(cx_[m]) * sx - cx, dy = static_cast<float>(cy_[m]) * sy - cy,
+                                dz = static_cast<float>(cz_[m]) * sz - cz;
                     const float d2 = dx * (q00 * dx + q01 * dy + q02 * dz) + dy * (q11 * dy + q12 * dz) + q22 * dz * dz;
                     weight[m] = std::min(1.0f, (r2 - d2) * fade);
                 }

@@ -12,7 +12,7 @@ namespace {
 using painttest::MakeFold;
 using painttest::MakeSquare;
 
-Vec3 PointOf(const SurfaceTexels& t, size_t n) { return {t.x[n], t.y[n], t.z[n]}; }
+Vec3 PointOf(const SurfaceTexels& t, size_t n) { return t.point(n); }
 
 TEST(SurfaceTexelsTest, EveryTexelOfTheSquareGetsThePointUnderItsCentreOnce) {
     const SurfaceTexels t = BakeSurfaceTexels(*MakeSquare(), 1, 64, 64);
@@ -24,7 +24,8 @@ TEST(SurfaceTexelsTest, EveryTexelOfTheSquareGetsThePointUnderItsCentreOnce) {
         EXPECT_FALSE(texel & SurfaceTexels::kGutter);
         EXPECT_TRUE(seen.insert(texel).second);
         const Vec3 expected((t.texelX(texel) + 0.5f) / 64, (t.texelY(texel) + 0.5f) / 64, 0);
-        EXPECT_NEAR(glm::length(PointOf(t, n) - expected), 0, 1e-5f) << t.texelX(texel) << "," << t.texelY(texel);
+        const Vec3 p = PointOf(t, n);
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(p[axis], expected[axis], 1e-5f) << t.texelX(texel) << "," << t.texelY(texel);
     }
 }
 
@@ -63,6 +64,49 @@ TEST(SurfaceTexelsTest, AnIslandGetsAGutterThatIsBakedButNotCounted) {
         EXPECT_TRUE(p.x < 1e-5f || p.x > 1 - 1e-5f || p.y < 1e-5f || p.y > 1 - 1e-5f) << p.x << "," << p.y;
     }
     EXPECT_EQ(gutter, 36 * 36 - 32 * 32 - 4) << "the band of two texels, less its far corners";
+}
+
+TEST(SurfaceTexelsTest, AGutterTexelBetweenTwoIslandsTakesTheNearerBorder) {
+    // Two quads side by side in uv, three texels apart at 64 texels a side (x 16..31 and 34..49), each on
+    // its own square on the mesh: the texels between them lie in both gutters.
+    auto mesh = std::make_shared<Mesh>();
+    painttest::AddQuad(*mesh, 1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {16 / 64.0f, 16 / 64.0f}, {32 / 64.0f, 48 / 64.0f});
+    painttest::AddQuad(*mesh, 1, {5, 0, 0}, {1, 0, 0}, {0, 1, 0}, {34 / 64.0f, 16 / 64.0f}, {50 / 64.0f, 48 / 64.0f});
+    const SurfaceTexels t = BakeSurfaceTexels(*mesh, 1, 64, 64);
+    struct Case {
+        int x;
+        float pointX;  // where on the mesh its point lies: the right border of the first square or the left of the second
+    };
+    const Case cases[] = {{32, 1}, {33, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        bool found = false;
+        for (size_t n = 0; n < t.count(); ++n) {
+            if (t.texelX(t.texel[n]) != c.x || t.texelY(t.texel[n]) != 30) continue;
+            found = true;
+            EXPECT_TRUE(t.texel[n] & SurfaceTexels::kGutter);
+            EXPECT_NEAR(PointOf(t, n).x, c.pointX, 1e-4f);
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST(SurfaceTexelsTest, PointsAreKeptFarFinerThanATexelOnALongPart) {
+    // A strip 200 units long across the whole texture, far from the origin: a texel is 200 / 256 units
+    // long, the kept points must lie within a small share of that of the surface under each texel centre.
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "strip";
+    painttest::AddQuad(*mesh, 1, {1000, -3, 7}, {200, 0, 0}, {0, 2, 1}, {0, 0}, {1, 1});
+    const SurfaceTexels t = BakeSurfaceTexels(*mesh, 1, 256, 16);
+    ASSERT_EQ(t.count(), 256u * 16u);
+    for (size_t n = 0; n < t.count(); ++n) {
+        const float u = (t.texelX(t.texel[n]) + 0.5f) / 256, v = (t.texelY(t.texel[n]) + 0.5f) / 16;
+        const Vec3 expected = Vec3(1000, -3, 7) + u * Vec3(200, 0, 0) + v * Vec3(0, 2, 1);
+        const Vec3 p = PointOf(t, n);
+        EXPECT_NEAR(p.x, expected.x, 200 / 256.0f / 100);
+        EXPECT_NEAR(p.y, expected.y, 2 / 16.0f / 100);
+        EXPECT_NEAR(p.z, expected.z, 1 / 16.0f / 100);
+    }
 }
 
 TEST(SurfaceTexelsTest, MeshesThatCannotBePaintedSayWhy) {
@@ -106,7 +150,7 @@ TEST(SurfaceTexelsTest, TheBakeIsKeptWithItsMeshUntilTheMeshChanges) {
     const SurfaceTexelsRef again = SurfaceTexelsFor(mesh, 1, 32, 32);
     ASSERT_NE(again, first);
     float highest = 0;
-    for (float z : again->z) highest = std::max(highest, z);
+    for (size_t n = 0; n < again->count(); ++n) highest = std::max(highest, again->point(n).z);
     EXPECT_GT(highest, 0.4f) << "baked from the changed mesh";
 }
 
