@@ -395,6 +395,10 @@ private:
             out.materials.push_back(p.material >= 0 ? scene_.materials[static_cast<size_t>(p.material)] : DefaultMaterial());
         }
         if (!allNormals) mesh->RecalculateNormals();
+        // Kept for as long as the game runs, every piece's: no room left over from growing them.
+        for (std::vector<Vec3>* v : {&mesh->positions, &mesh->normals}) v->shrink_to_fit();
+        for (std::vector<Vec2>* v : {&mesh->uv0, &mesh->uv1}) v->shrink_to_fit();
+        for (std::vector<uint32_t>& triangles : mesh->submeshes) triangles.shrink_to_fit();
         out.mesh = std::move(mesh);
         return out;
     }

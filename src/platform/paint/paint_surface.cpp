@@ -17,12 +17,18 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 
 
 }  // namespace
 
-PaintSurface::PaintSurface(SurfaceTexelsRef texels, Color start) : texels_(std::move(texels)) {
-    CHISELRY_ASSERT(texels_ && texels_->coveredTexels > 0, "a paint surface needs a bake that covers texels");
-    texture_ = std::make_shared<Texture>(texels_->width, texels_->height);
+PaintSurface::PaintSurface(SurfaceTexelsRef texels, Color start) {
+    CHISELRY_ASSERT(texels && texels->coveredTexels > 0, "a paint surface needs a bake that covers texels");
+    texture_ = std::make_shared<Texture>(texels->width, texels->height);
     const uint8_t rgba[4] = {Byte(start.r), Byte(start.g), Byte(start.b), Byte(start.a)};
     if (rgba[0] | rgba[1] | rgba[2] | rgba[3])
         for (size_t i = 0; i < texture_->pixels.size(); i += 4) std::memcpy(&texture_->pixels[i], rgba, 4);
+    TakeTexels(std::move(texels));
+}
+
+void PaintSurface::TakeTexels(SurfaceTexelsRef texels) {
+    texels_ = std::move(texels);
+    covered_ = texels_->coveredTexels;
     marks_.assign((static_cast<size_t>(texels_->width) * static_cast<size_t>(texels_->height) + 63) / 64, 0);
     // Room for the longest row of cells a stamp may take in one go.
     const SurfaceTexels& t = *texels_;
@@ -35,8 +41,21 @@ PaintSurface::PaintSurface(SurfaceTexelsRef texels, Color start) : texels_(std::
     Resample();
 }
 
+void PaintSurface::ReleaseTexels() {
+    texels_ = nullptr;
+    marks_ = {};
+    weights_ = {};
+}
+
+void PaintSurface::Reattach(SurfaceTexelsRef texels) {
+    CHISELRY_ASSERT(texels && texels->width == texture_->width && texels->height == texture_->height &&
+                        texels->coveredTexels == covered_,
+                    "a paint surface takes back only its own bake");
+    TakeTexels(std::move(texels));
+}
+
 int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& meshToWorld) {
-    if (!(radius > 0) || !(color.a > 0)) return 0;
+    if (!texels_ || !(radius > 0) || !(color.a > 0)) return 0;
     const SurfaceTexels& t = *texels_;
     // Squared world distance of a mesh-frame offset d: d' Q d with Q = L'L, L the linear part of the pose.
     const glm::mat3 linear(meshToWorld);
@@ -158,11 +177,12 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
 }
 
 int PaintSurface::Recount() {
-    painted_ = CountBits(marks_);
+    if (texels_) painted_ = CountBits(marks_);
     return painted_;
 }
 
 int PaintSurface::Resample() {
+    if (!texels_) return painted_;
     std::fill(marks_.begin(), marks_.end(), 0);
     const SurfaceTexels& t = *texels_;
     const uint8_t* pixels = texture_->pixels.data();

@@ -295,6 +295,26 @@ SurfaceTexels BakeSurfaceTexels(const Mesh& mesh, int submesh, int width, int he
     return out;
 }
 
+int PaintTextureSize(const Mesh& mesh, int submesh, float texelsPerUnit, int largest) {
+    if (submesh < 0 || static_cast<size_t>(submesh) >= mesh.submeshes.size() || mesh.uv1.size() != mesh.positions.size() ||
+        !(texelsPerUnit > 0))
+        return largest;
+    double area = 0, uvArea = 0;
+    const std::vector<uint32_t>& indices = mesh.submeshes[static_cast<size_t>(submesh)];
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= mesh.positions.size() || b >= mesh.positions.size() || c >= mesh.positions.size()) continue;
+        area += 0.5 * static_cast<double>(glm::length(glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a])));
+        uvArea += 0.5 * std::abs(static_cast<double>(Cross(mesh.uv1[b] - mesh.uv1[a], mesh.uv1[c] - mesh.uv1[a])));
+    }
+    if (!(uvArea > 0) || !(area > 0)) return largest;
+    // A texture `size` a side gives the surface size^2 * uvArea texels over `area`.
+    const double wanted = texelsPerUnit * std::sqrt(area / uvArea);
+    int size = kMinPaintSize;
+    while (size < largest && size < wanted) size *= 2;
+    return std::min(size, largest);
+}
+
 namespace {
 
 struct CachedBake {

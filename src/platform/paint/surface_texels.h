@@ -57,6 +57,13 @@ using SurfaceTexelsRef = std::shared_ptr<const SurfaceTexels>;
 // submesh; `error` then says why.
 [[nodiscard]] SurfaceTexels BakeSurfaceTexels(const Mesh& mesh, int submesh, int width, int height, std::string* error = nullptr);
 
+// The side of a paint texture that gives `submesh` about `texelsPerUnit` texels a unit of its surface (in
+// the mesh's units), judged from its uv1 layout: the smallest power of two from kMinPaintSize that is that
+// fine, at most `largest`. Small parts laid out over the whole texture need far fewer texels than large
+// ones to show paint as finely. `largest` when the slot has no uv1 area to judge by.
+constexpr int kMinPaintSize = 64;
+[[nodiscard]] int PaintTextureSize(const Mesh& mesh, int submesh, float texelsPerUnit, int largest);
+
 // The bake shared by every painting of the mesh: made on first use and again after the mesh changes (its
 // version), dropped when the last painting that holds it goes. Null, with `error` set, when the mesh cannot be painted.
 [[nodiscard]] SurfaceTexelsRef SurfaceTexelsFor(const MeshRef& mesh, int submesh, int width, int height,
