@@ -109,6 +109,38 @@ TEST(SurfaceTexelsTest, PointsAreKeptFarFinerThanATexelOnALongPart) {
     }
 }
 
+TEST(SurfaceTexelsTest, APaintTextureIsSizedForTheTexelsAUnitOfItsSurfaceNeeds) {
+    auto quarter = std::make_shared<Mesh>();
+    painttest::AddQuad(*quarter, 1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0}, {0.5f, 0.5f});
+    auto large = std::make_shared<Mesh>();
+    painttest::AddQuad(*large, 1, {0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0}, {1, 1});
+    auto noUv1 = MakeSquare();
+    noUv1->uv1.clear();
+    struct Case {
+        const char* name;
+        MeshRef mesh;
+        int submesh;
+        float texelsPerUnit;
+        int largest, size;
+    };
+    const Case cases[] = {
+        {"a unit square over the whole texture", MakeSquare(), 1, 200, 1024, 256},
+        {"just as fine", MakeSquare(), 1, 256, 1024, 256},
+        {"a little finer", MakeSquare(), 1, 257, 1024, 512},
+        {"laid out over a quarter of it", quarter, 1, 200, 1024, 512},
+        {"twice as long a side", large, 1, 200, 1024, 512},
+        {"no finer than the largest", MakeSquare(), 1, 5000, 1024, 1024},
+        {"no coarser than the smallest", MakeSquare(), 1, 1, 1024, kMinPaintSize},
+        {"no uv1 to judge by", noUv1, 1, 200, 1024, 1024},
+        {"no such slot", MakeSquare(), 2, 200, 512, 512},
+        {"an empty slot", MakeSquare(), 0, 200, 512, 512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PaintTextureSize(*c.mesh, c.submesh, c.texelsPerUnit, c.largest), c.size);
+    }
+}
+
 TEST(SurfaceTexelsTest, MeshesThatCannotBePaintedSayWhy) {
     auto noUv1 = MakeSquare();
     noUv1->uv1.clear();
