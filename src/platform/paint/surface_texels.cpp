@@ -132,24 +132,71 @@ public:
         return point;
     }
 
+    // Drops the claims and the triangles, once the points are taken.
+    void Release() {
+        claims_ = {};
+        triangles_ = {};
+    }
+
     double area = 0;  // of the surface, in the mesh's units
+    size_t inside = 0, gutter = 0;  // texels claimed
 
 private:
     // Texels whose centre lies inside a triangle go to the first triangle that holds them; texels on a
-    // shared edge count as inside both, so none is lost to rounding and none is counted twice.
+    // shared edge count as inside both, so none is lost to rounding and none is counted twice. Row by row,
+    // only the texels near the ends of the row's span are tested; those well inside it are inside.
     void ClaimInside(size_t t) {
         const Triangle& tri = triangles_[t];
         int x0, x1, y0, y1;
         Box(tri, 0, x0, x1, y0, y1);
         const float eps = 1e-5f;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            int sureLo, sureHi, lo, hi;
+            RowSpan(tri, static_cast<float>(y) + 0.5f, eps, sureLo, sureHi, lo, hi);
+            lo = std::max(lo, x0), hi = std::min(hi, x1);
+            for (int x = lo; x <= hi; ++x) {
                 uint32_t& claim = claims_[Index(x, y)];
                 if (claim != kUnclaimed) continue;
-                float w0, w1, w2;
-                tri.Weights(Centre(x, y), w0, w1, w2);
-                if (w0 >= -eps && w1 >= -eps && w2 >= -eps) claim = static_cast<uint32_t>(t);
+                if (x < sureLo || x > sureHi) {
+                    float w0, w1, w2;
+                    tri.Weights(Centre(x, y), w0, w1, w2);
+                    if (!(w0 >= -eps && w1 >= -eps && w2 >= -eps)) continue;
+                }
+                claim = static_cast<uint32_t>(t);
+                ++inside;
             }
+        }
+    }
+
+    // The texels of row `py` (a centre's y) whose every weight is surely at least -eps (sureLo..sureHi) and
+    // those whose weights may be (lo..hi), allowing for rounding in the weights and in these bounds.
+    static void RowSpan(const Triangle& tri, float py, float eps, int& sureLo, int& sureHi, int& lo, int& hi) {
+        const float slack = 1e-4f, slackTexels = 0.01f;
+        // Along the row each weight is a + b px.
+        const float b1 = tri.toWeight1.x, b2 = tri.toWeight2.x;
+        const float a1 = (py - tri.uv[0].y) * tri.toWeight1.y - tri.uv[0].x * b1;
+        const float a2 = (py - tri.uv[0].y) * tri.toWeight2.y - tri.uv[0].x * b2;
+        const float a[3] = {1 - a1 - a2, a1, a2}, b[3] = {-b1 - b2, b1, b2};
+        float sureFrom = -std::numeric_limits<float>::infinity(), sureTo = std::numeric_limits<float>::infinity();
+        float from = sureFrom, to = sureTo;
+        for (int k = 0; k < 3; ++k) {
+            const float sureAt = -eps + slack, mayAt = -eps - slack;
+            if (b[k] > 0) {
+                sureFrom = std::max(sureFrom, (sureAt - a[k]) / b[k] + slackTexels);
+                from = std::max(from, (mayAt - a[k]) / b[k] - slackTexels);
+            } else if (b[k] < 0) {
+                sureTo = std::min(sureTo, (sureAt - a[k]) / b[k] - slackTexels);
+                to = std::min(to, (mayAt - a[k]) / b[k] + slackTexels);
+            } else {
+                if (!(a[k] >= sureAt)) sureTo = -std::numeric_limits<float>::infinity();
+                if (!(a[k] >= mayAt)) to = -std::numeric_limits<float>::infinity();
+            }
+        }
+        // Texel x has its centre at x + 0.5; bounds past the texture end up clamped by the caller's box.
+        const auto first = [](float v) { return static_cast<int>(std::clamp(std::ceil(v - 0.5f), -1.0f, static_cast<float>(SurfaceTexels::kMaxSize) + 1)); };
+        const auto last = [](float v) { return static_cast<int>(std::clamp(std::floor(v - 0.5f), -2.0f, static_cast<float>(SurfaceTexels::kMaxSize))); };
+        sureLo = first(sureFrom), sureHi = last(sureTo);
+        lo = first(from), hi = last(to);
     }
 
     // Texels inside no triangle go to the triangle whose border is nearest, within the gutter; of equally
@@ -176,6 +223,7 @@ private:
                 const float d = tri.Nearest(p, nullptr);
                 if (std::isinf(d)) continue;
                 if (claim != kUnclaimed && !(d < triangles_[claim & ~kOutside].Nearest(p, nullptr))) continue;
+                gutter += claim == kUnclaimed;
                 claim = static_cast<uint32_t>(t) | kOutside;
             }
     }
@@ -199,6 +247,14 @@ private:
 // The nearest step at or above the origin; `perStep` is 0 along an axis with no extent.
 uint16_t Quantise(float v, float origin, float perStep) {
     return static_cast<uint16_t>(std::clamp((v - origin) * perStep + 0.5f, 0.0f, kQuantumSteps));
+}
+
+// Entry n of `values` goes to to[n].
+template <class T>
+void Permute(std::vector<T>& values, const std::vector<uint32_t>& to) {
+    std::vector<T> moved(values.size());
+    for (size_t n = 0; n < values.size(); ++n) moved[to[n]] = values[n];
+    values.swap(moved);
 }
 
 }  // namespace
@@ -226,15 +282,9 @@ SurfaceTexels BakeSurfaceTexels(const Mesh& mesh, int submesh, int width, int he
     out.width = width;
     out.height = height;
     while ((1 << out.widthShift) < width) ++out.widthShift;
-    size_t baked = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint32_t claim = raster.claim(x, y);
-            if (claim == kUnclaimed) continue;
-            ++baked;
-            out.coveredTexels += !(claim & kOutside);
-        }
+    out.coveredTexels = static_cast<int>(raster.inside);
     if (out.coveredTexels == 0) return fail("its uv1 layout covers no texel of slot " + std::to_string(submesh));
+    const size_t baked = raster.inside + raster.gutter;
 
     // Cells of about kCellTexels texels across, judged from the surface's area per texel.
     float cell = kCellTexels * static_cast<float>(std::sqrt(raster.area / out.coveredTexels));
@@ -249,49 +299,50 @@ SurfaceTexels BakeSurfaceTexels(const Mesh& mesh, int submesh, int width, int he
     out.cellsY = cellsAlong(extent.y);
     out.cellsZ = cellsAlong(extent.z);
 
-    // A texel's point as kept, and its cell: the cell holds the kept point, so a stamp that passes over a
-    // cell passes over nothing inside it.
+    // Every baked texel in row order: its point as kept, its texel, and its cell, which holds the kept
+    // point (so a stamp that passes over a cell passes over nothing inside it).
     const Vec3 perStep(extent.x > 0 ? kQuantumSteps / extent.x : 0, extent.y > 0 ? kQuantumSteps / extent.y : 0,
                        extent.z > 0 ? kQuantumSteps / extent.z : 0);
     const Vec3 cellsPerStep = out.quantum / cell;
-    struct Kept {
-        uint16_t x, y, z;
-        size_t cell;
-    };
-    const auto keep = [&](int x, int y, uint32_t claim) __attribute__((always_inline)) {
-        const Vec3 p = raster.PointOf(x, y, claim);
-        Kept k{Quantise(p.x, out.origin.x, perStep.x), Quantise(p.y, out.origin.y, perStep.y), Quantise(p.z, out.origin.z, perStep.z), 0};
-        const Vec3 f = cellsPerStep * Vec3(k.x, k.y, k.z);
-        const int i = std::clamp(static_cast<int>(f.x), 0, out.cellsX - 1);
-        const int j = std::clamp(static_cast<int>(f.y), 0, out.cellsY - 1);
-        const int c = std::clamp(static_cast<int>(f.z), 0, out.cellsZ - 1);
-        k.cell = static_cast<size_t>(out.cellIndex(i, j, c));
-        return k;
-    };
-
-    // Counting sort into cells; within a cell the texels stay in row order, so a stamp writes nearby pixels.
     const size_t cells = static_cast<size_t>(out.cellsX) * static_cast<size_t>(out.cellsY) * static_cast<size_t>(out.cellsZ);
     out.cellStart.assign(cells + 1, 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (const uint32_t claim = raster.claim(x, y); claim != kUnclaimed) ++out.cellStart[keep(x, y, claim).cell + 1];
-    for (size_t c = 0; c < cells; ++c) out.cellStart[c + 1] += out.cellStart[c];
     out.x.resize(baked);
     out.y.resize(baked);
     out.z.resize(baked);
     out.texel.resize(baked);
-    std::vector<uint32_t> next(out.cellStart.begin(), out.cellStart.end() - 1);
+    std::vector<uint32_t> order(baked);  // the cell of each, then where it goes
+    size_t n = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint32_t claim = raster.claim(x, y);
             if (claim == kUnclaimed) continue;
-            const Kept k = keep(x, y, claim);
-            const uint32_t slot = next[k.cell]++;
-            out.x[slot] = k.x;
-            out.y[slot] = k.y;
-            out.z[slot] = k.z;
-            out.texel[slot] = (static_cast<uint32_t>(y) << out.widthShift | static_cast<uint32_t>(x)) | (claim & kOutside ? SurfaceTexels::kGutter : 0);
+            const Vec3 p = raster.PointOf(x, y, claim);
+            const uint16_t qx = Quantise(p.x, out.origin.x, perStep.x), qy = Quantise(p.y, out.origin.y, perStep.y),
+                           qz = Quantise(p.z, out.origin.z, perStep.z);
+            const Vec3 f = cellsPerStep * Vec3(qx, qy, qz);
+            const int i = std::clamp(static_cast<int>(f.x), 0, out.cellsX - 1);
+            const int j = std::clamp(static_cast<int>(f.y), 0, out.cellsY - 1);
+            const int k = std::clamp(static_cast<int>(f.z), 0, out.cellsZ - 1);
+            const auto c = static_cast<uint32_t>(out.cellIndex(i, j, k));
+            out.x[n] = qx;
+            out.y[n] = qy;
+            out.z[n] = qz;
+            out.texel[n] = (static_cast<uint32_t>(y) << out.widthShift | static_cast<uint32_t>(x)) | (claim & kOutside ? SurfaceTexels::kGutter : 0);
+            order[n++] = c;
+            ++out.cellStart[c + 1];
         }
+    raster.Release();
+
+    // Counting sort into cells; within a cell the texels stay in row order, so a stamp writes nearby pixels.
+    for (size_t c = 0; c < cells; ++c) out.cellStart[c + 1] += out.cellStart[c];
+    {
+        std::vector<uint32_t> next(out.cellStart.begin(), out.cellStart.end() - 1);
+        for (uint32_t& o : order) o = next[o]++;
+    }
+    Permute(out.x, order);
+    Permute(out.y, order);
+    Permute(out.z, order);
+    Permute(out.texel, order);
     return out;
 }
 
