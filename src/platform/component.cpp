@@ -16,6 +16,7 @@ void Component::SetEnabled(bool enabled) {
     if (!node_->activeInHierarchy()) return;
     if (enabled && !enabledActive_) {
         enabledActive_ = true;
+        if (!started_) scene().QueueStart(*this);
         OnEnable();
     } else if (!enabled && enabledActive_) {
         enabledActive_ = false;
@@ -30,6 +31,7 @@ void Component::RunActivation() {
     }
     if (enabled_ && !enabledActive_ && node_->activeInHierarchy()) {
         enabledActive_ = true;
+        if (!started_) scene().QueueStart(*this);
         OnEnable();
     }
 }

@@ -104,10 +104,10 @@ void Scene::Destroy(Component& component) {
     destroyComponents_.push_back(&component);
 }
 
-void Scene::OnComponentAdded(Component& c) {
-    orderDirty_ = true;
-    pendingStart_.push_back(&c);
-}
+void Scene::OnComponentAdded(Component&) { orderDirty_ = true; }
+
+// Only components that can start wait here: a pool's inactive ones would otherwise be looked at every frame.
+void Scene::QueueStart(Component& c) { pendingStart_.push_back(&c); }
 
 void Scene::RebuildOrder() {
     if (!orderDirty_) return;
@@ -123,18 +123,14 @@ void Scene::RebuildOrder() {
 void Scene::StartPending() {
     // Start may add components; those wait for the next frame.
     const size_t count = pendingStart_.size();
-    size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
         Component* c = pendingStart_[i].get();
-        if (!c || c->destroyRequested_ || c->started_) continue;
-        if (!c->isActiveAndEnabled()) {
-            pendingStart_[kept++] = c;
-            continue;
-        }
+        // One switched off since it was queued is queued again when it comes back on.
+        if (!c || c->destroyRequested_ || c->started_ || !c->enabledActive_) continue;
         c->started_ = true;
         c->Start();
     }
-    pendingStart_.erase(pendingStart_.begin() + static_cast<long>(kept), pendingStart_.begin() + static_cast<long>(count));
+    pendingStart_.erase(pendingStart_.begin(), pendingStart_.begin() + static_cast<long>(count));
 }
 
 void Scene::FlushDestructions() {

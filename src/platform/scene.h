@@ -87,6 +87,7 @@ private:
     friend class Component;
     std::vector<std::unique_ptr<Node>>& rootsMutable() { return roots_; }
     void OnComponentAdded(Component& c);
+    void QueueStart(Component& c);  // it is enabled and active and has not started
     void MarkOrderDirty() { orderDirty_ = true; }
     void RebuildOrder();
     void StartPending();

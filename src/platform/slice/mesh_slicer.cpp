@@ -60,6 +60,9 @@ struct Gather {
 // this close to one another become one (VertexPoint).
 constexpr float kSnap = 1e-5f;
 
+// Indices a split triangle can leave on one side: two triangles.
+constexpr size_t kSplitRoom = 6;
+
 }  // namespace
 
 std::optional<SlicedMesh> MeshSlicer::Slice(const Mesh& mesh, const SlicePlane& plane, const UvRegion& capRegion) {
@@ -115,9 +118,9 @@ bool MeshSlicer::Classify(const Mesh& mesh) {
     const Vec3 origin = origin_, normal = normal_;  // in registers: the stores below could be to them
     float* distance = distance_.data();
     // Two running extremes each, in turn: one chain of min and max would wait on itself every vertex.
-    // `broken` turns NaN at any position that is not finite (0 * inf is NaN too).
+    // `broken` turns NaN at any position that is not finite (0 * inf is NaN too); two of them for the same reason.
     float lo0 = std::numeric_limits<float>::max(), lo1 = lo0, hi0 = std::numeric_limits<float>::lowest(), hi1 = hi0;
-    float broken = 0;
+    float broken0 = 0, broken1 = 0;
     const Vec3* position = mesh.positions.data();
     size_t i = 0;
     for (; i + 1 < count; i += 2) {
@@ -128,17 +131,18 @@ bool MeshSlicer::Classify(const Mesh& mesh) {
         lo1 = std::min(lo1, d1);
         hi0 = std::max(hi0, d0);
         hi1 = std::max(hi1, d1);
-        broken += (d0 + d1) * 0.0f;
+        broken0 += d0 * 0.0f;
+        broken1 += d1 * 0.0f;
     }
     if (i < count) {
         const float d = glm::dot(position[i] - origin, normal);
         distance[i] = d;
         lo0 = std::min(lo0, d);
         hi0 = std::max(hi0, d);
-        broken += d * 0.0f;
+        broken0 += d * 0.0f;
     }
     const float depth = std::max(hi0, hi1) - std::min(lo0, lo1);
-    if (!(depth > 0) || broken != 0) return false;  // flat, or not a mesh to cut
+    if (!(depth > 0) || broken0 + broken1 != 0) return false;  // flat, or not a mesh to cut
     snap_ = kSnap * depth;
     return std::max(hi0, hi1) > snap_ && std::min(lo0, lo1) < -snap_;
 }
@@ -189,8 +193,8 @@ uint32_t MeshSlicer::PlanePoint(Vec3 p, Vec3 a, Vec3 b) {
     return id;
 }
 
-// The pieces' meshes emptied (their buffers kept), the sides of the source's vertices (those on the plane get their point there),
-// and where each goes: those on a piece's side, or on the plane, come first and in order; cut vertices
+// The pieces' meshes emptied (their buffers kept), the source's vertices on the plane given their point there,
+// and where each vertex goes: those on a piece's side, or on the plane, come first and in order; cut vertices
 // follow as they are made, then the cap's.
 void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
     const size_t count = mesh.positions.size();
@@ -208,28 +212,24 @@ void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
         m.uv0.clear();
         m.uv1.clear();
         m.submeshes.resize(mesh.submeshes.size() + 1);
-        for (auto& submesh : m.submeshes) submesh.clear();
+        m.submeshes.back().clear();  // the cap; the others are sized as they are split, keeping what they hold
         m.MarkDirty();
         piece.planeEdges.clear();
         piece.touching.clear();
         piece.kept.resize(count + 1);
     }
     remap_.resize(count);
-    side_.resize(count);
-    planePoint_.resize(count);
+    planePoint_.assign(count, kNoIndex);
     std::array<uint32_t, 2>* remap = remap_.data();
     uint32_t* keptAbove = pieces_[kAbove].kept.data();
     uint32_t* keptBelow = pieces_[kBelow].kept.data();
     const float* distance = distance_.data();
-    int8_t* sides = side_.data();
     uint32_t* point = planePoint_.data();
     const float snap = snap_;
     uint32_t above = 0, below = 0;
     // Without branches on the side: a mispredicted branch costs more than the work.
     for (size_t i = 0; i < count; ++i) {
         const bool up = distance[i] > snap, down = distance[i] < -snap;
-        sides[i] = int8_t(int(up) - int(down));
-        point[i] = kNoIndex;
         if (!(up | down)) {
             point[i] = VertexPoint(mesh.positions[i], snap);
             zeros_.push_back(uint32_t(i));
@@ -285,9 +285,10 @@ void MeshSlicer::SplitTriangles(const Mesh& mesh) {
         const std::vector<uint32_t>& indices = mesh.submeshes[s];
         submesh_ = uint32_t(s);
         for (Piece& piece : pieces_) {
-            // Written in place: a source triangle leaves at most two on each side.
+            // Written in place. Room for every triangle and some split ones, more when needed (EnsureRoom):
+            // growing the vector fills its new room with zeros, and a piece takes about half the triangles.
             std::vector<uint32_t>& out = piece.mesh->submeshes[s];
-            out.resize(2 * indices.size());
+            out.resize(indices.size() + indices.size() / 8 + kSplitRoom);
             piece.cursor = out.data();
             piece.cursorEnd = piece.cursor + out.size();
         }
@@ -333,6 +334,10 @@ size_t CopyWholeTriangles(const uint32_t* index, size_t t, size_t end, uint32_t 
 
 }  // namespace
 
+int MeshSlicer::Side(uint32_t v) const {
+    return int(remap_[v][kBelow] == kNoIndex) - int(remap_[v][kAbove] == kNoIndex);
+}
+
 void MeshSlicer::SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& indices) {
     const auto count = uint32_t(mesh.positions.size());
     const uint32_t* index = indices.data();
@@ -342,8 +347,20 @@ void MeshSlicer::SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& ind
         t = CopyWholeTriangles(index, t, end, count, remap_.data(), pieces_[kAbove].cursor, pieces_[kBelow].cursor);
         if (t >= end) break;
         const uint32_t a = index[t], b = index[t + 1], c = index[t + 2];
-        SplitTriangle(mesh, {a, b, c}, {side_[a], side_[b], side_[c]});
+        SplitTriangle(mesh, {a, b, c}, {Side(a), Side(b), Side(c)});
+        for (Piece& piece : pieces_) EnsureRoom(piece, end - t - 3);
     }
+}
+
+// Keeps room for `remaining` more indices copied whole and one more split triangle, which may leave two
+// triangles on one side.
+void MeshSlicer::EnsureRoom(Piece& piece, size_t remaining) {
+    if (static_cast<size_t>(piece.cursorEnd - piece.cursor) >= remaining + kSplitRoom) return;
+    std::vector<uint32_t>& out = piece.mesh->submeshes[submesh_];
+    const auto used = static_cast<size_t>(piece.cursor - out.data());
+    out.resize(std::max(2 * out.size(), used + remaining + kSplitRoom));
+    piece.cursor = out.data() + used;
+    piece.cursorEnd = out.data() + out.size();
 }
 
 // A triangle touching the plane or crossing it.

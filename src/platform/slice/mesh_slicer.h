@@ -96,6 +96,9 @@ private:
     void SplitTriangles(const Mesh& mesh);
     void SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& indices);
     void SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std::array<int, 3> sd);
+    void EnsureRoom(Piece& piece, size_t remaining);
+    // +1 above, -1 below, 0 on the plane (in both pieces).
+    [[nodiscard]] int Side(uint32_t v) const;
     uint32_t CutVertex(const Mesh& mesh, uint32_t above, uint32_t below);
     void Emit(int piece, uint32_t a, uint32_t b, uint32_t c);
     void FillVertices(const Mesh& mesh, int piece);
@@ -115,7 +118,6 @@ private:
 
     // Per source vertex.
     std::vector<float> distance_;
-    std::vector<int8_t> side_;     // +1 above, -1 below, 0 on the plane
     std::vector<uint32_t> zeros_;  // those on the plane
     // Per slice vertex: the source's vertices, then one per cut edge.
     std::vector<uint32_t> planePoint_;            // its point on the plane, or none
