@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "paint_meshes.h"
+#include "platform/random.h"
 
 namespace chiselry {
 namespace {
@@ -27,6 +30,52 @@ TEST(SurfaceTexelsTest, EveryTexelOfTheSquareGetsThePointUnderItsCentreOnce) {
         const Vec3 p = PointOf(t, n);
         for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(p[axis], expected[axis], 1e-5f) << t.texelX(texel) << "," << t.texelY(texel);
     }
+}
+
+TEST(SurfaceTexelsTest, ATexelIsCoveredExactlyWhenItsCentreLiesInSomeTriangle) {
+    // Triangles of every shape strewn over the texture, overlapping: long thin slivers, wide ones, tiny ones.
+    Random random(11);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "strewn";
+    mesh->submeshes.resize(2);
+    for (int t = 0; t < 60; ++t) {
+        const Vec2 centre(random.Range(0.0f, 1.0f), random.Range(0.0f, 1.0f));
+        const float reach = t % 3 == 0 ? 0.5f : t % 3 == 1 ? 0.1f : 0.02f;
+        for (int k = 0; k < 3; ++k) {
+            const Vec2 uv = centre + reach * Vec2(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f));
+            mesh->submeshes[1].push_back(static_cast<uint32_t>(mesh->positions.size()));
+            mesh->positions.emplace_back(uv.x, uv.y, 0);
+            mesh->uv1.push_back(uv);
+        }
+    }
+    constexpr int size = 128;
+    const SurfaceTexels t = BakeSurfaceTexels(*mesh, 1, size, size);
+    std::vector<int> kind(size * size, 0);  // 0 not baked, 1 covered, 2 gutter
+    for (size_t n = 0; n < t.count(); ++n)
+        kind[static_cast<size_t>(t.texelY(t.texel[n]) * size + t.texelX(t.texel[n]))] = t.texel[n] & SurfaceTexels::kGutter ? 2 : 1;
+    int checked = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // The least barycentric weight of the centre in each triangle, in doubles; centres within a hair of
+            // an edge may fall either way.
+            const double px = (x + 0.5) / size, py = (y + 0.5) / size;
+            bool inside = false, close = false;
+            for (size_t i = 0; i < mesh->uv1.size(); i += 3) {
+                const Vec2 a = mesh->uv1[i], b = mesh->uv1[i + 1], c = mesh->uv1[i + 2];
+                const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+                const double area = cross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y);
+                if (std::abs(area) * size * size < 1e-6) continue;
+                const double w0 = cross(b.x - px, b.y - py, c.x - px, c.y - py) / area;
+                const double w1 = cross(c.x - px, c.y - py, a.x - px, a.y - py) / area;
+                const double least = std::min({w0, w1, 1 - w0 - w1});
+                inside = inside || least >= -1e-5;
+                close = close || std::abs(least + 1e-5) < 1e-4;
+            }
+            if (close) continue;
+            ++checked;
+            EXPECT_EQ(kind[static_cast<size_t>(y * size + x)] == 1, inside) << x << "," << y;
+        }
+    EXPECT_GT(checked, size * size * 9 / 10);
 }
 
 TEST(SurfaceTexelsTest, TexelsAreFiledInTheCellThatHoldsTheirPoint) {
