@@ -93,9 +93,13 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
     const uint16_t* const pz = t.z.data();
     const uint32_t* const texels = t.texel.data();
     const uint32_t* const cellStart = t.cellStart.data();
-    // A texel's offset from the centre is quantum * point - (centre - origin), axis by axis.
-    const float sx = t.quantum.x, sy = t.quantum.y, sz = t.quantum.z;
-    const float cx = centre.x - t.origin.x, cy = centre.y - t.origin.y, cz = centre.z - t.origin.z;
+    // Offsets are taken in steps of the kept points, point - centre, and the form scaled to match: one
+    // subtraction a texel and axis. An axis of no extent keeps every point at 0 and steps of 1.
+    const Vec3 step(t.quantum.x > 0 ? t.quantum.x : 1, t.quantum.y > 0 ? t.quantum.y : 1, t.quantum.z > 0 ? t.quantum.z : 1);
+    const Vec3 stepped = (centre - t.origin) / step;
+    const float cx = stepped.x, cy = stepped.y, cz = stepped.z;
+    const float s00 = q00 * step.x * step.x, s11 = q11 * step.y * step.y, s22 = q22 * step.z * step.z;
+    const float s01 = q01 * step.x * step.y, s02 = q02 * step.x * step.z, s12 = q12 * step.y * step.z;
     float* const weights = weights_.data();
     int turned = 0;
     // The changed rectangle: its columns from each texel, its rows from the first and last index.
@@ -120,9 +124,9 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
                 const uint16_t* __restrict cz_ = pz + first;
                 float* __restrict weight = weights;
                 for (uint32_t m = 0; m < count; ++m) {
-                    const float dx = static_cast<float>(cx_[m]) * sx - cx, dy = static_cast<float>(cy_[m]) * sy - cy,
-                                dz = static_cast<float>(cz_[m]) * sz - cz;
-                    const float d2 = dx * (q00 * dx + q01 * dy + q02 * dz) + dy * (q11 * dy + q12 * dz) + q22 * dz * dz;
+                    const float dx = static_cast<float>(cx_[m]) - cx, dy = static_cast<float>(cy_[m]) - cy,
+                                dz = static_cast<float>(cz_[m]) - cz;
+                    const float d2 = dx * (s00 * dx + s01 * dy + s02 * dz) + dy * (s11 * dy + s12 * dz) + s22 * dz * dz;
                     weight[m] = std::min(1.0f, (r2 - d2) * fade);
                 }
                 for (uint32_t m = 0; m < count; ++m) {
