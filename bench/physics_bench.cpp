@@ -2,13 +2,20 @@
 // (108 triangles each, as the game's chunks; argument 1: 480 each, the peers' scene) standing on a turntable. BM_AimRayTurningBlock turns the table every frame, so every
 // collider is brought to its new pose before the cast; BM_AimRayStillBlock is the cast alone, so
 // (turning - still) is the cost of following the nodes. BM_FixedStepWithChips is one fixed step with a
-// burst of nine chips flying off that turning block.
+// burst of nine chips flying off that turning block. BM_FixedStepChipsAtFigure is one fixed step of nine
+// chips thrown again and again at a shipped piece's figure, its block taken away, without gravity so that
+// they stay against it until the next throw; BM_FigureColliderBuild
+// builds that figure's contact parts (and the triangles its rays see), as each level's load does.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "bench_blocks.h"
+#include "content/model_loader.h"
+#include "level/model_template.h"
+#include "level/sculpture_model.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -92,6 +99,87 @@ void BM_FixedStepWithChips(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FixedStepWithChips);
+
+// The shipped frog: a figure of two dozen round parts.
+constexpr const char* kFigurePiece = CHISELRY_ASSETS_DIR "/models/02-frog";
+
+struct FigureStand {
+    Scene scene;
+    Node* figure = nullptr;
+    std::vector<Node*> chips;
+
+    explicit FigureStand(benchmark::State& state) {
+        LoadResult<ModelTemplateRef> piece = LoadModelTemplate(kFigurePiece);
+        if (!piece) {
+            state.SkipWithError(piece.error().c_str());
+            return;
+        }
+        SculptureModel& model = piece.value()->Instantiate(scene, Vec3(0), kIdentity);
+        if (model.woodBlock) model.woodBlock->SetActive(false);  // the chips reach the figure at once
+        scene.physics().SetGravity(Vec3(0));
+        // The figure's largest mesh: the figure's own, or a part's that carries all its shapes.
+        std::vector<MeshRenderer*> meshes;
+        model.animalModels.front()->GetAllInChildren(meshes);
+        size_t most = 0;
+        for (MeshRenderer* renderer : meshes)
+            if (renderer->mesh && renderer->node().Get<Collider>() && renderer->mesh->positions.size() > most) {
+                most = renderer->mesh->positions.size();
+                figure = &renderer->node();
+            }
+        if (!figure) {
+            state.SkipWithError("the piece's figure has no mesh with a collider");
+            return;
+        }
+        for (int i = 0; i < 9; ++i) {
+            Node& chip = scene.CreateNode("chip");
+            chip.Add<BoxCollider>().size = Vec3(0.07f);
+            chip.Add<RigidBody>();
+            chips.push_back(&chip);
+        }
+    }
+    // Nine chips in a row in front of the figure's middle, flying at it.
+    void Throw() {
+        const Bounds box = figure->Get<Collider>()->bounds();
+        const Vec3 middle = box.center();
+        for (size_t i = 0; i < chips.size(); ++i) {
+            const float across = 0.1f * static_cast<float>(i) - 0.4f;
+            chips[i]->SetPosition(middle + Vec3(across * box.size().x, 0.2f * across, box.min.z - middle.z - 0.3f));
+            auto* body = chips[i]->Get<RigidBody>();
+            body->SetAngularVelocity(Vec3(0));
+            body->SetVelocity({0, 1, 4});
+        }
+    }
+};
+
+void BM_FixedStepChipsAtFigure(benchmark::State& state) {
+    FigureStand stand(state);
+    if (!stand.figure) return;
+    int step = 0;
+    auto once = [&] {
+        if (step++ % 30 == 0) stand.Throw();
+        stand.scene.physics().Step(1 / 60.0f, 1 / 60.0f);
+    };
+    for (int i = 0; i < 120; ++i) once();  // past the first contacts, which make the pairs' algorithms
+    for (auto _ : state) once();
+    state.counters["allocations"] = bench::AllocationsPerCall(600, once);
+}
+BENCHMARK(BM_FixedStepChipsAtFigure);
+
+void BM_FigureColliderBuild(benchmark::State& state) {
+    FigureStand stand(state);
+    if (!stand.figure) return;
+    const MeshRef mesh = stand.figure->Get<MeshRenderer>()->mesh;
+    for (auto _ : state) {
+        Node& node = stand.scene.CreateNode("figure");
+        node.Add<MeshRenderer>().mesh = mesh;
+        node.Add<MeshCollider>();  // built as it joins the world
+        state.PauseTiming();
+        stand.scene.Destroy(node);
+        stand.scene.RunFrame(0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FigureColliderBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace chiselry

@@ -20,4 +20,10 @@ namespace chiselry::physics {
 [[nodiscard]] std::vector<Vec4> ConvexFaces(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices,
                                             size_t maxTriangles);
 
+// The corners of a convex hull of `points` that stays within `tolerance` of the whole hull: every point lies
+// no farther than that outside the planes of the faces the corners make. A round part tessellated finely
+// keeps a fraction of its corners, so contacts ask far fewer of them; a piece of a few points keeps every
+// corner. Empty for no points.
+[[nodiscard]] std::vector<Vec3> HullCorners(const std::vector<Vec3>& points, float tolerance);
+
 }  // namespace chiselry::physics

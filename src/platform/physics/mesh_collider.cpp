@@ -34,15 +34,17 @@ namespace {
 // Chunks of the block have a few dozen; larger meshes keep to their triangles.
 constexpr size_t kMaxConvexTriangles = 1024;
 
-std::unique_ptr<btConvexHullShape> HullOf(const std::vector<Vec3>& points) {
-    auto hull = std::make_unique<btConvexHullShape>(&points[0].x, static_cast<int>(points.size()), sizeof(Vec3));
-    hull->optimizeConvexHull();
-    return hull;
-}
-
 // Bullet rounds hulls by a margin around their points: keep it thin, so what touches the hull touches the
 // surface that is drawn.
 btScalar HullMargin(Vec3 scaledSize) { return glm::min(0.01f, ConvexMargin(0.5f * scaledSize)); }
+
+// A hull of the points' corners, thinned out to stay within its margin of the whole hull: the margin then
+// rounds it back out over the surface that is drawn.
+std::unique_ptr<btConvexHullShape> HullOf(const std::vector<Vec3>& points, Vec3 size) {
+    const std::vector<Vec3> corners = physics::HullCorners(points, HullMargin(size));
+    auto hull = std::make_unique<btConvexHullShape>(&corners[0].x, static_cast<int>(corners.size()), sizeof(Vec3));
+    return hull;
+}
 
 Vec3 SizeOf(const std::vector<Vec3>& points) {
     Vec3 lo = points[0], hi = points[0];
@@ -115,7 +117,7 @@ void MeshCollider::Rebuild() {
         shapes->bvh = std::make_unique<btBvhTriangleMeshShape>(&shapes->triangles, true);
     }
     for (const std::vector<Vec3>& piece : physics::MeshPieces(shapes->positions, shapes->indices))
-        shapes->parts.push_back({HullOf(piece), SizeOf(piece)});
+        shapes->parts.push_back({HullOf(piece, SizeOf(piece)), SizeOf(piece)});
     if (shapes->parts.size() > 1) {
         shapes->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(shapes->parts.size()));
         for (const Shapes::Part& p : shapes->parts) shapes->compound->addChildShape(btTransform::getIdentity(), p.hull.get());
@@ -138,7 +140,7 @@ Collider::RayShape MeshCollider::rayShape() const {
 btCollisionShape* MeshCollider::bodyShape() {
     if (!shapes_) return nullptr;
     if (!shapes_->hull) {
-        shapes_->hull = HullOf(shapes_->positions);
+        shapes_->hull = HullOf(shapes_->positions, shapes_->box.size());
         ApplyScale(shapeScale());
     }
     return shapes_->hull.get();

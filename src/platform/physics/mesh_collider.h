@@ -2,9 +2,10 @@
 // The node's MeshRenderer mesh as a collider. Rays see its exact surface (the face planes of a convex solid,
 // else the triangles); bodies touch convex parts of
 // it, one per separate piece of the mesh (a chunk of the block is one, a figure built of simple shapes has
-// one per shape), which is what contacts can afford. Rebuilt when the renderer's mesh (or its version)
-// changes. A RigidBody on the node carries the mesh's convex hull instead, since Bullet moves only convex
-// shapes.
+// one per shape), which is what contacts can afford. Each part keeps only the corners it needs to stay
+// within its margin of the piece, so a round shape drawn with hundreds of corners costs contacts far fewer.
+// Rebuilt when the renderer's mesh (or its version) changes. A RigidBody on the node carries the mesh's
+// convex hull instead, since Bullet moves only convex shapes.
 
 #include <memory>
 

@@ -266,5 +266,36 @@ TEST_F(RigidBodyTest, LandsOnEachPartOfAMeshBuiltOfSeparateShapes) {
     EXPECT_NEAR(chips[2]->position().y, 1.6f, 0.05f);
 }
 
+// A round part drawn finely touches bodies with far fewer corners; thrown at it from every side, a chip
+// still stops on the drawn surface, never inside it nor short of it.
+TEST_F(RigidBodyTest, BouncesOffARoundPartWhereItIsDrawnFromEverySide) {
+    constexpr float kRadius = 0.7f, kChip = 0.06f;
+    scene.physics().SetGravity(Vec3(0));
+    Node& ball = scene.CreateNode("ball");
+    ball.Add<MeshRenderer>().mesh = BallMesh(kRadius);
+    ball.Add<MeshCollider>();
+    const Vec3 directions[] = {{1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0.6f, 0.8f, 0}, {0.31f, 0.2f, 0.93f}, {-0.5f, 0.5f, -0.71f},
+                               {0.12f, -0.98f, 0.16f}, {-0.77f, -0.14f, 0.62f}};
+    for (Vec3 d : directions) {
+        const Vec3 out = glm::normalize(d);
+        SCOPED_TRACE(::testing::Message() << "from " << out.x << " " << out.y << " " << out.z);
+        Node& chip = scene.CreateNode("chip");
+        chip.SetLocalPosition(out * 1.5f);
+        chip.SetRotation(LookRotation(out, std::abs(out.y) > 0.9f ? Vec3(1, 0, 0) : kUp));  // a face towards the ball
+        chip.Add<BoxCollider>().size = Vec3(kChip);
+        chip.Add<RigidBody>().SetVelocity(-0.25f * out);  // slow enough that no step takes it far into the ball
+        float nearest = 10;
+        for (int frame = 0; frame < 360; ++frame) {
+            scene.RunFrame(kFrame);
+            nearest = std::min(nearest, glm::length(chip.position()));
+        }
+        EXPECT_GT(nearest, kRadius + 0.5f * kChip - 0.003f) << "stopped on the surface, not inside it";
+        EXPECT_LT(nearest, kRadius + 0.5f * kChip + 0.02f) << "stopped on the surface, not before it";
+        EXPECT_GT(glm::dot(chip.position(), out), kRadius) << "still on the side it came from";
+        scene.Destroy(chip);
+        scene.RunFrame(kFrame);
+    }
+}
+
 }  // namespace
 }  // namespace chiselry
