@@ -10,10 +10,14 @@
 //                                 their stamps (radius 0.03), at 512² and 1024²
 //   BM_PaintingFrame              one frame of the brush: the line cast to the far point, its stamp, and the
 //                                 changed rectangle uploaded to the GPU (real GL on the offscreen context)
+//   BM_Bake                       baking where the texels lie, for the cube and for a sphere of 16k small
+//                                 triangles in one uv island (a piece's body is like that), at 1024² and 2048²,
+//                                 with the bytes the bake keeps
 // Stamps alternate two colours, so every one of them blends. Each reports heap allocations per call.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -79,13 +83,36 @@ MeshRef FlatSheet() {
     return mesh;
 }
 
+// A unit sphere of 64 rings of 128 quads, laid out in uv1 as one latitude-longitude island inside a gutter.
+MeshRef DenseSphere() {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "sphere";
+    mesh->submeshes.resize(2);
+    constexpr int rings = 64, segments = 128;
+    constexpr float margin = 1 / 64.0f;
+    for (int i = 0; i <= rings; ++i)
+        for (int j = 0; j <= segments; ++j) {
+            const float v = static_cast<float>(i) / rings, u = static_cast<float>(j) / segments;
+            const float polar = 3.14159265f * v, around = 2 * 3.14159265f * u;
+            mesh->positions.emplace_back(std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around));
+            mesh->uv1.emplace_back(margin + u * (1 - 2 * margin), margin + v * (1 - 2 * margin));
+        }
+    for (uint32_t i = 0; i < static_cast<uint32_t>(rings); ++i)
+        for (uint32_t j = 0; j < static_cast<uint32_t>(segments); ++j) {
+            const uint32_t row = segments + 1, a = i * row + j, b = a + 1, c = a + row, d = c + 1;
+            mesh->submeshes[1].insert(mesh->submeshes[1].end(), {a, c, b, b, c, d});
+        }
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
 // Points on the surface to stamp at: baked texel points, drawn at random.
 std::vector<Vec3> SurfacePoints(const SurfaceTexels& t, int count) {
     Random random(7);
     std::vector<Vec3> points;
     for (int i = 0; i < count; ++i) {
         const auto n = static_cast<size_t>(random.Index(static_cast<int>(t.count())));
-        points.emplace_back(t.x[n], t.y[n], t.z[n]);
+        points.push_back(t.point(n));
     }
     return points;
 }
@@ -94,7 +121,8 @@ std::vector<Vec3> SurfacePoints(const SurfaceTexels& t, int count) {
 void FullScanStamp(const SurfaceTexels& t, Texture& texture, Vec3 c, float radius, Color color) {
     const float r2 = radius * radius, fade = 1 / (r2 * (1 - PaintSurface::kHardEdge * PaintSurface::kHardEdge));
     for (size_t n = 0; n < t.count(); ++n) {
-        const float dx = t.x[n] - c.x, dy = t.y[n] - c.y, dz = t.z[n] - c.z;
+        const Vec3 d = t.point(n) - c;
+        const float dx = d.x, dy = d.y, dz = d.z;
         const float d2 = dx * dx + dy * dy + dz * dz;
         if (d2 >= r2) continue;
         const float sa = std::min(1.0f, (r2 - d2) * fade) * color.a;
@@ -264,6 +292,23 @@ void BM_PaintingFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintingFrame)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
+
+void BakeOf(benchmark::State& state, const MeshRef& mesh) {
+    const int size = static_cast<int>(state.range(0));
+    size_t baked = 0, bytes = 0;
+    for (auto _ : state) {
+        const SurfaceTexels t = BakeSurfaceTexels(*mesh, 1, size, size);
+        baked = t.count();
+        bytes = t.count() * (sizeof(t.x[0]) * 3 + sizeof(t.texel[0])) + t.cellStart.size() * sizeof(t.cellStart[0]);
+        benchmark::DoNotOptimize(t.texel.data());
+    }
+    state.counters["baked texels"] = static_cast<double>(baked);
+    state.counters["bytes/baked texel"] = static_cast<double>(bytes) / static_cast<double>(baked);
+    state.counters["allocs/bake"] = bench::AllocationsPerCall(2, [&] { benchmark::DoNotOptimize(BakeSurfaceTexels(*mesh, 1, size, size).count()); });
+}
+
+void BM_Bake(benchmark::State& state) { BakeOf(state, state.range(1) ? DenseSphere() : PaintedCube()); }
+BENCHMARK(BM_Bake)->ArgsProduct({{1024, 2048}, {0, 1}})->ArgNames({"size", "sphere"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace chiselry

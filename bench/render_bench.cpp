@@ -1,17 +1,23 @@
 // Real frames on the offscreen GL context (Mesa's llvmpipe here, so these are CPU-rendered times): a
 // workshop-sized scene of 200 meshes with two outlines, a spray of particles and a full interface, at the
-// default window size of 540 x 960; a burst of 240 chips of four kinds; and the 800 x 800 photo. Each also
-// reports heap allocations per frame once warm (the aim is none; the driver makes some for every draw).
+// default window size of 540 x 960; a burst of 240 chips of four kinds; and the 800 x 800 photo, drawn
+// and written as PNG. Each frame also reports heap allocations per frame once warm (the aim is none; the
+// driver makes some for every draw).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "alloc_counter.h"
+#include "app/game_session.h"
 #include "app/gl_renderer.h"
+#include "app/png.h"
 #include "app/window.h"
+#include "game/game_engine.h"
 #include "platform/camera.h"
 #include "platform/image.h"
 #include "platform/mesh.h"
@@ -198,6 +204,79 @@ void BM_Photo(benchmark::State& state) {
     for (auto _ : state) w.camera.RenderToTexture(photo);
 }
 BENCHMARK(BM_Photo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writing that photo as PNG, as the album does once a level.
+void BM_SavePhoto(benchmark::State& state) {
+    Bench& gl = Gl();
+    if (!gl.renderer) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    Workshop w;
+    w.scene.SetRenderer(gl.renderer.get());
+    auto photo = std::make_shared<Texture>(800, 800);
+    photo->depthBits = 24;
+    w.camera.RenderToTexture(photo);
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "chiselry-bench-photo.png";
+    for (auto _ : state)
+        if (!SavePng(path, *photo)) state.SkipWithError("cannot write the photo");
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SavePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game's own photo: the bot plays a fixed seed in the real workshop up to the photo of the given level
+// (1: a wooden statue; 3: carved, sprayed and painted), which is then taken again and again. The bands,
+// the grain, the paint textures and the resolve are all the game's.
+struct PlayedToPhoto {
+    std::filesystem::path dataDir;
+    std::unique_ptr<Game> game;
+    Camera* camera = nullptr;
+
+    explicit PlayedToPhoto(int level)
+        : dataDir(std::filesystem::temp_directory_path() / ("chiselry-bench-photo-" + std::to_string(level))) {
+        GameSettings settings;
+        settings.headless = true;
+        settings.autoplay = true;
+        settings.seed = 1;
+        settings.dataDir = dataDir;
+        settings.assetsDir = CHISELRY_ASSETS_DIR;
+        std::string error;
+        game = Game::Create(settings, Gl().renderer.get(), error);
+        if (!game) return;
+        for (int frame = 0; frame < 60 * 60 * 10 * level && game->photos().size() < static_cast<size_t>(level); ++frame)
+            if (!game->Step(1 / 60.0f)) break;
+        if (game->photos().size() == static_cast<size_t>(level)) camera = game->workshop().engine->photoCamera.get();
+    }
+    ~PlayedToPhoto() {
+        game.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+};
+
+void BM_GamePhoto(benchmark::State& state) {
+    if (!Gl().renderer) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    PlayedToPhoto played(static_cast<int>(state.range(0)));
+    if (!played.camera) {
+        state.SkipWithError("the bot did not reach the photo");
+        return;
+    }
+    auto photo = std::make_shared<Texture>(800, 800);
+    photo->depthBits = 24;
+    for (auto _ : state) played.camera->RenderToTexture(photo);
+    const std::filesystem::path path = played.dataDir / "again.png";
+    const auto save = [&] { (void)SavePng(path, *photo); };
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kSaves = 5;
+    for (int i = 0; i < kSaves; ++i) save();
+    state.counters["save ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kSaves;
+    state.counters["png bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+BENCHMARK(BM_GamePhoto)->Arg(1)->Arg(3)->ArgName("level")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 }  // namespace
 }  // namespace chiselry

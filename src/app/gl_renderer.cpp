@@ -1,7 +1,9 @@
 #include "app/gl_renderer.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,10 @@
 namespace chiselry {
 namespace {
 constexpr uint64_t kCollectEvery = 120;  // frames between sweeps of the GPU copies nobody uses any more
+// Photos are drawn in bands of this many rows (even, so the bands keep the 2 x 2 blocks the shaders take
+// their derivatives over): the multisampled buffers are a band's size, a quarter of an 800 x 800 photo's
+// 23 MB at 4 samples.
+constexpr int kPhotoBandRows = 200;
 }
 
 struct GlRenderer::Parts {
@@ -107,19 +113,28 @@ void GlRenderer::RenderCamera(Camera& camera, Texture& target) {
                    " a side");
         return;
     }
-    p.photo.Ensure(target.width, target.height, photoSamples, target.depthBits);
-    p.photo.BindForDrawing();
-    p.scene.Draw(camera.scene(), camera, target.width, target.height, target.depthBits != 16, lighting);
-    p.photo.Resolve();
-    target.pixels.resize(static_cast<size_t>(target.width) * static_cast<size_t>(target.height) * 4);
-    p.photo.ReadPixels(target.pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    target.renderTarget = true;
-    target.MarkDirty();
-    // A headless run may draw nothing but photos, one a level: sweep here too, or every level's meshes
-    // stay on the GPU (in the heap, on a software driver) for the whole run.
+    // Past levels' meshes and textures go before this photo's are uploaded, not after: a headless run may
+    // draw nothing but photos, one a level, and would otherwise hold two levels' worth while drawing one.
     p.meshes.Collect();
     p.textures.Collect();
+    const int bandRows = std::min(target.height, kPhotoBandRows);
+    p.photo.Ensure(target.width, bandRows, photoSamples, target.depthBits);
+    const size_t stride = static_cast<size_t>(target.width) * 4;
+    target.pixels.resize(stride * static_cast<size_t>(target.height));
+    for (int first = 0; first < target.height; first += bandRows) {
+        p.photo.BindForDrawing();
+        p.scene.Draw(camera.scene(), camera, target.width, target.height, target.depthBits != 16, lighting, {first, bandRows});
+        p.photo.Resolve();
+        p.photo.ReadPixels(target.pixels.data() + stride * static_cast<size_t>(first), std::min(bandRows, target.height - first));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The next photo is a level away: its buffers need not wait for it.
+    p.photo.Release();
+    target.renderTarget = true;
+    target.MarkDirty();
+    // A software driver frees what it drew with into the heap, where most of it would stay: give the free
+    // pages back, once a level.
+    malloc_trim(0);
 }
 
 size_t GlRenderer::gpuMeshes() const { return parts_ ? parts_->meshes.size() : 0; }

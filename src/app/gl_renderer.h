@@ -1,7 +1,8 @@
 #pragma once
 // The game's renderer on OpenGL 3.3: the view camera's picture of the scene, the interface over it, and
 // photos of single cameras into textures. Frames are drawn multisampled into a target of the screen's size,
-// then copied to the window; the last frame stays readable for screenshots.
+// then copied to the window; the last frame stays readable for screenshots. Photos are drawn band by band
+// into a target of a band's size, which goes once the photo is read back.
 
 #include <filesystem>
 #include <memory>
@@ -62,7 +63,7 @@ public:
     };
     [[nodiscard]] const FrameStats& lastFrame() const { return stats_; }
     // The meshes it holds GPU copies of. Copies of meshes nobody holds any more go at the next sweep, made
-    // every so many frames and after every photo.
+    // every so many frames and before every photo.
     [[nodiscard]] size_t gpuMeshes() const;
 
 private:

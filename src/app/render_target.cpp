@@ -78,10 +78,11 @@ void RenderTarget::Resolve() const {
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-void RenderTarget::ReadPixels(uint8_t* out) const {
+void RenderTarget::ReadPixels(uint8_t* out, int rows) const {
+    CHISELRY_ASSERT(rows >= 0 && rows <= height_, "more rows than the target has");
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    glReadPixels(0, 0, width_, rows, GL_RGBA, GL_UNSIGNED_BYTE, out);
 }
 
 void RenderTarget::BlitToWindow(int windowWidth, int windowHeight) const {

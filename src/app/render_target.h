@@ -21,16 +21,17 @@ public:
     void Ensure(int width, int height, int samples, int depthBits);
     void BindForDrawing() const;
     void Resolve() const;
-    // RGBA8, rows bottom to top, from the resolved colour.
-    void ReadPixels(uint8_t* out) const;
+    // RGBA8, rows bottom to top, from the resolved colour: all of them, or the first `rows`.
+    void ReadPixels(uint8_t* out) const { ReadPixels(out, height_); }
+    void ReadPixels(uint8_t* out, int rows) const;
     void BlitToWindow(int windowWidth, int windowHeight) const;
+    // Frees the buffers (a photo's, between photos); the next Ensure makes them again.
+    void Release();
 
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
 
 private:
-    void Release();
-
     int width_ = 0, height_ = 0, samples_ = 0, depthBits_ = 0;
     GLuint drawFbo_ = 0, colourBuffer_ = 0, depthBuffer_ = 0;
     GLuint resolveFbo_ = 0, resolveColour_ = 0;

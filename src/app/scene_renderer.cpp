@@ -47,6 +47,15 @@ bool InView(const Bounds& local, const Mat4& localToClip) {
     return true;
 }
 
+// Maps the band's rows onto the whole of clip space, so the rest of the view falls outside it.
+Mat4 BandOf(SceneRenderer::Band band, int height) {
+    Mat4 m(1.0f);
+    const float rows = static_cast<float>(band.count), all = static_cast<float>(height);
+    m[1][1] = all / rows;
+    m[3][1] = (all - 2 * static_cast<float>(band.first)) / rows - 1;
+    return m;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(MeshCache& meshes, TextureCache& textures)
@@ -60,10 +69,12 @@ SceneRenderer::SceneRenderer(MeshCache& meshes, TextureCache& textures)
 }
 
 void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, int height, bool hasStencil,
-                         const Lighting& light) {
+                         const Lighting& light, Band band) {
     stats_ = {};
-    const View view{camera.projectionMatrix() * camera.viewMatrix(), camera.node().position(),
-                    Vec2(static_cast<float>(width), static_cast<float>(height))};
+    const Mat4 viewProjection = camera.projectionMatrix() * camera.viewMatrix();
+    const bool banded = band.count > 0;
+    const View view{banded ? BandOf(band, height) * viewProjection : viewProjection, camera.node().position(),
+                    Vec2(static_cast<float>(width), static_cast<float>(banded ? band.count : height))};
     const Color& c = camera.clearColor;
     glClearColor(c.r, c.g, c.b, c.a);
     glClearDepth(1.0);
@@ -194,7 +205,7 @@ void SceneRenderer::DrawSubmesh(const MeshRenderer& renderer, size_t submesh, Gp
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textures_.Get(m.texture, textures_.white()));
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, textures_.Get(m.paintTexture, textures_.transparent()));
+        glBindTexture(GL_TEXTURE_2D, textures_.Get(m.paintTexture, textures_.transparent(), TextureCache::Use::Paint));
     }
     glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)));

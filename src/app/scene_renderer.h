@@ -25,9 +25,17 @@ class SceneRenderer {
 public:
     SceneRenderer(MeshCache& meshes, TextureCache& textures);
 
-    // Clears to the camera's colour and draws its view into the bound target of width x height pixels.
-    // Outlines need the target's stencil.
-    void Draw(const Scene& scene, const Camera& camera, int width, int height, bool hasStencil, const Lighting& light);
+    // Rows [first, first + count) of a view, counted from the bottom: a big picture can be drawn band by
+    // band into a target the band's size. No count: the whole view.
+    struct Band {
+        int first;
+        int count;
+    };
+
+    // Clears to the camera's colour and draws its view of width x height pixels (or the band of it) into
+    // the bound target, which is as wide and as high as the band. Outlines need the target's stencil.
+    void Draw(const Scene& scene, const Camera& camera, int width, int height, bool hasStencil, const Lighting& light,
+              Band band = {0, 0});
 
     struct Stats {
         int meshDraws = 0;

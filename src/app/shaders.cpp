@@ -58,16 +58,26 @@ vec3 toDisplay(vec3 c) {
     return sqrt(c);
 }
 
+// A hash of a point, in [0, 1): a step on each coordinate alone, then one that mixes them. Both are
+// written out where they run many times, so the first step's values are shared between neighbours.
+vec3 hashStep(vec3 p) { return fract(p * 0.3183099 + 0.1) * 17.0; }
+
 float hash(vec3 p) {
-    p = fract(p * 0.3183099 + 0.1) * 17.0;
+    p = hashStep(p);
     return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
 }
 
 float noise(vec3 x) {
     vec3 i = floor(x), f = fract(x);
     f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x), mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
-               mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y),
+    // The hashes of the cell's corners, two along x at a time.
+    vec3 near = hashStep(i), far = hashStep(i + 1.0);
+    vec2 across = vec2(near.x, far.x);
+    vec2 c00 = fract(across * near.y * near.z * (across + near.y + near.z));
+    vec2 c10 = fract(across * far.y * near.z * (across + far.y + near.z));
+    vec2 c01 = fract(across * near.y * far.z * (across + near.y + far.z));
+    vec2 c11 = fract(across * far.y * far.z * (across + far.y + far.z));
+    return mix(mix(mix(c00.x, c00.y, f.x), mix(c10.x, c10.y, f.x), f.y), mix(mix(c01.x, c01.y, f.x), mix(c11.x, c11.y, f.x), f.y),
                f.z);
 }
 
@@ -75,13 +85,24 @@ float noise(vec3 x) {
 // normal its own way, so the light breaks into facets.
 vec3 facetTilt(vec3 p) {
     vec3 cell = floor(p);
+    // Each neighbour's jitter is three hashes (of the cell moved by 0, 11.7 and 23.1). Their first step takes
+    // three values an axis over the 27 neighbours: one column for each, a row for each hash.
+    mat3 stepX, stepY, stepZ;
+    for (int i = 0; i < 3; ++i) {
+        vec3 c = cell + float(i - 1);
+        vec3 first = hashStep(c), second = hashStep(c + 11.7), third = hashStep(c + 23.1);
+        stepX[i] = vec3(first.x, second.x, third.x);
+        stepY[i] = vec3(first.y, second.y, third.y);
+        stepZ[i] = vec3(first.z, second.z, third.z);
+    }
     float nearest = 9.0;
     vec3 tilt = vec3(0.0);
     for (int z = -1; z <= 1; ++z)
         for (int y = -1; y <= 1; ++y)
             for (int x = -1; x <= 1; ++x) {
                 vec3 c = cell + vec3(x, y, z);
-                vec3 jitter = vec3(hash(c), hash(c + 11.7), hash(c + 23.1));
+                vec3 hx = stepX[x + 1], hy = stepY[y + 1], hz = stepZ[z + 1];
+                vec3 jitter = fract(hx * hy * hz * (hx + hy + hz));
                 vec3 d = c + jitter - p;
                 float dd = dot(d, d);
                 if (dd < nearest) {

@@ -9,6 +9,8 @@
 namespace chiselry {
 namespace {
 
+constexpr GLint kEveryLevel = 1000;  // GL's own default for the last level sampled
+
 GLuint SolidTexture(uint32_t rgba) {
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -64,7 +66,7 @@ TextureCache::~TextureCache() {
     glDeleteTextures(1, &transparent_);
 }
 
-GLuint TextureCache::Get(const TextureRef& texture, GLuint fallback) {
+GLuint TextureCache::Get(const TextureRef& texture, GLuint fallback, Use use) {
     if (!texture || texture->width <= 0 || texture->height <= 0) return fallback;
     Entry& entry = entries_[texture.get()];
     if (entry.owner.lock() != texture) {
@@ -81,19 +83,23 @@ GLuint TextureCache::Get(const TextureRef& texture, GLuint fallback) {
             if (entry.id) glDeleteTextures(1, &entry.id);
             entry.id = 0;
         } else {
-            Upload(*texture, entry, rectOnly ? texture->dirtyRect : PixelRect{0, 0, texture->width, texture->height});
+            Upload(*texture, entry, rectOnly ? texture->dirtyRect : PixelRect{0, 0, texture->width, texture->height}, use);
         }
         texture->ClearDirtyRect();
     }
     return entry.id ? entry.id : fallback;
 }
 
-void TextureCache::Upload(const Texture& texture, Entry& entry, PixelRect rect) {
+void TextureCache::Upload(const Texture& texture, Entry& entry, PixelRect rect, Use use) {
     const bool resized = entry.id == 0 || entry.width != texture.width || entry.height != texture.height;
     if (!entry.id) glGenTextures(1, &entry.id);
     glBindTexture(GL_TEXTURE_2D, entry.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool mipmapped = use == Use::Picture && entry.uploads == 0;
     if (resized) {
+        // Told before the pixels arrive, the driver sets aside room for one level only.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmapped ? kEveryLevel : 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texture.pixels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -109,14 +115,14 @@ void TextureCache::Upload(const Texture& texture, Entry& entry, PixelRect rect) 
     }
     entry.width = texture.width;
     entry.height = texture.height;
-    // Pictures that never change get mipmaps; a texture that keeps changing (paint, a photo being retaken)
-    // would pay for them on every upload, so it is sampled plainly instead.
-    if (++entry.uploads == 1) {
+    // A picture that changes after all (a photo being retaken) would pay for its mipmaps on every upload,
+    // so from its second upload on it is sampled plainly.
+    if (mipmapped) {
         UploadMipmaps(texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    } else {
+    } else if (entry.uploads == 1) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
+    ++entry.uploads;
 }
 
 void TextureCache::Collect() {

@@ -20,8 +20,13 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
+    // How a texture is sampled. A picture gets mipmaps on its first upload (and none once it changes);
+    // paint changes stroke by stroke, so it keeps one level and is sampled plainly from the start, which
+    // also spares the driver a third more memory for each painted part.
+    enum class Use { Picture, Paint };
+
     // The GL texture of `texture`, or `fallback` when there is none or its pixels don't match its size.
-    [[nodiscard]] GLuint Get(const TextureRef& texture, GLuint fallback);
+    [[nodiscard]] GLuint Get(const TextureRef& texture, GLuint fallback, Use use = Use::Picture);
     [[nodiscard]] GLuint white() const { return white_; }              // opaque white: "no texture"
     [[nodiscard]] GLuint transparent() const { return transparent_; }  // no paint
     void Collect();
@@ -34,7 +39,7 @@ private:
         int uploads = 0;
         std::weak_ptr<const Texture> owner;
     };
-    static void Upload(const Texture& texture, Entry& entry, PixelRect rect);
+    static void Upload(const Texture& texture, Entry& entry, PixelRect rect, Use use);
 
     std::unordered_map<const Texture*, Entry> entries_;
     GLuint white_ = 0;

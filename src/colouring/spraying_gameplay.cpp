@@ -147,6 +147,9 @@ float SprayingGameplay::GetCompletionFactor() {
 
 void SprayingGameplay::OnFinished(const Ref<SculptureModel>& finishedModel) {
     CustomGameplay::OnFinished(finishedModel);
+    if (finishedModel)
+        for (const Ref<PaintedPart>& part : finishedModel->sprayedParts)
+            if (part) part->DonePainting();
     spray->GoAway();
     Log::Info("Spraying finished! " + FloatToText(scene().time()));
     gui().HideAimer();

@@ -346,6 +346,11 @@ private:
             const View positions = AccessorView(position->second, TINYGLTF_TYPE_VEC3, 3, false, field + ".attributes.POSITION");
             const size_t base = mesh->positions.size();
             if (positions.count > std::numeric_limits<uint32_t>::max() - base) Fail(field, "fewer vertices");
+            // Kept for as long as the game runs, every piece's: exactly as large as they need to be.
+            mesh->positions.reserve(base + positions.count);
+            if (allNormals) mesh->normals.reserve(base + positions.count);
+            if (anyUv0) mesh->uv0.reserve(base + positions.count);
+            if (anyUv1) mesh->uv1.reserve(base + positions.count);
             for (size_t i = 0; i < positions.count; ++i) {
                 const Vec3 v = ReadFloats<Vec3, 3>(positions, i);
                 if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
@@ -385,6 +390,7 @@ private:
                     triangles.push_back(static_cast<uint32_t>(base) + index);
                 }
             } else {
+                triangles.reserve(positions.count);
                 for (size_t i = 0; i < positions.count; ++i) triangles.push_back(static_cast<uint32_t>(base + i));
             }
             if (triangles.size() % 3 != 0) Fail(field + ".indices", "whole triangles (a multiple of 3 indices)");

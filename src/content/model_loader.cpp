@@ -7,6 +7,7 @@
 #include "content/json_fields.h"
 #include "content/model_data.h"
 #include "platform/node.h"
+#include "platform/paint/surface_texels.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "level/sculpture_model.h"
@@ -72,6 +73,9 @@ void Build(const ModelData& d, Node& root) {
         auto& painted = n.Add<PaintedPart>();
         painted.textureCoveragePercent = p.textureCoveragePercent;
         painted.inSprayTotalWeight = p.inSprayTotalWeight;
+        if (const MeshRenderer* renderer = n.Get<MeshRenderer>(); renderer && renderer->mesh)
+            painted.textureSize = PaintTextureSize(*renderer->mesh, PaintedPart::kPaintSlot, PaintedPart::kTexelsPerUnit,
+                                                   PaintableTexture::kDefaultSize);
         if (!n.Get<Collider>()) n.Add<MeshCollider>();
         return &painted;
     };

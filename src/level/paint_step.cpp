@@ -29,6 +29,7 @@ void PaintStep::SetDone() {
         if (!part) continue;
         part->node().layer = kFinishedLayer;
         part->Focus(false);
+        part->DonePainting();
     }
 }
 

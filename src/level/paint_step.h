@@ -27,7 +27,7 @@ public:
     void Activate();
     // The mean completion of the parts; 0 until activated. Not limited to 1.
     [[nodiscard]] float GetCompletion() const;
-    // Every part goes to the finished layer and loses its focus.
+    // Every part goes to the finished layer and loses its focus; its paint stays, its bake goes.
     void SetDone();
 
     [[nodiscard]] bool activated() const { return activated_; }

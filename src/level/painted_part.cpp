@@ -24,6 +24,7 @@ void PaintedPart::AddPaintComponents() { set_ = AddPaintingSet(node(), currentSl
 void PaintedPart::SetForBrush() {
     Log::Info("Removing prev comps");
     RemovePaintingSet(set_);
+    StopRoutine(releasing_);  // the fresh set is for painting
     currentSlot_ = kPaintSlot;
     node().layer = kStepLayer;
     // Re-armed again within the second: only the latest re-arming adds a set.
@@ -39,6 +40,16 @@ Routine PaintedPart::AddPaintComponentsLater(float seconds) {
 float PaintedPart::GetCompletion() const {
     if (!set_.counter) return 0;
     return set_.counter->alphaRatio() * 100 / textureCoveragePercent;
+}
+
+void PaintedPart::DonePainting() {
+    StopRoutine(releasing_);
+    releasing_ = StartRoutine(ReleaseBakeLater(kSettleSeconds));
+}
+
+Routine PaintedPart::ReleaseBakeLater(float seconds) {
+    co_await WaitSeconds(seconds);
+    if (set_.texture) set_.texture->ReleaseBake();
 }
 
 void PaintedPart::Focus(bool focused) {

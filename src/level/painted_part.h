@@ -22,12 +22,21 @@ public:
     float inSprayTotalWeight = 1;       // its weight in the spraying phase's factor
     int textureSize = PaintableTexture::kDefaultSize;  // texels a side of its paint
 
+    // Paint as fine on a small part as on the pieces' bodies at the default size: about 1/200 of a unit a
+    // texel, finer than a pixel of the photo or of the view at its closest. The loader sizes each part's
+    // texture for it (PaintTextureSize).
+    static constexpr float kTexelsPerUnit = 200;
+
     // Makes the part paintable; only the first call does anything.
     void Init();
     // Drops the current set and adds a fresh one a second later; the part goes to the step layer.
     void SetForBrush();
     // 0 without a painting set (before Init, and in the second after SetForBrush); not limited to 1.
     [[nodiscard]] float GetCompletion() const;
+    // The phase or step that colours it is over: the paint and its completion stay, and once paint still
+    // on its way (a spray's particles) has landed, the bake of where the texels lie goes until paint comes
+    // again.
+    void DonePainting();
     // Shows or hides the green outline; the first call creates it.
     void Focus(bool focused);
 
@@ -38,13 +47,15 @@ public:
     static constexpr int kStepLayer = 13;   // the parts of the paint step in progress
     static constexpr int kPaintSlot = 1;
     static constexpr float kRearmSeconds = 1;
+    static constexpr float kSettleSeconds = 0.75f;  // from DonePainting to the bake going
 
 private:
     void AddPaintComponents();
     [[nodiscard]] Routine AddPaintComponentsLater(float seconds);
+    [[nodiscard]] Routine ReleaseBakeLater(float seconds);
 
     Ref<Outline> outline_;
-    RoutineHandle rearming_;
+    RoutineHandle rearming_, releasing_;
     PaintingSet set_;
     bool inited_ = false;
     int currentSlot_ = kPaintSlot;

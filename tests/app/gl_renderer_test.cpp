@@ -388,6 +388,32 @@ TEST(GlRendererTest, FrameReadsBackTheSameWithOrWithoutTheCopyToTheWindow) {
     EXPECT_FALSE(IsClear(PixelAt(frames[0], kCentre)));
 }
 
+// A photo is drawn band by band; put together, the bands are the picture the view shows, edges and
+// outline across the seams included.
+TEST(GlRendererTest, APhotoIsThePictureOfTheWholeView) {
+    TestScene t;
+    GlRenderer& r = TestRenderer();
+    t.scene.SetRenderer(&r);
+    t.cube.SetLocalScale(Vec3(2.5f));  // across several bands
+    t.cube.Add<Outline>().width = 4;
+    const Texture frame = t.Frame();
+    auto photo = std::make_shared<Texture>(kWidth, kHeight);  // not a whole number of bands
+    photo->depthBits = 24;
+    t.camera.RenderToTexture(photo);
+    ASSERT_EQ(photo->pixels.size(), frame.pixels.size());
+    // Edges may take a sample more or less here and there, as the bands' arithmetic rounds otherwise; a
+    // band out of place would change every edge it holds.
+    int differ = 0;
+    for (size_t i = 0; i < frame.pixels.size(); i += 4) {
+        int most = 0;
+        for (size_t c = 0; c < 4; ++c) most = std::max(most, std::abs(frame.pixels[i + c] - photo->pixels[i + c]));
+        differ += most > 8;
+    }
+    EXPECT_LE(differ, 40) << "pixels of " << kWidth * kHeight;
+    EXPECT_FALSE(IsClear(PixelAt(*photo, kWidth / 2, kHeight / 2 + 150)));
+    EXPECT_FALSE(IsClear(PixelAt(*photo, kWidth / 2, kHeight / 2 - 150)));
+}
+
 // A headless run draws no frames, only a photo a level: the photos alone free the GPU copies of the meshes
 // gone since, as frames do.
 TEST(GlRendererTest, PhotosAloneFreeTheCopiesOfMeshesNobodyHolds) {

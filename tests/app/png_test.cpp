@@ -1,8 +1,14 @@
 #include "app/png.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -46,6 +52,74 @@ TEST(SavePngTest, WritesTheTextureTheRightWayUp) {
     std::filesystem::remove(path);
 }
 
+// A picture with smooth runs and noise, so every kind of deflate block and several IDAT chunks occur.
+Texture Picture(int width, int height) {
+    Texture t(width, height);
+    uint32_t noise = 12345;
+    for (size_t i = 0; i < t.pixels.size(); ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const size_t pixel = i / 4, x = pixel % static_cast<size_t>(width), y = pixel / static_cast<size_t>(width);
+        t.pixels[i] = x < static_cast<size_t>(width) / 2 ? static_cast<uint8_t>(x + 3 * y + i % 4 * 60) : static_cast<uint8_t>(noise >> 24);
+    }
+    return t;
+}
+
+uint32_t BigEndian(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The chunk types of a PNG file in order, each checked against its CRC ("bad crc" names the chunk).
+std::vector<std::string> ChunkTypes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin())) return {"no signature"};
+    std::vector<std::string> types;
+    for (size_t at = 8; at < file.size();) {
+        if (file.size() - at < 12) return {"cut short"};
+        const uint32_t length = BigEndian(&file[at]);
+        if (file.size() - at - 12 < length) return {"cut short"};
+        const std::string type(file.begin() + static_cast<std::ptrdiff_t>(at) + 4, file.begin() + static_cast<std::ptrdiff_t>(at) + 8);
+        const uLong crc = crc32(0, &file[at + 4], length + 4);
+        if (crc != BigEndian(&file[at + 8 + length])) return {"bad crc in " + type};
+        types.push_back(type);
+        at += 12 + length;
+    }
+    return types;
+}
+
+TEST(SavePngTest, ReadsBackToTheSamePixels) {
+    struct Case {
+        int width, height;
+    };
+    // One pixel; a single row and a single column; odd sizes; a photo's size, whose data spans many chunks.
+    for (const Case c : {Case{1, 1}, Case{17, 1}, Case{1, 9}, Case{33, 21}, Case{800, 800}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const Texture t = Picture(c.width, c.height);
+        const auto path = TempPath("chiselry_png_roundtrip.png");
+        ASSERT_TRUE(SavePng(path, t));
+        const std::vector<std::string> types = ChunkTypes(path);
+        ASSERT_GE(types.size(), 3u);
+        EXPECT_EQ(types.front(), "IHDR");
+        EXPECT_EQ(types.back(), "IEND");
+        EXPECT_EQ(std::count(types.begin(), types.end(), "IDAT"), static_cast<std::ptrdiff_t>(types.size() - 2));
+        int w = 0, h = 0, n = 0;
+        stbi_uc* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+        ASSERT_NE(png, nullptr) << stbi_failure_reason();
+        ASSERT_EQ(w, c.width);
+        ASSERT_EQ(h, c.height);
+        EXPECT_EQ(n, 4);
+        const size_t stride = static_cast<size_t>(w) * 4;
+        size_t wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (size_t i = 0; i < stride; ++i)
+                wrong += png[static_cast<size_t>(y) * stride + i] != t.pixels[static_cast<size_t>(h - 1 - y) * stride + i];
+        EXPECT_EQ(wrong, 0u);
+        stbi_image_free(png);
+        std::filesystem::remove(path);
+    }
+}
+
 TEST(SavePngTest, RefusesWhatItCannotWrite) {
     MemoryLogSink log;
     Texture shortOfPixels(4, 4);
@@ -57,6 +131,11 @@ TEST(SavePngTest, RefusesWhatItCannotWrite) {
     const auto nowhere = TempPath("chiselry_no_such_dir") / "x.png";
     EXPECT_FALSE(SavePng(nowhere, Texture(2, 2)));
     EXPECT_TRUE(log.Contains("Cannot write " + nowhere.string()));
+
+    // A full disk: the file opens, but what is written never lands.
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_FALSE(SavePng("/dev/full", Picture(64, 64)));
+    }
 }
 
 }  // namespace

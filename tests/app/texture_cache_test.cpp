@@ -73,5 +73,35 @@ TEST(TextureCacheTest, ACopyOlderThanTheRectangleTakesTheWholePicture) {
     EXPECT_EQ(Red(gpu, 16, 12, 12), 60);
 }
 
+// What the driver is given: a picture a chain of mipmaps, paint its one level, sampled plainly.
+TEST(TextureCacheTest, OnlyPicturesGetMipmaps) {
+    apptest::TestRenderer();
+    struct Case {
+        TextureCache::Use use;
+        bool mipmapped;
+    };
+    for (const Case c : {Case{TextureCache::Use::Picture, true}, Case{TextureCache::Use::Paint, false}}) {
+        SCOPED_TRACE(c.mipmapped ? "picture" : "paint");
+        TextureCache cache;
+        auto texture = std::make_shared<Texture>(64, 32);
+        glBindTexture(GL_TEXTURE_2D, cache.Get(texture, 0, c.use));
+        GLint minFilter = 0, maxLevel = 0, secondWidth = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &secondWidth);
+        EXPECT_EQ(minFilter, c.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        EXPECT_EQ(secondWidth, c.mipmapped ? 32 : 0);
+        if (!c.mipmapped) {
+            EXPECT_EQ(maxLevel, 0);
+        }
+
+        // Changed, both are sampled plainly from then on.
+        texture->MarkDirty();
+        glBindTexture(GL_TEXTURE_2D, cache.Get(texture, 0, c.use));
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        EXPECT_EQ(minFilter, GL_LINEAR);
+    }
+}
+
 }  // namespace
 }  // namespace chiselry

@@ -405,6 +405,9 @@ TEST(ModelLoaderTest, BuildsThePaintedPartsAndSteps) {
     }
     EXPECT_EQ(model.paintSteps[0]->paintedParts[0]->node().name(), "eyes");
     EXPECT_FLOAT_EQ(model.paintSteps[0]->brushSize, 0.06f);
+    // Each part's paint is as fine as its surface needs: the small eyes take a far smaller texture than the body.
+    EXPECT_EQ(model.sprayedParts[0]->textureSize, PaintableTexture::kDefaultSize);
+    EXPECT_LT(model.paintSteps[0]->paintedParts[0]->textureSize, PaintableTexture::kDefaultSize / 4);
 }
 
 }  // namespace

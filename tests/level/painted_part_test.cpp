@@ -12,6 +12,7 @@ using colourtest::ColouringScene;
 class PaintedPartTest : public ::testing::Test {
 protected:
     PaintedPartTest() { s.Start(); }
+    MeshRenderer& renderer() { return *part.node().Get<MeshRenderer>(); }
     ColouringScene s;
     PaintedPart& part = s.AddPart(0);
 };
@@ -57,6 +58,30 @@ TEST_F(PaintedPartTest, SetForBrushTwiceWithinTheSecondAddsOneSet) {
     std::vector<PaintableTexture*> textures;
     part.node().GetAll(textures);
     EXPECT_EQ(textures.size(), 1u);
+}
+
+TEST_F(PaintedPartTest, DonePaintingKeepsThePaintAndLetsTheBakeGoOnceItSettles) {
+    part.Init();
+    ColouringScene::PaintAll(part);
+    PaintableTexture& texture = *part.paintingSet().texture;
+    const std::vector<uint8_t> painted = texture.texture()->pixels;
+    part.DonePainting();
+    s.Seconds(PaintedPart::kSettleSeconds - 0.1f);
+    EXPECT_TRUE(texture.surface()->hasTexels()) << "paint on its way still lands";
+    s.Seconds(0.2f);
+    EXPECT_FALSE(texture.surface()->hasTexels());
+    EXPECT_EQ(part.GetCompletion(), 2);
+    EXPECT_EQ(texture.texture()->pixels, painted);
+    EXPECT_EQ(renderer().materials[1]->paintTexture, texture.texture()) << "still shown";
+}
+
+TEST_F(PaintedPartTest, SetForBrushRightAfterDonePaintingKeepsTheFreshSetsBake) {
+    part.Init();
+    part.DonePainting();
+    part.SetForBrush();
+    s.Seconds(PaintedPart::kRearmSeconds + PaintedPart::kSettleSeconds + 0.1f);
+    ASSERT_TRUE(part.paintingSet().texture);
+    EXPECT_TRUE(part.paintingSet().texture->surface()->hasTexels());
 }
 
 TEST_F(PaintedPartTest, FocusFalseFirstMakesAHiddenGreenOutline) {

@@ -17,12 +17,18 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 
 
 }  // namespace
 
-PaintSurface::PaintSurface(SurfaceTexelsRef texels, Color start) : texels_(std::move(texels)) {
-    CHISELRY_ASSERT(texels_ && texels_->coveredTexels > 0, "a paint surface needs a bake that covers texels");
-    texture_ = std::make_shared<Texture>(texels_->width, texels_->height);
+PaintSurface::PaintSurface(SurfaceTexelsRef texels, Color start) {
+    CHISELRY_ASSERT(texels && texels->coveredTexels > 0, "a paint surface needs a bake that covers texels");
+    texture_ = std::make_shared<Texture>(texels->width, texels->height);
     const uint8_t rgba[4] = {Byte(start.r), Byte(start.g), Byte(start.b), Byte(start.a)};
     if (rgba[0] | rgba[1] | rgba[2] | rgba[3])
         for (size_t i = 0; i < texture_->pixels.size(); i += 4) std::memcpy(&texture_->pixels[i], rgba, 4);
+    TakeTexels(std::move(texels));
+}
+
+void PaintSurface::TakeTexels(SurfaceTexelsRef texels) {
+    texels_ = std::move(texels);
+    covered_ = texels_->coveredTexels;
     marks_.assign((static_cast<size_t>(texels_->width) * static_cast<size_t>(texels_->height) + 63) / 64, 0);
     // Room for the longest row of cells a stamp may take in one go.
     const SurfaceTexels& t = *texels_;
@@ -35,8 +41,21 @@ PaintSurface::PaintSurface(SurfaceTexelsRef texels, Color start) : texels_(std::
     Resample();
 }
 
+void PaintSurface::ReleaseTexels() {
+    texels_ = nullptr;
+    marks_ = {};
+    weights_ = {};
+}
+
+void PaintSurface::Reattach(SurfaceTexelsRef texels) {
+    CHISELRY_ASSERT(texels && texels->width == texture_->width && texels->height == texture_->height &&
+                        texels->coveredTexels == covered_,
+                    "a paint surface takes back only its own bake");
+    TakeTexels(std::move(texels));
+}
+
 int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& meshToWorld) {
-    if (!(radius > 0) || !(color.a > 0)) return 0;
+    if (!texels_ || !(radius > 0) || !(color.a > 0)) return 0;
     const SurfaceTexels& t = *texels_;
     // Squared world distance of a mesh-frame offset d: d' Q d with Q = L'L, L the linear part of the pose.
     const glm::mat3 linear(meshToWorld);
@@ -69,12 +88,18 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
     // Plain pointers: the pixel writes could alias anything, and would make every array be loaded again.
     uint8_t* const pixels = texture_->pixels.data();
     uint64_t* const marks = marks_.data();
-    const float* const px = t.x.data();
-    const float* const py = t.y.data();
-    const float* const pz = t.z.data();
+    const uint16_t* const px = t.x.data();
+    const uint16_t* const py = t.y.data();
+    const uint16_t* const pz = t.z.data();
     const uint32_t* const texels = t.texel.data();
     const uint32_t* const cellStart = t.cellStart.data();
-    const float cx = centre.x, cy = centre.y, cz = centre.z;
+    // Offsets are taken in steps of the kept points, point - centre, and the form scaled to match: one
+    // subtraction a texel and axis. An axis of no extent keeps every point at 0 and steps of 1.
+    const Vec3 step(t.quantum.x > 0 ? t.quantum.x : 1, t.quantum.y > 0 ? t.quantum.y : 1, t.quantum.z > 0 ? t.quantum.z : 1);
+    const Vec3 stepped = (centre - t.origin) / step;
+    const float cx = stepped.x, cy = stepped.y, cz = stepped.z;
+    const float s00 = q00 * step.x * step.x, s11 = q11 * step.y * step.y, s22 = q22 * step.z * step.z;
+    const float s01 = q01 * step.x * step.y, s02 = q02 * step.x * step.z, s12 = q12 * step.y * step.z;
     float* const weights = weights_.data();
     int turned = 0;
     // The changed rectangle: its columns from each texel, its rows from the first and last index.
@@ -94,13 +119,14 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
                 }
                 // First every texel's weight in a loop the compiler turns into vector code, then the paint.
                 const uint32_t count = end - first;
-                const float* __restrict cx_ = px + first;
-                const float* __restrict cy_ = py + first;
-                const float* __restrict cz_ = pz + first;
+                const uint16_t* __restrict cx_ = px + first;
+                const uint16_t* __restrict cy_ = py + first;
+                const uint16_t* __restrict cz_ = pz + first;
                 float* __restrict weight = weights;
                 for (uint32_t m = 0; m < count; ++m) {
-                    const float dx = cx_[m] - cx, dy = cy_[m] - cy, dz = cz_[m] - cz;
-                    const float d2 = dx * (q00 * dx + q01 * dy + q02 * dz) + dy * (q11 * dy + q12 * dz) + q22 * dz * dz;
+                    const float dx = static_cast<float>(cx_[m]) - cx, dy = static_cast<float>(cy_[m]) - cy,
+                                dz = static_cast<float>(cz_[m]) - cz;
+                    const float d2 = dx * (s00 * dx + s01 * dy + s02 * dz) + dy * (s11 * dy + s12 * dz) + s22 * dz * dz;
                     weight[m] = std::min(1.0f, (r2 - d2) * fade);
                 }
                 for (uint32_t m = 0; m < count; ++m) {
@@ -155,11 +181,12 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
 }
 
 int PaintSurface::Recount() {
-    painted_ = CountBits(marks_);
+    if (texels_) painted_ = CountBits(marks_);
     return painted_;
 }
 
 int PaintSurface::Resample() {
+    if (!texels_) return painted_;
     std::fill(marks_.begin(), marks_.end(), 0);
     const SurfaceTexels& t = *texels_;
     const uint8_t* pixels = texture_->pixels.data();

@@ -11,6 +11,9 @@
 // not the surface under it, is what shows. One opaque stamp thus counts the texels within about 0.86 of
 // its radius. The count goes up as texels cross that line, so reading coverage costs nothing; gutter
 // texels (outside every uv island) are painted but never counted.
+//
+// A part done with painting lets its bake go (ReleaseTexels): the texture and the count stay, and the bake
+// comes back (Reattach) should it take paint again.
 
 #include <cstdint>
 #include <span>
@@ -36,27 +39,35 @@ public:
     int Stamp(Vec3 centre, float radius, Color color, const Mat4& meshToWorld);
 
     // Painted texels over the texels inside the uv islands, 0..1.
-    [[nodiscard]] float coverage() const {
-        return static_cast<float>(painted_) / static_cast<float>(texels_->coveredTexels);
-    }
+    [[nodiscard]] float coverage() const { return static_cast<float>(painted_) / static_cast<float>(covered_); }
     [[nodiscard]] int paintedTexels() const { return painted_; }
-    [[nodiscard]] int coveredTexels() const { return texels_->coveredTexels; }
+    [[nodiscard]] int coveredTexels() const { return covered_; }
 
-    // Counts the painted marks again from scratch (they are kept one bit a texel).
+    // Counts the painted marks again from scratch (they are kept one bit a texel); without a bake the
+    // count stays as it is.
     int Recount();
     // Takes the marks afresh from the texture's alpha, after its pixels were written some other way.
     int Resample();
 
+    // Drops the bake and the marks; stamps then paint nothing until Reattach.
+    void ReleaseTexels();
+    // Takes the bake (of the same mesh, slot and size) again, and the marks afresh from the texture.
+    void Reattach(SurfaceTexelsRef texels);
+
     [[nodiscard]] const TextureRef& texture() const { return texture_; }
+    [[nodiscard]] bool hasTexels() const { return texels_ != nullptr; }
     [[nodiscard]] const SurfaceTexels& texels() const { return *texels_; }
     [[nodiscard]] const SurfaceTexelsRef& texelsRef() const { return texels_; }
 
 private:
+    void TakeTexels(SurfaceTexelsRef texels);
+
     SurfaceTexelsRef texels_;
     TextureRef texture_;
     std::vector<uint64_t> marks_;  // bit y * width + x: a counted texel that is painted
     std::vector<float> weights_;  // a stamp's scratch: the paint's weight on each texel of one cell
     int painted_ = 0;
+    int covered_ = 0;
 };
 
 // Bits set in `words`.

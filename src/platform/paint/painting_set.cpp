@@ -54,9 +54,20 @@ TextureRef PaintableTexture::texture() {
     return s ? s->texture() : nullptr;
 }
 
+void PaintableTexture::ReleaseBake() {
+    if (surface_) surface_->ReleaseTexels();
+}
+
 bool PaintableTexture::Paint(Vec3 worldCentre, float radius, Color color) {
     PaintSurface* s = surface();
     if (!s) return false;
+    if (!s->hasTexels()) {
+        const MeshRenderer* renderer = Get<MeshRenderer>();
+        SurfaceTexelsRef texels = renderer ? SurfaceTexelsFor(renderer->mesh, slot_, size_, size_) : nullptr;
+        // The mesh was changed under the paint: what was painted no longer matches it.
+        if (!texels || texels->coveredTexels != s->coveredTexels()) return false;
+        s->Reattach(std::move(texels));
+    }
     const Node& n = node();
     if (n.poseVersion() != poseVersion_) {
         poseVersion_ = n.poseVersion();

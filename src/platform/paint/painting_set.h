@@ -39,6 +39,9 @@ public:
 
     // Paints a sphere of `radius` world units around a world point; false when the mesh takes no paint.
     bool Paint(Vec3 worldCentre, float radius, Color color);
+    // For a part done with painting: the texture and its coverage stay, the bake of the mesh goes (unless
+    // another painting holds it) and is made again should paint come.
+    void ReleaseBake();
 
     // None when the node's mesh cannot be painted (the reason was logged once).
     [[nodiscard]] PaintSurface* surface();

@@ -29,21 +29,25 @@ TEST(PaintSurfaceTest, AStampPaintsTheTexelsInsideTheSphereAndNoOthers) {
         Mat4 meshToWorld;
         float radius;       // world units
         float localRadius;  // what that is on the mesh
+        Vec3 corner{0, 0, 0};  // where the square lies on its mesh
     };
     const Case cases[] = {
         {"unscaled", Mat4(1), 0.2f, 0.2f},
         {"mesh scaled up twice", glm::scale(Mat4(1), Vec3(2)), 0.4f, 0.2f},
         {"turned and moved", glm::rotate(glm::translate(Mat4(1), Vec3(3, 1, 0)), 0.7f, Vec3(0, 1, 0)), 0.2f, 0.2f},
+        {"far from its mesh's origin", Mat4(1), 0.2f, 0.2f, {500, -200, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PaintSurface s = SurfaceOf(MakeSquare(), 128);
-        const Vec3 centre(0.5f, 0.4f, 0);
+        auto mesh = std::make_shared<Mesh>();
+        painttest::AddQuad(*mesh, 1, c.corner, {1, 0, 0}, {0, 1, 0}, {0, 0}, {1, 1});
+        PaintSurface s = SurfaceOf(mesh, 128);
+        const Vec3 centre = c.corner + Vec3(0.5f, 0.4f, 0);
         const int turned = s.Stamp(centre, c.radius, red, c.meshToWorld);
         int painted = 0;
         for (int y = 0; y < 128; ++y)
             for (int x = 0; x < 128; ++x) {
-                const float d = glm::length(Vec3((x + 0.5f) / 128, (y + 0.5f) / 128, 0) - centre) / c.localRadius;
+                const float d = glm::length(c.corner + Vec3((x + 0.5f) / 128, (y + 0.5f) / 128, 0) - centre) / c.localRadius;
                 const Rgba p = At(*s.texture(), x, y);
                 if (d >= 1) {
                     EXPECT_EQ(p.a, 0) << x << "," << y;

@@ -132,5 +132,24 @@ TEST_F(PaintingSetTest, TheCounterFollowsPixelsWrittenOtherwiseOnceResampled) {
     EXPECT_FLOAT_EQ(set.counter->alphaRatio(), 0.5f);
 }
 
+TEST_F(PaintingSetTest, ATextureThatLetItsBakeGoTakesItBackForTheNextPaint) {
+    PaintingSet set = AddPaintingSet(part, 1, 64);
+    set.texture->Paint({0.3f, 0.5f, 0}, 0.2f, {1, 0, 0, 1});
+    const float before = set.counter->alphaRatio();
+    const std::weak_ptr<const SurfaceTexels> bake = set.texture->surface()->texelsRef();
+    set.texture->ReleaseBake();
+    EXPECT_TRUE(bake.expired()) << "nobody else held it";
+    EXPECT_EQ(set.counter->alphaRatio(), before);
+    set.counter->Resample();
+    EXPECT_EQ(set.counter->alphaRatio(), before) << "the count stays without a bake";
+
+    EXPECT_TRUE(set.texture->Paint({0.7f, 0.5f, 0}, 0.2f, {0, 0, 1, 1}));
+    ASSERT_TRUE(set.texture->surface()->hasTexels());
+    EXPECT_NEAR(set.counter->alphaRatio(), 2 * before, before * 0.05f) << "a second stamp as large, away from the first";
+    // The count goes on from the texels painted before the bake went.
+    const int counted = set.texture->surface()->paintedTexels();
+    EXPECT_EQ(set.texture->surface()->Resample(), counted);
+}
+
 }  // namespace
 }  // namespace chiselry

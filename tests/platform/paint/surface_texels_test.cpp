@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "paint_meshes.h"
+#include "platform/random.h"
 
 namespace chiselry {
 namespace {
@@ -12,7 +15,7 @@ namespace {
 using painttest::MakeFold;
 using painttest::MakeSquare;
 
-Vec3 PointOf(const SurfaceTexels& t, size_t n) { return {t.x[n], t.y[n], t.z[n]}; }
+Vec3 PointOf(const SurfaceTexels& t, size_t n) { return t.point(n); }
 
 TEST(SurfaceTexelsTest, EveryTexelOfTheSquareGetsThePointUnderItsCentreOnce) {
     const SurfaceTexels t = BakeSurfaceTexels(*MakeSquare(), 1, 64, 64);
@@ -24,8 +27,55 @@ TEST(SurfaceTexelsTest, EveryTexelOfTheSquareGetsThePointUnderItsCentreOnce) {
         EXPECT_FALSE(texel & SurfaceTexels::kGutter);
         EXPECT_TRUE(seen.insert(texel).second);
         const Vec3 expected((t.texelX(texel) + 0.5f) / 64, (t.texelY(texel) + 0.5f) / 64, 0);
-        EXPECT_NEAR(glm::length(PointOf(t, n) - expected), 0, 1e-5f) << t.texelX(texel) << "," << t.texelY(texel);
+        const Vec3 p = PointOf(t, n);
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(p[axis], expected[axis], 1e-5f) << t.texelX(texel) << "," << t.texelY(texel);
     }
+}
+
+TEST(SurfaceTexelsTest, ATexelIsCoveredExactlyWhenItsCentreLiesInSomeTriangle) {
+    // Triangles of every shape strewn over the texture, overlapping: long thin slivers, wide ones, tiny ones.
+    Random random(11);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "strewn";
+    mesh->submeshes.resize(2);
+    for (int t = 0; t < 60; ++t) {
+        const Vec2 centre(random.Range(0.0f, 1.0f), random.Range(0.0f, 1.0f));
+        const float reach = t % 3 == 0 ? 0.5f : t % 3 == 1 ? 0.1f : 0.02f;
+        for (int k = 0; k < 3; ++k) {
+            const Vec2 uv = centre + reach * Vec2(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f));
+            mesh->submeshes[1].push_back(static_cast<uint32_t>(mesh->positions.size()));
+            mesh->positions.emplace_back(uv.x, uv.y, 0);
+            mesh->uv1.push_back(uv);
+        }
+    }
+    constexpr int size = 128;
+    const SurfaceTexels t = BakeSurfaceTexels(*mesh, 1, size, size);
+    std::vector<int> kind(size * size, 0);  // 0 not baked, 1 covered, 2 gutter
+    for (size_t n = 0; n < t.count(); ++n)
+        kind[static_cast<size_t>(t.texelY(t.texel[n]) * size + t.texelX(t.texel[n]))] = t.texel[n] & SurfaceTexels::kGutter ? 2 : 1;
+    int checked = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // The least barycentric weight of the centre in each triangle, in doubles; centres within a hair of
+            // an edge may fall either way.
+            const double px = (x + 0.5) / size, py = (y + 0.5) / size;
+            bool inside = false, close = false;
+            for (size_t i = 0; i < mesh->uv1.size(); i += 3) {
+                const Vec2 a = mesh->uv1[i], b = mesh->uv1[i + 1], c = mesh->uv1[i + 2];
+                const auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+                const double area = cross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y);
+                if (std::abs(area) * size * size < 1e-6) continue;
+                const double w0 = cross(b.x - px, b.y - py, c.x - px, c.y - py) / area;
+                const double w1 = cross(c.x - px, c.y - py, a.x - px, a.y - py) / area;
+                const double least = std::min({w0, w1, 1 - w0 - w1});
+                inside = inside || least >= -1e-5;
+                close = close || std::abs(least + 1e-5) < 1e-4;
+            }
+            if (close) continue;
+            ++checked;
+            EXPECT_EQ(kind[static_cast<size_t>(y * size + x)] == 1, inside) << x << "," << y;
+        }
+    EXPECT_GT(checked, size * size * 9 / 10);
 }
 
 TEST(SurfaceTexelsTest, TexelsAreFiledInTheCellThatHoldsTheirPoint) {
@@ -63,6 +113,81 @@ TEST(SurfaceTexelsTest, AnIslandGetsAGutterThatIsBakedButNotCounted) {
         EXPECT_TRUE(p.x < 1e-5f || p.x > 1 - 1e-5f || p.y < 1e-5f || p.y > 1 - 1e-5f) << p.x << "," << p.y;
     }
     EXPECT_EQ(gutter, 36 * 36 - 32 * 32 - 4) << "the band of two texels, less its far corners";
+}
+
+TEST(SurfaceTexelsTest, AGutterTexelBetweenTwoIslandsTakesTheNearerBorder) {
+    // Two quads side by side in uv, three texels apart at 64 texels a side (x 16..31 and 34..49), each on
+    // its own square on the mesh: the texels between them lie in both gutters.
+    auto mesh = std::make_shared<Mesh>();
+    painttest::AddQuad(*mesh, 1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {16 / 64.0f, 16 / 64.0f}, {32 / 64.0f, 48 / 64.0f});
+    painttest::AddQuad(*mesh, 1, {5, 0, 0}, {1, 0, 0}, {0, 1, 0}, {34 / 64.0f, 16 / 64.0f}, {50 / 64.0f, 48 / 64.0f});
+    const SurfaceTexels t = BakeSurfaceTexels(*mesh, 1, 64, 64);
+    struct Case {
+        int x;
+        float pointX;  // where on the mesh its point lies: the right border of the first square or the left of the second
+    };
+    const Case cases[] = {{32, 1}, {33, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        bool found = false;
+        for (size_t n = 0; n < t.count(); ++n) {
+            if (t.texelX(t.texel[n]) != c.x || t.texelY(t.texel[n]) != 30) continue;
+            found = true;
+            EXPECT_TRUE(t.texel[n] & SurfaceTexels::kGutter);
+            EXPECT_NEAR(PointOf(t, n).x, c.pointX, 1e-4f);
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST(SurfaceTexelsTest, PointsAreKeptFarFinerThanATexelOnALongPart) {
+    // A strip 200 units long across the whole texture, far from the origin: a texel is 200 / 256 units
+    // long, the kept points must lie within a small share of that of the surface under each texel centre.
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "strip";
+    painttest::AddQuad(*mesh, 1, {1000, -3, 7}, {200, 0, 0}, {0, 2, 1}, {0, 0}, {1, 1});
+    const SurfaceTexels t = BakeSurfaceTexels(*mesh, 1, 256, 16);
+    ASSERT_EQ(t.count(), 256u * 16u);
+    for (size_t n = 0; n < t.count(); ++n) {
+        const float u = (t.texelX(t.texel[n]) + 0.5f) / 256, v = (t.texelY(t.texel[n]) + 0.5f) / 16;
+        const Vec3 expected = Vec3(1000, -3, 7) + u * Vec3(200, 0, 0) + v * Vec3(0, 2, 1);
+        const Vec3 p = PointOf(t, n);
+        EXPECT_NEAR(p.x, expected.x, 200 / 256.0f / 100);
+        EXPECT_NEAR(p.y, expected.y, 2 / 16.0f / 100);
+        EXPECT_NEAR(p.z, expected.z, 1 / 16.0f / 100);
+    }
+}
+
+TEST(SurfaceTexelsTest, APaintTextureIsSizedForTheTexelsAUnitOfItsSurfaceNeeds) {
+    auto quarter = std::make_shared<Mesh>();
+    painttest::AddQuad(*quarter, 1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0}, {0.5f, 0.5f});
+    auto large = std::make_shared<Mesh>();
+    painttest::AddQuad(*large, 1, {0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0}, {1, 1});
+    auto noUv1 = MakeSquare();
+    noUv1->uv1.clear();
+    struct Case {
+        const char* name;
+        MeshRef mesh;
+        int submesh;
+        float texelsPerUnit;
+        int largest, size;
+    };
+    const Case cases[] = {
+        {"a unit square over the whole texture", MakeSquare(), 1, 200, 1024, 256},
+        {"just as fine", MakeSquare(), 1, 256, 1024, 256},
+        {"a little finer", MakeSquare(), 1, 257, 1024, 512},
+        {"laid out over a quarter of it", quarter, 1, 200, 1024, 512},
+        {"twice as long a side", large, 1, 200, 1024, 512},
+        {"no finer than the largest", MakeSquare(), 1, 5000, 1024, 1024},
+        {"no coarser than the smallest", MakeSquare(), 1, 1, 1024, kMinPaintSize},
+        {"no uv1 to judge by", noUv1, 1, 200, 1024, 1024},
+        {"no such slot", MakeSquare(), 2, 200, 512, 512},
+        {"an empty slot", MakeSquare(), 0, 200, 512, 512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PaintTextureSize(*c.mesh, c.submesh, c.texelsPerUnit, c.largest), c.size);
+    }
 }
 
 TEST(SurfaceTexelsTest, MeshesThatCannotBePaintedSayWhy) {
@@ -106,7 +231,7 @@ TEST(SurfaceTexelsTest, TheBakeIsKeptWithItsMeshUntilTheMeshChanges) {
     const SurfaceTexelsRef again = SurfaceTexelsFor(mesh, 1, 32, 32);
     ASSERT_NE(again, first);
     float highest = 0;
-    for (float z : again->z) highest = std::max(highest, z);
+    for (size_t n = 0; n < again->count(); ++n) highest = std::max(highest, again->point(n).z);
     EXPECT_GT(highest, 0.4f) << "baked from the changed mesh";
 }
 
