@@ -108,15 +108,22 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
     // Cells i0..i1 of one row lie one after another in the arrays: each row is one run of texels.
     for (int k = k0; k <= k1; ++k)
         for (int j = j0; j <= j1; ++j) {
-                const uint32_t first = cellStart[static_cast<size_t>(t.cellIndex(i0, j, k))];
-                const uint32_t end = cellStart[static_cast<size_t>(t.cellIndex(i1, j, k)) + 1];
-                if (first == end) continue;  // most rows of a grid around a surface hold nothing
+                int from = i0, to = i1;
                 if (diagonal) {
-                    const Vec3 boxLo = t.origin + t.cellSize * Vec3(static_cast<float>(i0), static_cast<float>(j), static_cast<float>(k));
-                    const Vec3 boxHi = t.origin + t.cellSize * Vec3(static_cast<float>(i1 + 1), static_cast<float>(j + 1), static_cast<float>(k + 1));
-                    const Vec3 d = glm::clamp(centre, boxLo, boxHi) - centre;
-                    if (q00 * d.x * d.x + q11 * d.y * d.y + q22 * d.z * d.z >= r2) continue;
+                    // The row's nearest point to the centre across it leaves the sphere a chord along it:
+                    // cells past the chord's ends hold nothing it reaches.
+                    const float y0 = t.origin.y + t.cellSize * static_cast<float>(j), z0 = t.origin.z + t.cellSize * static_cast<float>(k);
+                    const float dy = std::clamp(centre.y, y0, y0 + t.cellSize) - centre.y, dz = std::clamp(centre.z, z0, z0 + t.cellSize) - centre.z;
+                    const float left = r2 - q11 * dy * dy - q22 * dz * dz;
+                    if (!(left > 0)) continue;
+                    const float half = std::sqrt(left / q00);
+                    from = std::max(i0, static_cast<int>(std::floor((centre.x - half - t.origin.x) / t.cellSize)));
+                    to = std::min(i1, static_cast<int>(std::floor((centre.x + half - t.origin.x) / t.cellSize)));
+                    if (from > to) continue;
                 }
+                const uint32_t first = cellStart[static_cast<size_t>(t.cellIndex(from, j, k))];
+                const uint32_t end = cellStart[static_cast<size_t>(t.cellIndex(to, j, k)) + 1];
+                if (first == end) continue;  // most rows of a grid around a surface hold nothing
                 // First every texel's weight in a loop the compiler turns into vector code, then the paint.
                 const uint32_t count = end - first;
                 const uint16_t* __restrict cx_ = px + first;
