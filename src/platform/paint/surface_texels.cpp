@@ -1,8 +1,6 @@
 #include "platform/paint/surface_texels.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -106,14 +104,12 @@ public:
     }
 
     // Every interior first, then the gutters around them: a texel inside some triangle never costs an edge
-    // distance. Only triangles on an island's border take part in the gutter pass: a texel outside every
-    // triangle is nearest to a border edge or to a corner, and a border triangle has that corner too.
+    // distance.
     void Claim() {
         for (size_t t = 0; t < triangles_.size(); ++t)
             if (triangles_[t].area != 0) ClaimInside(t);
-        const std::vector<bool> border = OnBorder();
         for (size_t t = 0; t < triangles_.size(); ++t)
-            if (triangles_[t].area != 0 && border[t]) ClaimGutter(t);
+            if (triangles_[t].area != 0) ClaimGutter(t);
     }
 
     // Every point baked lies on a triangle that shows in the texture.
@@ -230,39 +226,6 @@ private:
                 gutter += claim == kUnclaimed;
                 claim = static_cast<uint32_t>(t) | kOutside;
             }
-    }
-
-    // Triangles with an edge that is not shared, in uv, with exactly one other triangle lying across it.
-    [[nodiscard]] std::vector<bool> OnBorder() const {
-        struct Edge {
-            std::array<uint32_t, 4> ends;  // the corners' uv bits, the lesser corner first
-            uint32_t triangle;
-            bool left;  // the third corner lies to the left of the edge taken lesser corner first
-        };
-        std::vector<Edge> edges;
-        edges.reserve(triangles_.size() * 3);
-        for (size_t t = 0; t < triangles_.size(); ++t) {
-            const Triangle& tri = triangles_[t];
-            if (tri.area == 0) continue;
-            for (int e = 0; e < 3; ++e) {
-                Vec2 a = tri.uv[e], b = tri.uv[(e + 1) % 3];
-                if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
-                const Vec2 c = tri.uv[(e + 2) % 3];
-                edges.push_back({{std::bit_cast<uint32_t>(a.x), std::bit_cast<uint32_t>(a.y), std::bit_cast<uint32_t>(b.x),
-                                  std::bit_cast<uint32_t>(b.y)},
-                                 static_cast<uint32_t>(t), Cross(b - a, c - a) > 0});
-            }
-        }
-        std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.ends < r.ends; });
-        std::vector<bool> border(triangles_.size(), false);
-        for (size_t n = 0; n < edges.size();) {
-            size_t end = n + 1;
-            while (end < edges.size() && edges[end].ends == edges[n].ends) ++end;
-            if (end - n != 2 || edges[n].left == edges[n + 1].left)
-                for (size_t m = n; m < end; ++m) border[edges[m].triangle] = true;
-            n = end;
-        }
-        return border;
     }
 
     [[nodiscard]] size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x); }
