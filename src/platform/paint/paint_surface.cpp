@@ -75,6 +75,7 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
     const float q00 = q[0][0], q11 = q[1][1], q22 = q[2][2], q01 = 2 * q[0][1], q02 = 2 * q[0][2], q12 = 2 * q[1][2];
     // With no shear (a plain rotation and scale) a row of cells whose box lies outside the sphere is skipped.
     const bool diagonal = std::abs(q01) + std::abs(q02) + std::abs(q12) <= 1e-6f * (q00 + q11 + q22);
+    const float perQ00 = 1 / q00, perCell = 1 / t.cellSize;
 
     const float fade = 1 / (r2 * (1 - kHardEdge * kHardEdge));
     const float alpha = std::min(color.a, 1.0f);
@@ -108,14 +109,23 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
     // Cells i0..i1 of one row lie one after another in the arrays: each row is one run of texels.
     for (int k = k0; k <= k1; ++k)
         for (int j = j0; j <= j1; ++j) {
-                const uint32_t first = cellStart[static_cast<size_t>(t.cellIndex(i0, j, k))];
-                const uint32_t end = cellStart[static_cast<size_t>(t.cellIndex(i1, j, k)) + 1];
+                uint32_t first = cellStart[static_cast<size_t>(t.cellIndex(i0, j, k))];
+                uint32_t end = cellStart[static_cast<size_t>(t.cellIndex(i1, j, k)) + 1];
                 if (first == end) continue;  // most rows of a grid around a surface hold nothing
                 if (diagonal) {
-                    const Vec3 boxLo = t.origin + t.cellSize * Vec3(static_cast<float>(i0), static_cast<float>(j), static_cast<float>(k));
-                    const Vec3 boxHi = t.origin + t.cellSize * Vec3(static_cast<float>(i1 + 1), static_cast<float>(j + 1), static_cast<float>(k + 1));
-                    const Vec3 d = glm::clamp(centre, boxLo, boxHi) - centre;
-                    if (q00 * d.x * d.x + q11 * d.y * d.y + q22 * d.z * d.z >= r2) continue;
+                    // The row's nearest point to the centre across it leaves the sphere a chord along it:
+                    // cells past the chord's ends hold nothing it reaches.
+                    const float y0 = t.origin.y + t.cellSize * static_cast<float>(j), z0 = t.origin.z + t.cellSize * static_cast<float>(k);
+                    const float dy = std::clamp(centre.y, y0, y0 + t.cellSize) - centre.y, dz = std::clamp(centre.z, z0, z0 + t.cellSize) - centre.z;
+                    const float left = r2 - q11 * dy * dy - q22 * dz * dz;
+                    if (!(left > 0)) continue;
+                    const float half = std::sqrt(left * perQ00);
+                    const int from = std::max(i0, static_cast<int>(std::floor((centre.x - half - t.origin.x) * perCell)));
+                    const int to = std::min(i1, static_cast<int>(std::floor((centre.x + half - t.origin.x) * perCell)));
+                    if (from > to) continue;
+                    first = cellStart[static_cast<size_t>(t.cellIndex(from, j, k))];
+                    end = cellStart[static_cast<size_t>(t.cellIndex(to, j, k)) + 1];
+                    if (first == end) continue;
                 }
                 // First every texel's weight in a loop the compiler turns into vector code, then the paint.
                 const uint32_t count = end - first;

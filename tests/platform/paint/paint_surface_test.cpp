@@ -30,19 +30,22 @@ TEST(PaintSurfaceTest, AStampPaintsTheTexelsInsideTheSphereAndNoOthers) {
         float radius;       // world units
         float localRadius;  // what that is on the mesh
         Vec3 corner{0, 0, 0};  // where the square lies on its mesh
+        float lift = 0;        // of the centre off the square, on the mesh
     };
     const Case cases[] = {
         {"unscaled", Mat4(1), 0.2f, 0.2f},
         {"mesh scaled up twice", glm::scale(Mat4(1), Vec3(2)), 0.4f, 0.2f},
         {"turned and moved", glm::rotate(glm::translate(Mat4(1), Vec3(3, 1, 0)), 0.7f, Vec3(0, 1, 0)), 0.2f, 0.2f},
         {"far from its mesh's origin", Mat4(1), 0.2f, 0.2f, {500, -200, 30}},
+        {"centred off the surface", Mat4(1), 0.3f, 0.3f, {0, 0, 0}, 0.15f},
+        {"centred off the surface, scaled", glm::scale(Mat4(1), Vec3(2)), 0.6f, 0.3f, {0, 0, 0}, -0.15f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto mesh = std::make_shared<Mesh>();
         painttest::AddQuad(*mesh, 1, c.corner, {1, 0, 0}, {0, 1, 0}, {0, 0}, {1, 1});
         PaintSurface s = SurfaceOf(mesh, 128);
-        const Vec3 centre = c.corner + Vec3(0.5f, 0.4f, 0);
+        const Vec3 centre = c.corner + Vec3(0.5f, 0.4f, c.lift);
         const int turned = s.Stamp(centre, c.radius, red, c.meshToWorld);
         int painted = 0;
         for (int y = 0; y < 128; ++y)
@@ -65,7 +68,7 @@ TEST(PaintSurfaceTest, AStampPaintsTheTexelsInsideTheSphereAndNoOthers) {
         EXPECT_EQ(turned, painted);
         EXPECT_EQ(s.paintedTexels(), painted);
         // Half opaque at d^2 = 1 - (1 - 0.7^2) / 2, about 0.86 of the radius.
-        const float counted = 3.14159f * (1 - 0.51f / 2) * (c.localRadius * 128) * (c.localRadius * 128);
+        const float counted = 3.14159f * ((1 - 0.51f / 2) * c.localRadius * c.localRadius - c.lift * c.lift) * 128 * 128;
         EXPECT_NEAR(painted, counted, counted * 0.03f);
     }
 }

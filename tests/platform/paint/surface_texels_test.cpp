@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "paint_meshes.h"
@@ -113,6 +114,86 @@ TEST(SurfaceTexelsTest, AnIslandGetsAGutterThatIsBakedButNotCounted) {
         EXPECT_TRUE(p.x < 1e-5f || p.x > 1 - 1e-5f || p.y < 1e-5f || p.y > 1 - 1e-5f) << p.x << "," << p.y;
     }
     EXPECT_EQ(gutter, 36 * 36 - 32 * 32 - 4) << "the band of two texels, less its far corners";
+}
+
+TEST(SurfaceTexelsTest, TheGutterOfIslandsOfManyTrianglesIsTheBandAroundTheirOuterBorder) {
+    // Two convex islands whose vertices are shared, most triangles inside with no edge on the border: a
+    // jittered grid over a square and a fan around a polygon. On the mesh each point lies at (u, v, u / 2),
+    // so a gutter texel's point is the island's point nearest to its centre.
+    Random random(5);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "islands";
+    mesh->submeshes.resize(2);
+    const auto vertex = [&](Vec2 uv) {
+        mesh->positions.emplace_back(uv.x, uv.y, uv.x / 2);
+        mesh->uv1.push_back(uv);
+        return static_cast<uint32_t>(mesh->positions.size() - 1);
+    };
+    constexpr int kGrid = 10;
+    std::vector<uint32_t> grid;
+    for (int j = 0; j <= kGrid; ++j)
+        for (int i = 0; i <= kGrid; ++i) {
+            const bool edge = i == 0 || j == 0 || i == kGrid || j == kGrid;
+            const Vec2 jitter = edge ? Vec2(0) : Vec2(random.Range(-0.3f, 0.3f), random.Range(-0.3f, 0.3f));
+            grid.push_back(vertex(Vec2(0.1f, 0.1f) + (Vec2(i, j) + jitter) * (0.4f / kGrid)));
+        }
+    for (int j = 0; j < kGrid; ++j)
+        for (int i = 0; i < kGrid; ++i) {
+            const uint32_t a = grid[j * (kGrid + 1) + i], b = a + 1, c = a + kGrid + 2, d = a + kGrid + 1;
+            for (uint32_t v : {a, b, c, a, c, d}) mesh->submeshes[1].push_back(v);
+        }
+    const uint32_t centre = vertex({0.72f, 0.7f});
+    constexpr int kSides = 11;
+    std::vector<uint32_t> rim;
+    for (int k = 0; k < kSides; ++k) {
+        const float angle = glm::two_pi<float>() * static_cast<float>(k) / kSides;
+        rim.push_back(vertex(Vec2(0.7f, 0.7f) + 0.2f * Vec2(std::cos(angle), std::sin(angle))));
+    }
+    for (int k = 0; k < kSides; ++k)
+        for (uint32_t v : {centre, rim[k], rim[(k + 1) % kSides]}) mesh->submeshes[1].push_back(v);
+
+    constexpr int size = 128;
+    const SurfaceTexels t = BakeSurfaceTexels(*mesh, 1, size, size);
+    std::vector<int> baked(size * size, -1);
+    for (size_t n = 0; n < t.count(); ++n) baked[static_cast<size_t>(t.texelY(t.texel[n]) * size + t.texelX(t.texel[n]))] = static_cast<int>(n);
+    const std::vector<uint32_t>& indices = mesh->submeshes[1];
+    int gutter = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const Vec2 p((x + 0.5f) / size, (y + 0.5f) / size);
+            // Inside some triangle, and else the nearest point of any triangle's border, in texels.
+            bool inside = false;
+            float best = std::numeric_limits<float>::infinity();
+            Vec2 nearest(0);
+            for (size_t i = 0; i < indices.size(); i += 3) {
+                const Vec2 a = mesh->uv1[indices[i]], b = mesh->uv1[indices[i + 1]], c = mesh->uv1[indices[i + 2]];
+                const auto side = [&](Vec2 from, Vec2 to) { return (to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x); };
+                const float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+                inside = inside || (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+                for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+                    const Vec2 ab = to - from;
+                    const float along = std::clamp(glm::dot(p - from, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                    const Vec2 q = from + along * ab;
+                    const float d = glm::length((p - q) * static_cast<float>(size));
+                    if (d < best) best = d, nearest = q;
+                }
+            }
+            if (inside || std::abs(best - SurfaceTexels::kGutterTexels) < 1e-2f) continue;
+            const int n = baked[static_cast<size_t>(y * size + x)];
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            if (best > SurfaceTexels::kGutterTexels) {
+                EXPECT_EQ(n, -1);
+                continue;
+            }
+            ASSERT_NE(n, -1);
+            ++gutter;
+            EXPECT_TRUE(t.texel[static_cast<size_t>(n)] & SurfaceTexels::kGutter);
+            const Vec3 point = PointOf(t, static_cast<size_t>(n));
+            EXPECT_NEAR(point.x, nearest.x, 1e-3f);
+            EXPECT_NEAR(point.y, nearest.y, 1e-3f);
+            EXPECT_NEAR(point.z, nearest.x / 2, 1e-3f);
+        }
+    EXPECT_GT(gutter, 4 * 50 * 2) << "both bands were checked";
 }
 
 TEST(SurfaceTexelsTest, AGutterTexelBetweenTwoIslandsTakesTheNearerBorder) {
