@@ -11,6 +11,7 @@
 #include "platform/paint/painting_set.h"
 #include "platform/particle_system.h"
 #include "platform/text.h"
+#include "temp_dir.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -539,7 +540,8 @@ TEST(GlRendererTest, PhotoShownAsASpriteInTheInterface) {
 TEST(GlRendererTest, ScreenshotIsAPngOfTheLastFrame) {
     TestScene t;
     Texture frame = t.Frame();
-    const auto path = std::filesystem::temp_directory_path() / "chiselry_screenshot_test.png";
+    const TempDir folder;
+    const auto path = folder.path / "screenshot.png";
     ASSERT_TRUE(TestRenderer().SaveScreenshot(path));
     int w = 0, h = 0, n = 0;
     stbi_uc* png = stbi_load(path.c_str(), &w, &h, &n, 4);
@@ -553,7 +555,6 @@ TEST(GlRendererTest, ScreenshotIsAPngOfTheLastFrame) {
     EXPECT_EQ(png[i + 1], centre.g);
     EXPECT_EQ(png[i + 2], centre.b);
     stbi_image_free(png);
-    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/log.h"
+#include "temp_dir.h"
 
 namespace chiselry {
 namespace {
@@ -149,11 +150,11 @@ TEST(FontAtlasTest, MissingFontIsRefusedNamingTheFile) {
     MemoryLogSink log;
     EXPECT_EQ(FontAtlas::Load("/nonexistent/Font.ttf"), nullptr);
     EXPECT_TRUE(log.Contains("Cannot read the font /nonexistent/Font.ttf (Debian package fonts-dejavu-core)"));
-    const auto notAFont = std::filesystem::temp_directory_path() / "chiselry_not_a_font.ttf";
+    const TempDir folder;
+    const auto notAFont = folder.path / "not_a_font.ttf";
     { std::ofstream(notAFont) << "definitely not a font"; }
     EXPECT_EQ(FontAtlas::Load(FontAtlas::kRegularPath, notAFont), nullptr);
     EXPECT_TRUE(log.Contains("The font " + notAFont.string() + " is not a TrueType font stb_truetype can read"));
-    std::filesystem::remove(notAFont);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // first frame, and what the player sees lines up — the chisel's reach on screen, the pointer meeting the
 // touch surface, the bidders under their bubbles, the piece framed in its photo.
 #include "content/workshop_scene.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -346,10 +347,10 @@ TEST_F(WorkshopSceneTest, PlaysModelsEndingWithEveryArtPhase) {
 }
 
 TEST_F(WorkshopSceneTest, StaysClosedWithoutAModelToPlay) {
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "chiselry-no-models";
+    const TempDir folder;
+    const std::filesystem::path empty = folder.path;
     std::filesystem::create_directories(empty / "models");
     Build({.assetsDir = empty, .models = {}});
-    std::filesystem::remove_all(empty);
     EXPECT_FALSE(w.playable());
     EXPECT_FALSE(w.root->activeSelf());
     Frames(5);
