@@ -28,6 +28,8 @@ namespace {
 
 constexpr double kStuckSeconds = 60;   // of game time without progress: the bot is stuck
 constexpr double kReportSeconds = 10;  // between progress lines while nothing else is said
+// Counting the elements walks the whole piece: often enough to see progress, not every frame.
+constexpr uint64_t kCountElementsEvery = 15;
 constexpr double kPaymentWait = 2.5;   // a sale is paid 2 s after it; a run of N levels ends with the pay
 
 uintmax_t FileSize(const std::filesystem::path& file) {
@@ -177,7 +179,7 @@ void Game::watchProgress() {
     const AuctionScreen* auction = workshop_.ui.auctionScreen.get();
     Progress p;
     p.phase = static_cast<int>(engine.CurrentGameplay().gameplayType);
-    p.elementsLeft = elementsLeft();
+    p.elementsLeft = frames_ % kCountElementsEvery == 0 ? elementsLeft() : progress_.elementsLeft;
     p.sales = sales_;
     p.photos = album_.saved().size();
     p.bubbles = auction ? static_cast<int>(auction->currentBubbles().size()) : 0;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_dir.h"
+
 namespace chiselry::contenttest {
 namespace {
 
@@ -91,7 +93,9 @@ ModelFixture ValidModelFixture() {
 }
 
 std::filesystem::path FreshDir(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "chiselry_models" / name;
+    // One folder of this process's own: two checkouts running their suites at once would share a fixed one.
+    static const TempDir root;
+    const std::filesystem::path dir = root.path / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

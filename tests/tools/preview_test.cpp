@@ -1,5 +1,6 @@
 #include "tools/preview.h"
 #include "shipped_piece.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ struct Picture {
 
 TEST(ContactSheetTest, ARowOfFourDifferentViewsForEachPiece) {
     const Made pieces[] = {Build("cat"), Build("penguin")};
-    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "chiselry-contact-sheet.png";
+    const TempDir folder;
+    const std::filesystem::path file = folder.path / "contact-sheet.png";
     std::string error;
     ASSERT_TRUE(WriteContactSheet({{&pieces[0].description, &pieces[0].model}, {&pieces[1].description, &pieces[1].model}}, file, error))
         << error;
@@ -62,7 +64,8 @@ TEST(ContactSheetTest, ARowOfFourDifferentViewsForEachPiece) {
 TEST(ContactSheetTest, NoPieceOrAnUnwritableFileIsAnError) {
     const Made cat = Build("cat");
     std::string error;
-    EXPECT_FALSE(WriteContactSheet({}, std::filesystem::path(::testing::TempDir()) / "chiselry-empty.png", error));
+    const TempDir folder;
+    EXPECT_FALSE(WriteContactSheet({}, folder.path / "empty.png", error));
     EXPECT_FALSE(error.empty());
     error.clear();
     EXPECT_FALSE(WriteContactSheet({{&cat.description, &cat.model}}, "/no/such/folder/sheet.png", error));

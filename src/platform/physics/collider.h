@@ -15,6 +15,10 @@
 class btCollisionObject;
 class btCollisionShape;
 
+namespace chiselry::physics {
+class TriangleShape;
+}
+
 namespace chiselry {
 
 class PhysicsWorld;
@@ -41,10 +45,10 @@ protected:
     [[nodiscard]] virtual btCollisionShape* bodyShape() = 0;    // convex, for a body; nullptr as above
     virtual void ApplyScale(Vec3 scale) = 0;  // in place: Bullet keeps the shape
     // What rays see instead of the static shape, in node-local units at scale 1: a convex solid's face
-    // planes, or else a triangle shape; and its box there. Neither: rays see the static shape.
+    // planes, or else its triangles; and its box there. Neither: rays see the static shape.
     struct RayShape {
         const std::vector<Vec4>* faces = nullptr;
-        const btCollisionShape* triangles = nullptr;
+        physics::TriangleShape* triangles = nullptr;
         Bounds box;
     };
     [[nodiscard]] virtual RayShape rayShape() const { return {}; }

@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/convex_parts.h"
+#include "platform/physics/triangle_shape.h"
 
 namespace chiselry {
 using namespace physics;
@@ -18,8 +19,7 @@ struct MeshCollider::Shapes {
     std::vector<uint32_t> indices;
     Bounds box;  // of the vertices, unscaled
     std::vector<Vec4> faces;  // of a convex solid: what rays see then
-    btTriangleIndexVertexArray triangles;
-    std::unique_ptr<btBvhTriangleMeshShape> bvh;  // without faces; at scale 1: rays come in the mesh's own units
+    std::unique_ptr<TriangleShape> triangles;  // without faces; at scale 1: rays come in the mesh's own units
     struct Part {
         std::unique_ptr<btConvexHullShape> hull;
         Vec3 size;  // unscaled
@@ -103,19 +103,8 @@ void MeshCollider::Rebuild() {
     shapes->box = mesh_->bounds();
 
     shapes->faces = physics::ConvexFaces(shapes->positions, shapes->indices, kMaxConvexTriangles);
-    if (shapes->faces.empty()) {  // rays need the triangles themselves
-        btIndexedMesh part;
-        part.m_numTriangles = static_cast<int>(shapes->indices.size() / 3);
-        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(shapes->indices.data());
-        part.m_triangleIndexStride = 3 * sizeof(uint32_t);
-        part.m_numVertices = static_cast<int>(shapes->positions.size());
-        part.m_vertexBase = reinterpret_cast<const unsigned char*>(shapes->positions.data());
-        part.m_vertexStride = sizeof(Vec3);
-        part.m_indexType = PHY_INTEGER;
-        part.m_vertexType = PHY_FLOAT;
-        shapes->triangles.addIndexedMesh(part, PHY_INTEGER);
-        shapes->bvh = std::make_unique<btBvhTriangleMeshShape>(&shapes->triangles, true);
-    }
+    if (shapes->faces.empty())  // rays need the triangles themselves
+        shapes->triangles = std::make_unique<TriangleShape>(shapes->positions, shapes->indices);
     for (const std::vector<Vec3>& piece : physics::MeshPieces(shapes->positions, shapes->indices))
         shapes->parts.push_back({HullOf(piece, SizeOf(piece)), SizeOf(piece)});
     if (shapes->parts.size() > 1) {
@@ -134,7 +123,7 @@ btCollisionShape* MeshCollider::staticShape() {
 Collider::RayShape MeshCollider::rayShape() const {
     if (!shapes_) return {};
     if (!shapes_->faces.empty()) return {&shapes_->faces, nullptr, shapes_->box};
-    return {nullptr, shapes_->bvh.get(), shapes_->box};
+    return {nullptr, shapes_->triangles.get(), shapes_->box};
 }
 
 btCollisionShape* MeshCollider::bodyShape() {

@@ -102,6 +102,10 @@ PhysicsWorld::PhysicsWorld() : bullet_((UseBulletHeap(), std::make_unique<Bullet
     // A body at rest for half a second sleeps (see RigidBody for how slow is at rest): a floor of settled
     // chips costs nothing until something touches them.
     gDeactivationTime = kSecondsToSleep;
+    bullet_->world.getSolverInfo().m_numIterations = kSolverIterations;
+    // A moving box is widened ahead of it by half its size, so a flying chip (or an element of the turning
+    // block) leaves it and goes back into the tree every few steps rather than every step.
+    bullet_->broadphase.setVelocityPrediction(1);
     bullet_->world.setGravity(ToBt(gravity_));
 }
 

@@ -65,6 +65,9 @@ public:
     static constexpr int kMaxSubSteps = 4;
 
     static constexpr float kSecondsToSleep = 0.5f;
+    // Passes of the contact solver a step (Bullet's default is 10). Chips land on loose heaps a few deep,
+    // never stacked towers, and settle alike with fewer.
+    static constexpr int kSolverIterations = 5;
 
     // Rays are cut at this length, so an "infinite" maximum stays a number Bullet can work with.
     static constexpr float kMaxRayLength = 1e5f;

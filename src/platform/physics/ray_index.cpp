@@ -1,5 +1,7 @@
 #include "platform/physics/ray_index.h"
 
+#include "platform/physics/triangle_shape.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -86,7 +88,7 @@ bool Finite(const Mat4& m) {
 }  // namespace
 
 void RayIndex::Add(const Node& node, btCollisionObject& object, const std::vector<Vec4>* faces,
-                   const btCollisionShape* triangles, const Bounds& local, int group, int& handle) {
+                   TriangleShape* triangles, const Bounds& local, int group, int& handle) {
     CHISELRY_ASSERT(faces || triangles, "a ray entry needs something to hit");
     CHISELRY_ASSERT(handle < 0, "a ray entry added twice");
     handle = static_cast<int>(entries_.size());
@@ -186,7 +188,7 @@ bool RayIndex::HitEntry(const Entry& e, Vec3 from, Vec3 to, float& fraction, Vec
     if (e.faces) return CrossSolid(*e.faces, from, to, fraction, fraction, normal);
     const btTransform rayFrom(btQuaternion::getIdentity(), ToBt(from)), rayTo(btQuaternion::getIdentity(), ToBt(to));
     NearestHit nearest(fraction);
-    btCollisionWorld::rayTestSingle(rayFrom, rayTo, e.object, e.triangles, btTransform::getIdentity(), nearest);
+    btCollisionWorld::rayTestSingle(rayFrom, rayTo, e.object, &e.triangles->shape(), btTransform::getIdentity(), nearest);
     if (!nearest.hasHit()) return false;
     fraction = nearest.m_closestHitFraction;
     normal = FromBt(nearest.normal);

@@ -13,12 +13,14 @@
 
 namespace chiselry::physics {
 
+class TriangleShape;
+
 class RayIndex {
 public:
     // A convex solid's face planes (n, d), or else a triangle shape, in node-local units at scale 1; `local`
     // its box there. `handle` is the caller's: it names the entry and follows it when others leave; -1 when
     // out. Hits report `object`.
-    void Add(const Node& node, btCollisionObject& object, const std::vector<Vec4>* faces, const btCollisionShape* triangles,
+    void Add(const Node& node, btCollisionObject& object, const std::vector<Vec4>* faces, TriangleShape* triangles,
              const Bounds& local, int group, int& handle);
     void Remove(int& handle);
     // Takes the node's pose in its parent again if it changed; cheap when not. Before every cast.
@@ -46,7 +48,7 @@ private:
         int* handle;
         btCollisionObject* object;
         const std::vector<Vec4>* faces;
-        const btCollisionShape* triangles;
+        TriangleShape* triangles;  // its tree built when a ray first gets this far
         Bounds local;
         // The node's pose in its frame when this was computed.
         Vec3 position;
