@@ -23,9 +23,10 @@ namespace chiselry {
 namespace {
 constexpr uint64_t kCollectEvery = 120;  // frames between sweeps of the GPU copies nobody uses any more
 // Photos are drawn in bands of this many rows (even, so the bands keep the 2 x 2 blocks the shaders take
-// their derivatives over): the multisampled buffers are a band's size, a quarter of an 800 x 800 photo's
-// 23 MB at 4 samples.
-constexpr int kPhotoBandRows = 200;
+// their derivatives over): the multisampled buffers are a band's size, 1.3 MB of an 800 x 800 photo's
+// 23 MB at 4 samples. The photo is taken while the level's textures and programs are all in the driver,
+// the highest the memory goes; the extra bands cost a few milliseconds once a level.
+constexpr int kPhotoBandRows = 50;
 }
 
 struct GlRenderer::Parts {

@@ -1,5 +1,7 @@
 // chiselry: the game's executable. Reads the command line, finds the assets and the player's data folder,
 // opens a window (or an offscreen context) with the renderer, and hands them to the game loop.
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -20,11 +22,26 @@
 
 using namespace chiselry;
 
+namespace {
+
+// Set once, before anything allocates: the GL driver frees megabytes of textures and buffers at every
+// photo. One arena, because the driver's threads allocate little and would each keep an arena of their
+// own. Fixed thresholds, because glibc otherwise raises the mmap threshold to the largest block freed, after
+// which such blocks come from the heap and stay there; and free memory at the heap's top goes back sooner.
+void SetAllocatorPolicy() {
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+}
+
+}  // namespace
+
 #ifndef CHISELRY_VERSION
 #define CHISELRY_VERSION "unknown"
 #endif
 
 int main(int argc, char** argv) {
+    SetAllocatorPolicy();
     const auto programStart = std::chrono::steady_clock::now();
     const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;

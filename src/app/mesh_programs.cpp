@@ -51,10 +51,9 @@ struct MeshPrograms::Variant {
     uint64_t modelSerial = 0;  // of the model transform it holds
 };
 
-MeshPrograms::MeshPrograms() {
-    // Grain is for statues alone: those variants are built when a statue is first drawn.
-    for (int features = 0; features < kGrain; ++features) variants_[static_cast<size_t>(features)] = std::make_unique<Variant>(features);
-}
+// Each variant is built when a material first needs it: a level uses three or four of the eight, and every
+// program the driver holds costs megabytes of a software rasteriser's heap.
+MeshPrograms::MeshPrograms() = default;
 
 MeshPrograms::~MeshPrograms() = default;
 

@@ -58,14 +58,30 @@ Mat4 BandOf(SceneRenderer::Band band, int height) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(MeshCache& meshes, TextureCache& textures)
-    : meshes_(meshes),
-      textures_(textures),
-      outlineMark_("outline mark", shaders::kOutlineVertex, shaders::kFlatFragment),
-      outlineRing_("outline ring", shaders::kOutlineVertex, shaders::kOutlineFragment, shaders::kOutlineGeometry) {
-    markU_ = {outlineMark_.Uniform("u_model"), outlineMark_.Uniform("u_viewProjection")};
-    ringU_ = {outlineRing_.Uniform("u_model"), outlineRing_.Uniform("u_viewProjection"), outlineRing_.Uniform("u_viewport"),
-              outlineRing_.Uniform("u_width"), outlineRing_.Uniform("u_color")};
+struct SceneRenderer::OutlinePrograms {
+    OutlinePrograms()
+        : mark("outline mark", shaders::kOutlineVertex, shaders::kFlatFragment),
+          ring("outline ring", shaders::kOutlineVertex, shaders::kOutlineFragment, shaders::kOutlineGeometry),
+          markModel(mark.Uniform("u_model")),
+          markViewProjection(mark.Uniform("u_viewProjection")),
+          ringModel(ring.Uniform("u_model")),
+          ringViewProjection(ring.Uniform("u_viewProjection")),
+          ringViewport(ring.Uniform("u_viewport")),
+          ringWidth(ring.Uniform("u_width")),
+          ringColor(ring.Uniform("u_color")) {}
+
+    ShaderProgram mark;
+    ShaderProgram ring;
+    GLint markModel, markViewProjection, ringModel, ringViewProjection, ringViewport, ringWidth, ringColor;
+};
+
+SceneRenderer::SceneRenderer(MeshCache& meshes, TextureCache& textures) : meshes_(meshes), textures_(textures) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+SceneRenderer::OutlinePrograms& SceneRenderer::outlinePrograms() {
+    if (!outline_) outline_ = std::make_unique<OutlinePrograms>();
+    return *outline_;
 }
 
 void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, int height, bool hasStencil,
@@ -226,6 +242,7 @@ void SceneRenderer::DrawOutlines(const View& view) {
         o->node().GetAll<MeshRenderer>(outlined_);
         std::erase_if(outlined_, [](const MeshRenderer* r) { return !Drawable(*r); });
         if (outlined_.empty()) continue;
+        const OutlinePrograms& programs = outlinePrograms();
         if (++ref > 255) {
             glStencilMask(0xFF);
             glClear(GL_STENCIL_BUFFER_BIT);
@@ -244,24 +261,24 @@ void SceneRenderer::DrawOutlines(const View& view) {
             }
         };
         // The mark: the whole silhouette, hidden parts too, so no ring runs across the mesh itself.
-        outlineMark_.Use();
-        SetUniform(markU_.viewProjection, view.viewProjection);
+        programs.mark.Use();
+        SetUniform(programs.markViewProjection, view.viewProjection);
         glDisable(GL_DEPTH_TEST);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glStencilMask(0xFF);
         glStencilFunc(GL_ALWAYS, ref, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        drawMeshes(markU_.model);
+        drawMeshes(programs.markModel);
         // The ring.
-        outlineRing_.Use();
-        SetUniform(ringU_.viewProjection, view.viewProjection);
-        SetUniform(ringU_.viewport, view.viewport);
-        SetUniform(ringU_.width, o->width);
-        SetUniform(ringU_.color, Vec4(o->color.r, o->color.g, o->color.b, o->color.a));
+        programs.ring.Use();
+        SetUniform(programs.ringViewProjection, view.viewProjection);
+        SetUniform(programs.ringViewport, view.viewport);
+        SetUniform(programs.ringWidth, o->width);
+        SetUniform(programs.ringColor, Vec4(o->color.r, o->color.g, o->color.b, o->color.a));
         if (o->mode == OutlineMode::VisibleOnly) glEnable(GL_DEPTH_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilFunc(GL_NOTEQUAL, ref, 0xFF);
-        drawMeshes(ringU_.model);
+        drawMeshes(programs.ringModel);
         ++stats_.outlines;
     }
     glStencilMask(0xFF);

@@ -2,6 +2,7 @@
 // The 3D part of a frame: what one camera sees, into whichever target is bound. Opaque meshes first,
 // then particles and see-through materials (far to near), then outlines over everything.
 
+#include <memory>
 #include <vector>
 
 #include "app/gl_shader.h"
@@ -24,6 +25,7 @@ struct Material;
 class SceneRenderer {
 public:
     SceneRenderer(MeshCache& meshes, TextureCache& textures);
+    ~SceneRenderer();
 
     // Rows [first, first + count) of a view, counted from the bottom: a big picture can be drawn band by
     // band into a target the band's size. No count: the whole view.
@@ -75,17 +77,15 @@ private:
 
     MeshCache& meshes_;
     TextureCache& textures_;
+    // The two outline programs, built when an outline is first drawn: a photo has none, and a software
+    // driver holds each program's code in the heap.
+    struct OutlinePrograms;
+    OutlinePrograms& outlinePrograms();
+
     MeshPrograms mesh_;
-    ShaderProgram outlineMark_;
-    ShaderProgram outlineRing_;
+    std::unique_ptr<OutlinePrograms> outline_;
     ParticleRenderer particles_;
     MeshBatcher batcher_;
-    struct {
-        GLint model, viewProjection;
-    } markU_{};
-    struct {
-        GLint model, viewProjection, viewport, width, color;
-    } ringU_{};
 
     std::vector<MeshRenderer*> found_;
     std::vector<Drawn> drawn_;  // in view, this frame
