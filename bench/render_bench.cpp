@@ -191,6 +191,13 @@ void BM_ChipsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ChipsFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the album photographs into: 800 x 800 with a 24-bit depth buffer.
+std::shared_ptr<Texture> PhotoTarget() {
+    auto photo = std::make_shared<Texture>(800, 800);
+    photo->depthBits = 24;
+    return photo;
+}
+
 void BM_Photo(benchmark::State& state) {
     Bench& gl = Gl();
     if (!gl.renderer) {
@@ -199,8 +206,7 @@ void BM_Photo(benchmark::State& state) {
     }
     Workshop w;
     w.scene.SetRenderer(gl.renderer.get());
-    auto photo = std::make_shared<Texture>(800, 800);
-    photo->depthBits = 24;
+    const auto photo = PhotoTarget();
     for (auto _ : state) w.camera.RenderToTexture(photo);
 }
 BENCHMARK(BM_Photo)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -214,8 +220,7 @@ void BM_SavePhoto(benchmark::State& state) {
     }
     Workshop w;
     w.scene.SetRenderer(gl.renderer.get());
-    auto photo = std::make_shared<Texture>(800, 800);
-    photo->depthBits = 24;
+    const auto photo = PhotoTarget();
     w.camera.RenderToTexture(photo);
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "chiselry-bench-photo.png";
     for (auto _ : state)
@@ -265,8 +270,7 @@ void BM_GamePhoto(benchmark::State& state) {
         state.SkipWithError("the bot did not reach the photo");
         return;
     }
-    auto photo = std::make_shared<Texture>(800, 800);
-    photo->depthBits = 24;
+    const auto photo = PhotoTarget();
     for (auto _ : state) played.camera->RenderToTexture(photo);
     const std::filesystem::path path = played.dataDir / "again.png";
     const auto save = [&] { (void)SavePng(path, *photo); };
