@@ -1,7 +1,11 @@
 #include "app/bench_run.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -71,6 +75,44 @@ double PeakRssMb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The peak RSS, in MB, of a plain `--headless --autoplay --levels N` run of this program in a process of
+// its own: this one has drawn its first frame, whose buffers and shaders the driver keeps. Negative when the
+// run fails.
+double PlainRunPeakRssMb(const GameSettings& settings, const std::filesystem::path& dataDir) {
+    std::vector<std::string> args = {"chiselry", "--headless", "--autoplay", "--levels", std::to_string(kLevels),
+                                     "--data-dir", dataDir.string()};
+    if (settings.seed) args.insert(args.end(), {"--seed", std::to_string(*settings.seed)});
+    if (!settings.assetsDir.empty()) args.insert(args.end(), {"--assets", settings.assetsDir.string()});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, "/proc/self/exe", &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (failed != 0) return -1;
+    // Its high-water mark, read until it ends: the kernel's count for a spawned child starts from this
+    // process's own, which it shared until its exec.
+    const std::string statusFile = "/proc/" + std::to_string(child) + "/status";
+    double peakKb = 0;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (FILE* file = std::fopen(statusFile.c_str(), "r")) {
+            char line[256];
+            double kb = 0;
+            while (std::fgets(line, sizeof line, file))
+                if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) peakKb = std::max(peakKb, kb);
+            std::fclose(file);
+        }
+        usleep(20'000);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || peakKb <= 0) return -1;
+    return peakKb / 1024.0;
+}
+
 // A folder of its own under the system's temporary folder, removed when the bench ends.
 struct TempDataDir {
     std::filesystem::path path;
@@ -114,7 +156,7 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
 
     // 1. Ten levels headless as `--headless --autoplay` plays them: no view drawn, only the photos. The
     // first frame is drawn, for the time to it.
-    double firstFrame = 0, framesPerSecond = 0, rssWithoutDrawing = 0;
+    double firstFrame = 0, framesPerSecond = 0, rssWithFirstFrame = 0;
     size_t heapPeak = 0;
     {
         settings.levels = kLevels;
@@ -141,9 +183,10 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
             if (!goesOn) break;
         }
         framesPerSecond = static_cast<double>(frames) / std::chrono::duration<double>(WallClock::now() - start).count();
-        rssWithoutDrawing = PeakRssMb();
+        rssWithFirstFrame = PeakRssMb();
         if (game->end() == Game::End::Stuck) return 2;
     }
+    const double rssWithoutDrawing = PlainRunPeakRssMb(settings, dataDir / "plain");
 
     // 1b. The same ten levels with no renderer at all, so no GL driver allocates: the growth of the heap
     // over what it held before is the game's own (its photos stay blank).
@@ -216,7 +259,9 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
     Row("game's own heap at its peak, 10 levels", Format("%.1f MB", static_cast<double>(ownHeapPeak) / (1024.0 * 1024.0)), "<= 32 MB",
         ownHeapPeak <= 32u * 1024 * 1024);
     std::printf("(the heap at its peak with the GL driver's, photos drawn: %.1f MB)\n", static_cast<double>(heapPeak) / (1024.0 * 1024.0));
-    Row("peak RSS, headless without drawing", Format("%.1f MB", rssWithoutDrawing), "< 150 MB", rssWithoutDrawing < 150);
+    Row("peak RSS, headless without drawing", rssWithoutDrawing < 0 ? std::string("run failed") : Format("%.1f MB", rssWithoutDrawing),
+        "< 150 MB", rssWithoutDrawing >= 0 && rssWithoutDrawing < 150);
+    std::printf("(a plain headless run of its own; this one, which also drew its first frame: %.1f MB)\n", rssWithFirstFrame);
     std::printf("(heap calls per frame, the aiming ray, the slicer and routines: bench/run-benchmarks)\n");
     std::printf("peak RSS with offscreen drawing: %.1f MB\n", PeakRssMb());
     std::fflush(stdout);
