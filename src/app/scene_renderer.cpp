@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "app/gl_buffer.h"
 #include "app/mesh_cache.h"
 #include "app/shaders.h"
 #include "app/texture_cache.h"
@@ -13,6 +15,8 @@
 
 namespace chiselry {
 namespace {
+// Meshes of at least this many vertices are cut to each band of a big picture.
+constexpr size_t kBandCutVertices = 1024;
 
 const Material& MaterialOf(const MeshRenderer& renderer, size_t submesh) {
     static const Material fallback;  // a slot without a material draws plain white
@@ -32,15 +36,18 @@ bool AllOpaque(const MeshRenderer& r, const GpuMesh& gpu) {
 
 bool SameMaterials(const MeshRenderer& a, const MeshRenderer& b) { return a.materials == b.materials; }
 
-// False when the box lies wholly outside one side of the view: then none of the mesh can show.
-bool InView(const Bounds& local, const Mat4& localToClip) {
+// False when the box lies wholly outside one side of the view: then none of the mesh can show. Else `far`
+// is the clip depth of its farthest corner, which grows with the distance from the eye.
+bool InView(const Bounds& local, const Mat4& localToClip, float& far) {
     int outside[6] = {};
+    far = -std::numeric_limits<float>::infinity();
     for (int i = 0; i < 8; ++i) {
         const Vec4 c = localToClip * Vec4(i & 1 ? local.max.x : local.min.x, i & 2 ? local.max.y : local.min.y,
                                           i & 4 ? local.max.z : local.min.z, 1);
         outside[0] += c.x < -c.w, outside[1] += c.x > c.w;
         outside[2] += c.y < -c.w, outside[3] += c.y > c.w;
         outside[4] += c.z < -c.w, outside[5] += c.z > c.w;
+        far = std::max(far, c.z);
     }
     for (int n : outside)
         if (n == 8) return false;
@@ -77,7 +84,9 @@ struct SceneRenderer::OutlinePrograms {
 
 SceneRenderer::SceneRenderer(MeshCache& meshes, TextureCache& textures) : meshes_(meshes), textures_(textures) {}
 
-SceneRenderer::~SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() {
+    if (bandIndexBuffer_) glDeleteBuffers(1, &bandIndexBuffer_);
+}
 
 SceneRenderer::OutlinePrograms& SceneRenderer::outlinePrograms() {
     if (!outline_) outline_ = std::make_unique<OutlinePrograms>();
@@ -108,6 +117,7 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
     glDisable(GL_BLEND);
 
     Gather(scene, view);
+    if (banded) CutToBand(view);
 
     mesh_.BeginView(view.viewProjection, view.eye, light);
     // Which way round a face that looks out of its mesh is wound on screen: a mirroring transform (the
@@ -130,9 +140,15 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
         }
         mesh_.SetModel(batched ? Mat4(1.0f) : model);
         glBindVertexArray(batched ? batcher_.vao() : d.gpu->vao);
+        const bool cut = d.bandRanges >= 0;
+        if (cut) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bandIndexBuffer_);
         for (size_t s = 0; s < d.gpu->submeshes.size(); ++s)
             if (!IsSeeThrough(MaterialOf(*d.renderer, s)))
-                DrawSubmesh(*d.renderer, s, batched ? batcher_.Range(static_cast<size_t>(d.batch), s) : d.gpu->submeshes[s]);
+                DrawSubmesh(*d.renderer, s,
+                            batched ? batcher_.Range(static_cast<size_t>(d.batch), s)
+                            : cut   ? bandRanges_[static_cast<size_t>(d.bandRanges) + s]
+                                    : d.gpu->submeshes[s]);
+        if (cut) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.gpu->ebo);
     }
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
@@ -168,14 +184,16 @@ void SceneRenderer::Gather(const Scene& scene, const View& view) {
     for (const MeshRenderer* r : found_) {
         if (!Drawable(*r)) continue;
         const GpuMesh* gpu = meshes_.Get(r->mesh);
-        if (!gpu || !InView(gpu->bounds, view.viewProjection * r->node().localToWorld())) continue;
+        float far = 0;
+        if (!gpu || !InView(gpu->bounds, view.viewProjection * r->node().localToWorld(), far)) continue;
         const float distance = glm::length(r->node().position() - view.eye);
-        drawn_.push_back({r, gpu, distance});
+        drawn_.push_back({r, gpu, distance, far});
         for (size_t s = 0; s < gpu->submeshes.size(); ++s)
             if (IsSeeThrough(MaterialOf(*r, s))) seeThrough_.push_back({drawn_.back(), s});
     }
-    // Near to far, so the depth test spares the lighting of whatever is hidden behind.
-    std::sort(drawn_.begin(), drawn_.end(), [](const Drawn& a, const Drawn& b) { return a.distance < b.distance; });
+    // Near to far by the farthest corner, so the depth test spares the lighting of whatever is hidden
+    // behind: a floor or a wall, near the eye at one end, goes after what stands on it or before it.
+    std::sort(drawn_.begin(), drawn_.end(), [](const Drawn& a, const Drawn& b) { return a.far < b.far; });
     std::sort(seeThrough_.begin(), seeThrough_.end(),
               [](const SeeThrough& a, const SeeThrough& b) { return a.drawn.distance > b.drawn.distance; });
     BatchCopies();
@@ -212,6 +230,52 @@ void SceneRenderer::BatchCopies() {
     for (Drawn& d : drawn_)
         if (d.kind >= 0) d.batch = kinds_[static_cast<size_t>(d.kind)].batch;
     batcher_.Upload();
+}
+
+// A band of a big picture shows a strip of a large mesh: each band's draw takes only the triangles that
+// reach into it, so the driver does not run the vertices of the whole mesh for every band. A triangle wholly
+// above or below the band yields no fragment in it; the rest keep their order, so the pixels stay the same.
+void SceneRenderer::CutToBand(const View& view) {
+    bandIndices_.clear();
+    bandRanges_.clear();
+    for (Drawn& d : drawn_) {
+        const Mesh& mesh = *d.renderer->mesh;
+        if (d.batch >= 0 || mesh.positions.size() < kBandCutVertices) continue;
+        const Mat4 toClip = view.viewProjection * d.renderer->node().localToWorld();
+        clipHeights_.resize(mesh.positions.size());
+        for (size_t i = 0; i < mesh.positions.size(); ++i) {
+            const Vec4 c = toClip * Vec4(mesh.positions[i], 1);
+            clipHeights_[i] = Vec2(c.y, c.w);
+        }
+        // A hair of slack, so the CPU's rounding never drops a triangle the driver would draw.
+        const auto above = [&](uint32_t i) { return clipHeights_[i].x > clipHeights_[i].y + 1e-4f * std::abs(clipHeights_[i].y); };
+        const auto below = [&](uint32_t i) { return clipHeights_[i].x < -clipHeights_[i].y - 1e-4f * std::abs(clipHeights_[i].y); };
+        // Only what the GPU copy holds: a submesh refused at upload stays empty.
+        bool same = mesh.submeshes.size() == d.gpu->submeshes.size();
+        for (size_t s = 0; same && s < mesh.submeshes.size(); ++s)
+            same = d.gpu->submeshes[s].count == 0 || d.gpu->submeshes[s].count == static_cast<GLsizei>(mesh.submeshes[s].size());
+        if (!same) continue;
+        d.bandRanges = static_cast<int>(bandRanges_.size());
+        for (size_t s = 0; s < d.gpu->submeshes.size(); ++s) {
+            GpuMesh::Range range{static_cast<GLsizei>(bandIndices_.size()), 0};
+            if (d.gpu->submeshes[s].count > 0) {
+                const std::vector<uint32_t>& list = mesh.submeshes[s];
+                for (size_t t = 0; t + 2 < list.size(); t += 3) {
+                    const uint32_t a = list[t], b = list[t + 1], c = list[t + 2];
+                    if ((above(a) && above(b) && above(c)) || (below(a) && below(b) && below(c))) continue;
+                    bandIndices_.insert(bandIndices_.end(), {a, b, c});
+                }
+            }
+            range.count = static_cast<GLsizei>(bandIndices_.size()) - range.first;
+            bandRanges_.push_back(range);
+        }
+    }
+    if (bandRanges_.empty()) return;
+    if (!bandIndexBuffer_) glGenBuffers(1, &bandIndexBuffer_);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bandIndexBuffer_);
+    WriteBuffer(GL_ELEMENT_ARRAY_BUFFER, bandIndices_.data(), bandIndices_.size() * sizeof(uint32_t), bandIndexCapacity_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void SceneRenderer::DrawSubmesh(const MeshRenderer& renderer, size_t submesh, GpuMesh::Range range) {

@@ -55,10 +55,12 @@ private:
     struct Drawn {
         const MeshRenderer* renderer;
         const GpuMesh* gpu;
-        float distance;  // from the eye
+        float distance;  // from the eye, of its origin: see-through things go far to near by it
+        float far;       // the clip depth of its bounds' farthest corner: opaque ones go near to far by it
         int kind = -1;   // its materials, when batchable
         int batch = -1;  // the batch it is drawn in, when it is
         bool leads = false;  // the nearest of its batch: the batch is drawn in its place
+        int bandRanges = -1;  // in a band: its first submesh range of the band's own indices, when cut
     };
     struct Kind {
         const MeshRenderer* renderer;  // the first one found
@@ -72,6 +74,7 @@ private:
     };
     void Gather(const Scene& scene, const View& view);
     void BatchCopies();
+    void CutToBand(const View& view);
     void DrawSubmesh(const MeshRenderer& renderer, size_t submesh, GpuMesh::Range range);
     void DrawOutlines(const View& view);
 
@@ -91,6 +94,12 @@ private:
     std::vector<Drawn> drawn_;  // in view, this frame
     std::vector<SeeThrough> seeThrough_;
     std::vector<Kind> kinds_;
+    // A band's share of the large meshes' triangles, in their own order.
+    std::vector<uint32_t> bandIndices_;
+    std::vector<GpuMesh::Range> bandRanges_;
+    std::vector<Vec2> clipHeights_;  // y and w of each vertex of the mesh being cut
+    GLuint bandIndexBuffer_ = 0;
+    size_t bandIndexCapacity_ = 0;
     std::vector<Outline*> outlines_;
     std::vector<MeshRenderer*> outlined_;
     Stats stats_;

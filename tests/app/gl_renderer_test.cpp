@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "gl_test_scene.h"
@@ -391,28 +392,80 @@ TEST(GlRendererTest, FrameReadsBackTheSameWithOrWithoutTheCopyToTheWindow) {
 
 // A photo is drawn band by band; put together, the bands are the picture the view shows, edges and
 // outline across the seams included.
-TEST(GlRendererTest, APhotoIsThePictureOfTheWholeView) {
-    TestScene t;
-    GlRenderer& r = TestRenderer();
-    t.scene.SetRenderer(&r);
-    t.cube.SetLocalScale(Vec3(2.5f));  // across several bands
-    t.cube.Add<Outline>().width = 4;
-    const Texture frame = t.Frame();
-    auto photo = std::make_shared<Texture>(kWidth, kHeight);  // not a whole number of bands
-    photo->depthBits = 24;
-    t.camera.RenderToTexture(photo);
-    ASSERT_EQ(photo->pixels.size(), frame.pixels.size());
-    // Edges may take a sample more or less here and there, as the bands' arithmetic rounds otherwise; a
-    // band out of place would change every edge it holds.
-    int differ = 0;
-    for (size_t i = 0; i < frame.pixels.size(); i += 4) {
-        int most = 0;
-        for (size_t c = 0; c < 4; ++c) most = std::max(most, std::abs(frame.pixels[i + c] - photo->pixels[i + c]));
-        differ += most > 8;
+// A UV sphere of `around` x `up` segments, its upper and lower halves in two submeshes.
+MeshRef MakeSphere(int around, int up) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "sphere";
+    for (int j = 0; j <= up; ++j)
+        for (int i = 0; i <= around; ++i) {
+            const float theta = static_cast<float>(i) / static_cast<float>(around) * 2 * glm::pi<float>();
+            const float phi = static_cast<float>(j) / static_cast<float>(up) * glm::pi<float>();
+            const Vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
+            mesh->positions.push_back(n * 0.5f);
+            mesh->normals.push_back(n);
+        }
+    mesh->submeshes.resize(2);
+    for (int j = 0; j < up; ++j)
+        for (int i = 0; i < around; ++i) {
+            const auto a = static_cast<uint32_t>(j * (around + 1) + i), b = a + static_cast<uint32_t>(around) + 1;
+            for (uint32_t k : {a, a + 1, b, a + 1, b + 1, b}) mesh->submeshes[j < up / 2 ? 0 : 1].push_back(k);
+        }
+    return mesh;
+}
+
+// A cube whose faces' corners are spread over a long list of vertices, the rest of them unused.
+MeshRef CubeOfManyVertices() {
+    MeshRef mesh = MakeCube();
+    const size_t corners = mesh->positions.size();
+    for (size_t i = 0; i < 1200; ++i) {
+        mesh->positions.push_back(mesh->positions[i % corners] * 0.5f);
+        mesh->normals.push_back(mesh->normals[i % corners]);
+        mesh->uv0.push_back(mesh->uv0[i % corners]);
+        mesh->uv1.push_back(mesh->uv1[i % corners]);
     }
-    EXPECT_LE(differ, 40) << "pixels of " << kWidth * kHeight;
-    EXPECT_FALSE(IsClear(PixelAt(*photo, kWidth / 2, kHeight / 2 + 150)));
-    EXPECT_FALSE(IsClear(PixelAt(*photo, kWidth / 2, kHeight / 2 - 150)));
+    std::rotate(mesh->positions.begin(), mesh->positions.begin() + static_cast<long>(corners), mesh->positions.end());
+    std::rotate(mesh->normals.begin(), mesh->normals.begin() + static_cast<long>(corners), mesh->normals.end());
+    std::rotate(mesh->uv0.begin(), mesh->uv0.begin() + static_cast<long>(corners), mesh->uv0.end());
+    std::rotate(mesh->uv1.begin(), mesh->uv1.begin() + static_cast<long>(corners), mesh->uv1.end());
+    for (uint32_t& index : mesh->submeshes[0]) index += 1200;
+    return mesh;
+}
+
+// Photos are drawn band by band; a large mesh's triangles are sorted out band by band too. Either way the
+// photo is the frame's picture, seams, outline and all.
+TEST(GlRendererTest, APhotoIsThePictureOfTheWholeView) {
+    const struct {
+        const char* what;
+        MeshRef mesh;
+    } cases[] = {{"a cube", MakeCube()},
+                 {"a cube of as many vertices as a large mesh, its faces each across several bands", CubeOfManyVertices()},
+                 {"a sphere of 1,271 vertices in two materials", MakeSphere(40, 30)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestScene t;
+        GlRenderer& r = TestRenderer();
+        t.scene.SetRenderer(&r);
+        t.cubeRenderer.mesh = c.mesh;
+        t.cubeRenderer.materials.push_back(MakeMaterial({0.2f, 0.3f, 0.85f, 1}));
+        t.cube.SetLocalScale(Vec3(2.5f));  // across several bands
+        t.cube.Add<Outline>().width = 4;
+        const Texture frame = t.Frame();
+        auto photo = std::make_shared<Texture>(kWidth, kHeight);  // not a whole number of bands
+        photo->depthBits = 24;
+        t.camera.RenderToTexture(photo);
+        ASSERT_EQ(photo->pixels.size(), frame.pixels.size());
+        // Edges may take a sample more or less here and there, as the bands' arithmetic rounds otherwise; a
+        // band out of place, or a triangle left out of one, would change every edge it holds.
+        int differ = 0;
+        for (size_t i = 0; i < frame.pixels.size(); i += 4) {
+            int most = 0;
+            for (size_t k = 0; k < 4; ++k) most = std::max(most, std::abs(frame.pixels[i + k] - photo->pixels[i + k]));
+            differ += most > 8;
+        }
+        EXPECT_LE(differ, 40) << "pixels of " << kWidth * kHeight;
+        EXPECT_FALSE(IsClear(PixelAt(*photo, kWidth / 2, kHeight / 2 + 150)));
+        EXPECT_FALSE(IsClear(PixelAt(*photo, kWidth / 2, kHeight / 2 - 150)));
+    }
 }
 
 // A headless run draws no frames, only a photo a level: the photos alone free the GPU copies of the meshes
