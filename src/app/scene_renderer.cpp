@@ -241,6 +241,15 @@ void SceneRenderer::CutToBand(const View& view) {
     for (Drawn& d : drawn_) {
         const Mesh& mesh = *d.renderer->mesh;
         if (d.batch >= 0 || mesh.positions.size() < kBandCutVertices) continue;
+        // Only a mesh its GPU copy still matches; a submesh refused at upload stays empty.
+        bool same = mesh.submeshes.size() == d.gpu->submeshes.size();
+        for (size_t s = 0; same && s < mesh.submeshes.size(); ++s) {
+            const std::vector<uint32_t>& list = mesh.submeshes[s];
+            same = d.gpu->submeshes[s].count == 0 ||
+                   (d.gpu->submeshes[s].count == static_cast<GLsizei>(list.size()) &&
+                    std::all_of(list.begin(), list.end(), [&](uint32_t i) { return i < mesh.positions.size(); }));
+        }
+        if (!same) continue;
         const Mat4 toClip = view.viewProjection * d.renderer->node().localToWorld();
         clipHeights_.resize(mesh.positions.size());
         for (size_t i = 0; i < mesh.positions.size(); ++i) {
@@ -248,13 +257,14 @@ void SceneRenderer::CutToBand(const View& view) {
             clipHeights_[i] = Vec2(c.y, c.w);
         }
         // A hair of slack, so the CPU's rounding never drops a triangle the driver would draw.
-        const auto above = [&](uint32_t i) { return clipHeights_[i].x > clipHeights_[i].y + 1e-4f * std::abs(clipHeights_[i].y); };
-        const auto below = [&](uint32_t i) { return clipHeights_[i].x < -clipHeights_[i].y - 1e-4f * std::abs(clipHeights_[i].y); };
-        // Only what the GPU copy holds: a submesh refused at upload stays empty.
-        bool same = mesh.submeshes.size() == d.gpu->submeshes.size();
-        for (size_t s = 0; same && s < mesh.submeshes.size(); ++s)
-            same = d.gpu->submeshes[s].count == 0 || d.gpu->submeshes[s].count == static_cast<GLsizei>(mesh.submeshes[s].size());
-        if (!same) continue;
+        const auto above = [&](uint32_t i) {
+            const Vec2 h = clipHeights_[i];
+            return h.x > h.y + 1e-4f * std::abs(h.y);
+        };
+        const auto below = [&](uint32_t i) {
+            const Vec2 h = clipHeights_[i];
+            return h.x < -h.y - 1e-4f * std::abs(h.y);
+        };
         d.bandRanges = static_cast<int>(bandRanges_.size());
         for (size_t s = 0; s < d.gpu->submeshes.size(); ++s) {
             GpuMesh::Range range{static_cast<GLsizei>(bandIndices_.size()), 0};
@@ -272,10 +282,10 @@ void SceneRenderer::CutToBand(const View& view) {
     }
     if (bandRanges_.empty()) return;
     if (!bandIndexBuffer_) glGenBuffers(1, &bandIndexBuffer_);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bandIndexBuffer_);
-    WriteBuffer(GL_ELEMENT_ARRAY_BUFFER, bandIndices_.data(), bandIndices_.size() * sizeof(uint32_t), bandIndexCapacity_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // Written through a binding no vertex array holds; the draws bind it as their indices.
+    glBindBuffer(GL_COPY_WRITE_BUFFER, bandIndexBuffer_);
+    WriteBuffer(GL_COPY_WRITE_BUFFER, bandIndices_.data(), bandIndices_.size() * sizeof(uint32_t), bandIndexCapacity_);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 
 void SceneRenderer::DrawSubmesh(const MeshRenderer& renderer, size_t submesh, GpuMesh::Range range) {
