@@ -90,6 +90,11 @@ private:
     [[nodiscard]] RigidBody* BodyOn(const Node& node) const;
     [[nodiscard]] static Collider* ColliderOn(const Node& node);
     void Sync(bool forContacts);
+    // The static colliders a body entering the world with this group and mask stands inside (not merely
+    // touches), noted on the body so that the pair filter keeps it apart from them.
+    void FindStartingOverlaps(RigidBody& body, int group, int mask);
+    void ForgetStartingOverlaps(const btCollisionObject& object);  // it leaves the world
+    [[nodiscard]] static bool PassesThrough(const btCollisionObject& a, const btCollisionObject& b);
     [[nodiscard]] int CollisionMask(int layer) const;  // the groups a layer's objects collide with
     [[nodiscard]] static RaycastHit MakeHit(const btCollisionObject& object, float fraction, Vec3 normal, const Ray& ray,
                                             float length);
