@@ -264,6 +264,7 @@ void PhysicsWorld::Step(float dt, float fixedDeltaTime) {
             b->DropClearedOverlaps();
         }
         bullet_->world.stepSimulation(fixedDeltaTime, 0);  // no substeps of its own: exactly one step
+        for (RigidBody* b : bodies_) b->CountStillness(fixedDeltaTime);
     }
     for (RigidBody* b : bodies_) b->WriteBack();
 }

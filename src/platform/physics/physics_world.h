@@ -65,6 +65,9 @@ public:
     static constexpr int kMaxSubSteps = 4;
 
     static constexpr float kSecondsToSleep = 0.5f;
+    // A body all but still (see RigidBody) sleeps after this long: a chip that has come to rest on the floor
+    // costs nothing from then on, rather than for the rest of the half second.
+    static constexpr float kSecondsStillToSleep = 0.2f;
     // Passes of the contact solver a step (Bullet's default is 10). Chips land on loose heaps a few deep,
     // never stacked towers, and settle alike with fewer.
     static constexpr int kSolverIterations = 5;

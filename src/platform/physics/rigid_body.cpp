@@ -67,6 +67,7 @@ void RigidBody::OnEnable() {
     // Slow enough to be at rest: below this for PhysicsWorld::kSecondsToSleep, a body moves no more than
     // a few centimetres before it sleeps.
     body_->setSleepingThresholds(0.15f, 0.5f);
+    stillSeconds_ = 0;
     body_->setLinearVelocity(ToBt(velocity_));
     body_->setAngularVelocity(ToBt(angularVelocity_));
     world_->AddBody(*this);
@@ -173,6 +174,20 @@ void RigidBody::ForgetOverlap(const btCollisionObject& object) {
     for (int i = 0; i < startingOverlapCount_; ++i)
         if (startingOverlaps_[i] != &object) startingOverlaps_[kept++] = startingOverlaps_[i];
     startingOverlapCount_ = kept;
+}
+
+void RigidBody::CountStillness(float seconds) {
+    // All but still: under gravity, only what lies on something stays this slow for more than a step.
+    constexpr float kStillSpeed = 0.05f, kStillSpin = 0.2f;
+    if (!linked_ || !body_->isActive() || body_->getLinearVelocity().length2() >= kStillSpeed * kStillSpeed ||
+        body_->getAngularVelocity().length2() >= kStillSpin * kStillSpin) {
+        stillSeconds_ = 0;
+        return;
+    }
+    stillSeconds_ += seconds;
+    // Past Bullet's own time to sleep, it sleeps on the next step, as if slow the whole half second.
+    if (stillSeconds_ >= PhysicsWorld::kSecondsStillToSleep && body_->getDeactivationTime() <= PhysicsWorld::kSecondsToSleep)
+        body_->setDeactivationTime(PhysicsWorld::kSecondsToSleep + seconds);
 }
 
 void RigidBody::ApplyMass() {

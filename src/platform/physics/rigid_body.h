@@ -58,6 +58,7 @@ private:
     [[nodiscard]] bool StartedInside(const btCollisionObject& object) const;
     void DropClearedOverlaps();  // the starting overlaps whose boxes in the broadphase no longer meet the body's
     void ForgetOverlap(const btCollisionObject& object);
+    void CountStillness(float seconds);  // after a step: all but still long enough, it is let sleep
 
     PhysicsWorld* world_ = nullptr;  // set while registered
     std::unique_ptr<btRigidBody> body_;  // made on the first OnEnable, kept while disabled
@@ -72,6 +73,7 @@ private:
     static constexpr int kMaxStartingOverlaps = 8;
     const btCollisionObject* startingOverlaps_[kMaxStartingOverlaps] = {};
     int startingOverlapCount_ = 0;
+    float stillSeconds_ = 0;
     // Kept here while out of the world (disabled, node inactive), handed to the body when it is back.
     Vec3 velocity_{0, 0, 0};
     Vec3 angularVelocity_{0, 0, 0};

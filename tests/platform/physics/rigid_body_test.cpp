@@ -365,5 +365,37 @@ TEST_F(RigidBodyTest, ForgetsAColliderItStartedInsideWhenThatGoes) {
     EXPECT_GT(std::max(p.x, std::max(p.y, p.z)), 0.55f) << "shoved out of the new one";
 }
 
+// A body that has come to rest sleeps after a fifth of a second all but still; one only slow, or falling,
+// keeps moving until Bullet's half second of slowness. A sleeping body's node is left alone, so its pose
+// stops changing.
+TEST_F(RigidBodyTest, SleepsSoonerWhenAllButStill) {
+    struct Case {
+        const char* name;
+        Vec3 start;
+        Vec3 velocity;
+        bool gravity;
+        bool asleepAt;  // 0.35 s in
+    };
+    const Case cases[] = {
+        {"lying on the floor", {0, 0.6f, 0}, {0, 0, 0}, true, true},
+        {"drifting slowly", {0, 3, 0}, {0.1f, 0, 0}, false, false},
+        {"falling", {0, 3, 0}, {0, 0, 0}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene fresh;
+        fresh.physics().SetGravity(c.gravity ? Vec3(0, -9.81f, 0) : Vec3(0));
+        fresh.CreateNode("floor").Add<BoxCollider>().size = {10, 1, 10};  // top at y = 0.5
+        Node& chip = fresh.CreateNode("chip");
+        chip.SetLocalPosition(c.start);
+        chip.Add<BoxCollider>().size = Vec3(0.2f);
+        chip.Add<RigidBody>().SetVelocity(c.velocity);
+        for (int i = 0; i < 21; ++i) fresh.RunFrame(kFrame);
+        const uint64_t pose = chip.poseVersion();
+        for (int i = 0; i < 3; ++i) fresh.RunFrame(kFrame);
+        EXPECT_EQ(chip.poseVersion() == pose, c.asleepAt);
+    }
+}
+
 }  // namespace
 }  // namespace chiselry
