@@ -12,11 +12,19 @@
 #include "platform/assert.h"
 #include "platform/slice/plane_edge.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace chiselry {
 
 namespace {
 
 constexpr int kAbove = 0, kBelow = 1;
+
+// A source vertex's remap: its side in the top two bits, and below them its index in that piece or, on the
+// plane, its place among the zeros. Whole triangles are told by or-ing and and-ing their corners' remaps.
+constexpr uint32_t kBelowTag = 1u << 30, kPlaneTag = 3u << 30, kValueMask = kBelowTag - 1;
 
 // Reads source[index[i]] as element i, so a vector can be filled from a list of picks in one go, each element
 // written once (resizing first would clear them all just to overwrite them).
@@ -82,6 +90,8 @@ bool MeshSlicer::Slice(const Mesh& mesh, const SlicePlane& plane, SlicedMesh& ou
     v_ = glm::cross(normal_, u_);
 
     const size_t count = mesh.positions.size();
+    if (count > kValueMask) return false;  // more than the remaps can number
+    sourceCount_ = uint32_t(count);
     hasNormals_ = mesh.normals.size() == count;
     hasUv0_ = mesh.uv0.size() == count;
     hasUv1_ = mesh.uv1.size() == count;
@@ -94,6 +104,8 @@ bool MeshSlicer::Slice(const Mesh& mesh, const SlicePlane& plane, SlicedMesh& ou
     weldCells_.Clear();
     weldNext_.clear();
     zeros_.clear();
+    zeroIndex_.clear();
+    zeroPoint_.clear();
     collapsed_ = false;
     coplanar_ = false;
     if (!Classify(mesh)) return false;
@@ -117,34 +129,56 @@ bool MeshSlicer::Classify(const Mesh& mesh) {
     distance_.resize(count);
     const Vec3 origin = origin_, normal = normal_;  // in registers: the stores below could be to them
     float* distance = distance_.data();
-    // Two running extremes each, in turn: one chain of min and max would wait on itself every vertex.
-    // `broken` turns NaN at any position that is not finite (0 * inf is NaN too); two of them for the same reason.
-    float lo0 = std::numeric_limits<float>::max(), lo1 = lo0, hi0 = std::numeric_limits<float>::lowest(), hi1 = hi0;
-    float broken0 = 0, broken1 = 0;
+    // `broken` turns NaN at any position that is not finite (0 * inf is NaN too).
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest(), broken = 0;
     const Vec3* position = mesh.positions.data();
     size_t i = 0;
-    for (; i + 1 < count; i += 2) {
-        const float d0 = glm::dot(position[i] - origin, normal), d1 = glm::dot(position[i + 1] - origin, normal);
-        distance[i] = d0;
-        distance[i + 1] = d1;
-        lo0 = std::min(lo0, d0);
-        lo1 = std::min(lo1, d1);
-        hi0 = std::max(hi0, d0);
-        hi1 = std::max(hi1, d1);
-        broken0 += d0 * 0.0f;
-        broken1 += d1 * 0.0f;
+#if defined(__SSE2__)
+    // Four at a time, in the order of the scalar dot product below, so both give the very same distances.
+    if (count >= 4) {
+        const float* xyz = &position[0].x;
+        const __m128 ox = _mm_set1_ps(origin.x), oy = _mm_set1_ps(origin.y), oz = _mm_set1_ps(origin.z);
+        const __m128 nx = _mm_set1_ps(normal.x), ny = _mm_set1_ps(normal.y), nz = _mm_set1_ps(normal.z);
+        const __m128 zero = _mm_setzero_ps();
+        __m128 lo4 = _mm_set1_ps(lo), hi4 = _mm_set1_ps(hi), broken4 = zero;
+        for (; i + 4 <= count; i += 4, xyz += 12) {
+            // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3, to xs, ys and zs.
+            const __m128 a = _mm_loadu_ps(xyz), b = _mm_loadu_ps(xyz + 4), c = _mm_loadu_ps(xyz + 8);
+            const __m128 x2y2x3y3 = _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 1, 3, 2));
+            const __m128 y0z0y1z1 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 2, 1));
+            const __m128 x = _mm_shuffle_ps(a, x2y2x3y3, _MM_SHUFFLE(2, 0, 3, 0));
+            const __m128 y = _mm_shuffle_ps(y0z0y1z1, x2y2x3y3, _MM_SHUFFLE(3, 1, 2, 0));
+            const __m128 z = _mm_shuffle_ps(y0z0y1z1, c, _MM_SHUFFLE(3, 0, 3, 1));
+            const __m128 d = _mm_add_ps(
+                _mm_add_ps(_mm_mul_ps(_mm_sub_ps(x, ox), nx), _mm_mul_ps(_mm_sub_ps(y, oy), ny)),
+                _mm_mul_ps(_mm_sub_ps(z, oz), nz));
+            _mm_storeu_ps(distance + i, d);
+            lo4 = _mm_min_ps(lo4, d);
+            hi4 = _mm_max_ps(hi4, d);
+            broken4 = _mm_add_ps(broken4, _mm_mul_ps(d, zero));
+        }
+        alignas(16) float l[4], h[4], b[4];
+        _mm_store_ps(l, lo4);
+        _mm_store_ps(h, hi4);
+        _mm_store_ps(b, broken4);
+        for (int k = 0; k < 4; ++k) {
+            lo = std::min(lo, l[k]);
+            hi = std::max(hi, h[k]);
+            broken += b[k];
+        }
     }
-    if (i < count) {
+#endif
+    for (; i < count; ++i) {
         const float d = glm::dot(position[i] - origin, normal);
         distance[i] = d;
-        lo0 = std::min(lo0, d);
-        hi0 = std::max(hi0, d);
-        broken0 += d * 0.0f;
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+        broken += d * 0.0f;
     }
-    const float depth = std::max(hi0, hi1) - std::min(lo0, lo1);
-    if (!(depth > 0) || broken0 + broken1 != 0) return false;  // flat, or not a mesh to cut
+    const float depth = hi - lo;
+    if (!(depth > 0) || broken != 0) return false;  // flat, or not a mesh to cut
     snap_ = kSnap * depth;
-    return std::max(hi0, hi1) > snap_ && std::min(lo0, lo1) < -snap_;
+    return hi > snap_ && lo < -snap_;
 }
 
 // The point of a source vertex on the plane. Vertices within the snap distance of one another are one
@@ -198,6 +232,7 @@ uint32_t MeshSlicer::PlanePoint(Vec3 p, Vec3 a, Vec3 b) {
 // follow as they are made, then the cap's.
 void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
     const size_t count = mesh.positions.size();
+    cutPoint_.clear();
     cutPosition_.clear();
     cutNormal_.clear();
     cutUv0_.clear();
@@ -219,37 +254,37 @@ void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
         piece.kept.resize(count + 1);
     }
     remap_.resize(count);
-    planePoint_.assign(count, kNoIndex);
-    std::array<uint32_t, 2>* remap = remap_.data();
+    uint32_t* remap = remap_.data();
     uint32_t* keptAbove = pieces_[kAbove].kept.data();
     uint32_t* keptBelow = pieces_[kBelow].kept.data();
     const float* distance = distance_.data();
-    uint32_t* point = planePoint_.data();
     const float snap = snap_;
     uint32_t above = 0, below = 0;
     // Without branches on the side: a mispredicted branch costs more than the work.
     for (size_t i = 0; i < count; ++i) {
         const bool up = distance[i] > snap, down = distance[i] < -snap;
-        if (!(up | down)) {
-            point[i] = VertexPoint(mesh.positions[i], snap);
-            zeros_.push_back(uint32_t(i));
-        }
-        const bool inAbove = !down, inBelow = !up;
-        remap[i] = {inAbove ? above : kNoIndex, inBelow ? below : kNoIndex};
         keptAbove[above] = uint32_t(i);  // overwritten by the next unless kept
         keptBelow[below] = uint32_t(i);
-        above += inAbove;
-        below += inBelow;
+        if (!(up | down)) {
+            remap[i] = kPlaneTag | uint32_t(zeros_.size());
+            zeros_.push_back(uint32_t(i));
+            zeroIndex_.push_back({above++, below++});
+            continue;
+        }
+        remap[i] = up ? above : below | kBelowTag;
+        above += up;
+        below += down;
     }
     pieces_[kAbove].taken = above;
     pieces_[kBelow].taken = below;
+    for (uint32_t v : zeros_) zeroPoint_.push_back(VertexPoint(mesh.positions[v], snap));
 }
 
 // The piece's vertices, each written once into arrays with room for all it can get: what it takes from the
 // source, the cut vertices, and at most one cap vertex a plane point.
 void MeshSlicer::FillVertices(const Mesh& mesh, int p) {
     Piece& piece = pieces_[p];
-    const size_t taken = piece.taken, count = mesh.positions.size();
+    const size_t taken = piece.taken;
     const size_t room = taken + cutPosition_.size() + planePoints_.size();
     const uint32_t* kept = piece.kept.data();
     auto fill = [&](auto& out, const auto& source, const auto& cut) {
@@ -263,20 +298,16 @@ void MeshSlicer::FillVertices(const Mesh& mesh, int p) {
     if (hasNormals_) fill(m.normals, mesh.normals, cutNormal_);
     if (hasUv0_) fill(m.uv0, mesh.uv0, cutUv0_);
     if (hasUv1_) fill(m.uv1, mesh.uv1, cutUv1_);
-    piece.planePoint.assign(Gather<uint32_t>{planePoint_.data(), kept},
-                            Gather<uint32_t>{planePoint_.data(), kept + taken});
-    piece.planePoint.insert(piece.planePoint.end(), planePoint_.begin() + std::ptrdiff_t(count), planePoint_.end());
     // Welded vertices on the plane move to their point.
-    for (uint32_t i : zeros_) m.positions[remap_[i][p]] = planePoints_[planePoint_[i]];
+    for (size_t z = 0; z < zeros_.size(); ++z) m.positions[zeroIndex_[z][size_t(p)]] = planePoints_[zeroPoint_[z]];
 }
 
-uint32_t MeshSlicer::AddVertex(Piece& piece, Vec3 position, Vec3 normal, Vec2 uv, uint32_t planePoint) {
+uint32_t MeshSlicer::AddVertex(Piece& piece, Vec3 position, Vec3 normal, Vec2 uv) {
     Mesh& m = *piece.mesh;
     m.positions.push_back(position);
     if (hasNormals_) m.normals.push_back(normal);
     if (hasUv0_) m.uv0.push_back(uv);
     if (hasUv1_) m.uv1.push_back(uv);
-    piece.planePoint.push_back(planePoint);
     return uint32_t(m.positions.size() - 1);
 }
 
@@ -305,23 +336,24 @@ namespace {
 // Copies whole triangles (those with no corner in the other piece) to their piece from t on, and returns
 // where it stopped: at the end or at the first triangle that needs splitting. A tight loop of its own, so
 // the cursors stay in registers.
-size_t CopyWholeTriangles(const uint32_t* index, size_t t, size_t end, uint32_t count,
-                          const std::array<uint32_t, 2>* remap, uint32_t*& above, uint32_t*& below) {
+size_t CopyWholeTriangles(const uint32_t* index, size_t t, size_t end, uint32_t count, const uint32_t* remap,
+                          uint32_t*& above, uint32_t*& below) {
     uint32_t* a = above;
     uint32_t* b = below;
     for (; t < end; t += 3) {
         const uint32_t i = index[t], j = index[t + 1], k = index[t + 2];
         if (std::max({i, j, k}) >= count) continue;  // broken data
-        const std::array<uint32_t, 2> ri = remap[i], rj = remap[j], rk = remap[k];
-        if ((ri[kBelow] & rj[kBelow] & rk[kBelow]) == kNoIndex) {
-            a[0] = ri[kAbove];
-            a[1] = rj[kAbove];
-            a[2] = rk[kAbove];
+        const uint32_t ri = remap[i], rj = remap[j], rk = remap[k];
+        const uint32_t any = ri | rj | rk, all = ri & rj & rk;
+        if (any < kBelowTag) {
+            a[0] = ri;
+            a[1] = rj;
+            a[2] = rk;
             a += 3;
-        } else if ((ri[kAbove] & rj[kAbove] & rk[kAbove]) == kNoIndex) {
-            b[0] = ri[kBelow];
-            b[1] = rj[kBelow];
-            b[2] = rk[kBelow];
+        } else if (any < kPlaneTag - kBelowTag && all >= kBelowTag) {
+            b[0] = ri & kValueMask;
+            b[1] = rj & kValueMask;
+            b[2] = rk & kValueMask;
             b += 3;
         } else {
             break;
@@ -335,7 +367,21 @@ size_t CopyWholeTriangles(const uint32_t* index, size_t t, size_t end, uint32_t 
 }  // namespace
 
 int MeshSlicer::Side(uint32_t v) const {
-    return int(remap_[v][kBelow] == kNoIndex) - int(remap_[v][kAbove] == kNoIndex);
+    const uint32_t tag = remap_[v] & ~kValueMask;
+    return tag == 0 ? 1 : (tag == kBelowTag ? -1 : 0);
+}
+
+uint32_t MeshSlicer::IndexIn(int piece, uint32_t v) const {
+    if (v >= sourceCount_) return pieces_[piece].taken + (v - sourceCount_);
+    const uint32_t r = remap_[v];
+    if ((r & ~kValueMask) == kPlaneTag) return zeroIndex_[r & kValueMask][size_t(piece)];
+    return r & kValueMask;
+}
+
+uint32_t MeshSlicer::PointOf(uint32_t v) const {
+    if (v >= sourceCount_) return cutPoint_[v - sourceCount_];
+    const uint32_t r = remap_[v];
+    return (r & ~kValueMask) == kPlaneTag ? zeroPoint_[r & kValueMask] : kNoIndex;
 }
 
 void MeshSlicer::SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& indices) {
@@ -405,7 +451,7 @@ void MeshSlicer::SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std:
     const uint32_t ca = sa > 0 ? CutVertex(mesh, a, c) : CutVertex(mesh, c, a);
     Emit(sa > 0 ? kAbove : kBelow, a, ab, ca);
     // The rest is a quad ab, b, c, ca; split along its shorter diagonal.
-    const Vec3 pab = planePoints_[planePoint_[ab]], pca = planePoints_[planePoint_[ca]];
+    const Vec3 pab = planePoints_[PointOf(ab)], pca = planePoints_[PointOf(ca)];
     const Vec3 d1 = pab - mesh.positions[c], d2 = mesh.positions[b] - pca;
     if (glm::dot(d1, d1) <= glm::dot(d2, d2)) {
         Emit(pb, ab, b, c);
@@ -420,7 +466,8 @@ void MeshSlicer::SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std:
 // pieces. Always interpolated from the vertex above, so split copies of one edge (seams) land on the very
 // same point.
 uint32_t MeshSlicer::CutVertex(const Mesh& mesh, uint32_t above, uint32_t below) {
-    const auto next = uint32_t(planePoint_.size());
+    const auto cut = uint32_t(cutPoint_.size());
+    const uint32_t next = sourceCount_ + cut;
     const auto [vertex, added] = cutEdges_.Insert(Canonical(Edge(above, below)), next);
     if (!added) return vertex;
 
@@ -432,7 +479,7 @@ uint32_t MeshSlicer::CutVertex(const Mesh& mesh, uint32_t above, uint32_t below)
     const double da = glm::dot(from - origin, unit), db = glm::dot(to - origin, unit);
     const double exact = da / (da - db);
     const uint32_t point = PlanePoint(Vec3(from + (to - from) * exact), pa, pb);
-    planePoint_.push_back(point);
+    cutPoint_.push_back(point);
     const auto t = float(exact);
     Vec3 normal{0};
     if (hasNormals_) {
@@ -440,9 +487,7 @@ uint32_t MeshSlicer::CutVertex(const Mesh& mesh, uint32_t above, uint32_t below)
         const float len = glm::length(normal);
         normal = len > 0 ? normal / len : mesh.normals[above];
     }
-    // Both pieces put their cut vertices right after what they take from the source.
-    const auto cut = uint32_t(cutPosition_.size());
-    remap_.push_back({pieces_[kAbove].taken + cut, pieces_[kBelow].taken + cut});
+    // Both pieces put their cut vertices right after what they take from the source (IndexIn).
     cutPosition_.push_back(planePoints_[point]);
     if (hasNormals_) cutNormal_.push_back(normal);
     if (hasUv0_) cutUv0_.push_back(glm::mix(mesh.uv0[above], mesh.uv0[below], t));
@@ -453,14 +498,14 @@ uint32_t MeshSlicer::CutVertex(const Mesh& mesh, uint32_t above, uint32_t below)
 void MeshSlicer::Emit(int piece, uint32_t a, uint32_t b, uint32_t c) {
     // Two corners on one plane point (cut points a hair from a vertex round together): the triangle has no
     // area, and its two real edges are each other's reverse, so leaving it out keeps the piece closed.
-    const uint32_t pa = planePoint_[a], pb = planePoint_[b], pc = planePoint_[c];
+    const uint32_t pa = PointOf(a), pb = PointOf(b), pc = PointOf(c);
     if ((pa != kNoIndex && (pa == pb || pa == pc)) || (pb != kNoIndex && pb == pc)) return;
     Piece& p = pieces_[piece];
     CHISELRY_ASSERT(p.cursor + 3 <= p.cursorEnd, "MeshSlicer: more triangles than the room counted for them");
     p.touching.push_back({submesh_, uint32_t(p.cursor - p.mesh->submeshes[submesh_].data())});
-    p.cursor[0] = remap_[a][piece];
-    p.cursor[1] = remap_[b][piece];
-    p.cursor[2] = remap_[c][piece];
+    p.cursor[0] = IndexIn(piece, a);
+    p.cursor[1] = IndexIn(piece, b);
+    p.cursor[2] = IndexIn(piece, c);
     p.cursor += 3;
     if (pa != kNoIndex && pb != kNoIndex) p.planeEdges.push_back(Edge(pa, pb));
     if (pb != kNoIndex && pc != kNoIndex) p.planeEdges.push_back(Edge(pb, pc));

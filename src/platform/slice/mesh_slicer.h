@@ -55,7 +55,6 @@ private:
         std::vector<uint32_t> kept;     // which they are, in order
         uint32_t* cursor = nullptr;     // where its next triangle goes, in the mesh's current submesh
         uint32_t* cursorEnd = nullptr;
-        std::vector<uint32_t> planePoint;                     // per vertex of mesh: its plane point, or none
         std::vector<uint64_t> planeEdges;                     // directed edges between plane points (plane_edge.h)
         std::vector<uint64_t> boundary;                       // the cap's edges
         std::vector<std::pair<uint32_t, uint32_t>> touching;  // triangles split or touching: (submesh, offset)
@@ -97,12 +96,15 @@ private:
     void SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& indices);
     void SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std::array<int, 3> sd);
     void EnsureRoom(Piece& piece, size_t remaining);
-    // +1 above, -1 below, 0 on the plane (in both pieces).
+    // Of a source vertex: +1 above, -1 below, 0 on the plane (in both pieces).
     [[nodiscard]] int Side(uint32_t v) const;
+    // Of a slice vertex: its index in the piece, and its point on the plane or none.
+    [[nodiscard]] uint32_t IndexIn(int piece, uint32_t v) const;
+    [[nodiscard]] uint32_t PointOf(uint32_t v) const;
     uint32_t CutVertex(const Mesh& mesh, uint32_t above, uint32_t below);
     void Emit(int piece, uint32_t a, uint32_t b, uint32_t c);
     void FillVertices(const Mesh& mesh, int piece);
-    uint32_t AddVertex(Piece& piece, Vec3 position, Vec3 normal, Vec2 uv, uint32_t planePoint);
+    uint32_t AddVertex(Piece& piece, Vec3 position, Vec3 normal, Vec2 uv);
     // Closing (mesh_slicer_cap.cpp).
     void Cap(const UvRegion& region);
     void FindBoundary(Piece& piece);
@@ -116,14 +118,19 @@ private:
     float snap_ = 0;  // how close to the plane counts as on it
     bool hasNormals_ = false, hasUv0_ = false, hasUv1_ = false;
 
+    // Slice vertices are the source's vertices, then one per cut edge.
     // Per source vertex.
     std::vector<float> distance_;
-    std::vector<uint32_t> zeros_;  // those on the plane
-    // Per slice vertex: the source's vertices, then one per cut edge.
-    std::vector<uint32_t> planePoint_;            // its point on the plane, or none
-    std::vector<std::array<uint32_t, 2>> remap_;  // its index above and below, or none
-    std::vector<Vec3> cutPosition_, cutNormal_;   // per cut vertex
+    std::vector<uint32_t> remap_;  // its side and its index in that piece, or which of the zeros it is
+    // Per source vertex on the plane, in order.
+    std::vector<uint32_t> zeros_;
+    std::vector<std::array<uint32_t, 2>> zeroIndex_;  // above and below
+    std::vector<uint32_t> zeroPoint_;
+    // Per cut vertex.
+    std::vector<uint32_t> cutPoint_;
+    std::vector<Vec3> cutPosition_, cutNormal_;
     std::vector<Vec2> cutUv0_, cutUv1_;
+    uint32_t sourceCount_ = 0;
     FlatMap<uint64_t, EdgeHash> cutEdges_;  // source edge -> its cut vertex
     uint32_t submesh_ = 0;                  // being split
 

@@ -138,7 +138,7 @@ void MeshSlicer::AddCap(Piece& piece, bool above, bool reversed, const UvRegion&
         const Vec2 t{capExtent_.x > 0 ? (planeUv_[p].x - capLo_.x) / capExtent_.x : 0.5f,
                      capExtent_.y > 0 ? (planeUv_[p].y - capLo_.y) / capExtent_.y : 0.5f};
         vertex = AddVertex(piece, planePoints_[p], above ? -normal_ : normal_,
-                           region.min + t * (region.max - region.min), p);
+                           region.min + t * (region.max - region.min));
         return vertex;
     };
     std::vector<uint32_t>& cap = piece.mesh->submeshes.back();
