@@ -251,7 +251,7 @@ void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
         m.MarkDirty();
         piece.planeEdges.clear();
         piece.touching.clear();
-        piece.kept.resize(count + 1);
+        piece.kept.resize(count + 4);  // room for four written at once
     }
     remap_.resize(count);
     uint32_t* remap = remap_.data();
@@ -260,8 +260,9 @@ void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
     const float* distance = distance_.data();
     const float snap = snap_;
     uint32_t above = 0, below = 0;
-    // Without branches on the side: a mispredicted branch costs more than the work.
-    for (size_t i = 0; i < count; ++i) {
+    // One vertex at a time: the side's bits decide where it goes. Without branches on the side: a
+    // mispredicted branch costs more than the work.
+    auto sort = [&](size_t i) {
         const bool up = distance[i] > snap, down = distance[i] < -snap;
         keptAbove[above] = uint32_t(i);  // overwritten by the next unless kept
         keptBelow[below] = uint32_t(i);
@@ -269,12 +270,60 @@ void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
             remap[i] = kPlaneTag | uint32_t(zeros_.size());
             zeros_.push_back(uint32_t(i));
             zeroIndex_.push_back({above++, below++});
-            continue;
+            return;
         }
         remap[i] = up ? above : below | kBelowTag;
         above += up;
         below += down;
+    };
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four at a time while none of them is on the plane. Per mask of the four that go above: which they are,
+    // and how many of them come before each of the four.
+    struct Lanes {
+        alignas(16) uint32_t kept[16][4];
+        alignas(16) uint32_t before[16][4];
+        uint32_t count[16];
+        constexpr Lanes() : kept{}, before{}, count{} {
+            for (uint32_t m = 0; m < 16; ++m) {
+                uint32_t n = 0;
+                for (uint32_t k = 0; k < 4; ++k) {
+                    before[m][k] = n;
+                    if (m >> k & 1) kept[m][n++] = k;
+                }
+                count[m] = n;
+            }
+        }
+    };
+    static constexpr Lanes kLanes;
+    const __m128 up4 = _mm_set1_ps(snap), down4 = _mm_set1_ps(-snap);
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3), belowTag = _mm_set1_epi32(int(kBelowTag));
+    for (; i + 4 <= count; i += 4) {
+        const __m128 d = _mm_loadu_ps(distance + i);
+        const __m128 upLanes = _mm_cmpgt_ps(d, up4);
+        const auto up = uint32_t(_mm_movemask_ps(upLanes)), down = uint32_t(_mm_movemask_ps(_mm_cmplt_ps(d, down4)));
+        if ((up | down) != 15) {
+            for (size_t k = i; k < i + 4; ++k) sort(k);
+            continue;
+        }
+        const __m128i first = _mm_set1_epi32(int(i));
+        const __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes.before[up]));
+        const __m128i inAbove = _mm_add_epi32(_mm_set1_epi32(int(above)), before);
+        const __m128i inBelow =
+            _mm_or_si128(_mm_sub_epi32(_mm_add_epi32(_mm_set1_epi32(int(below)), lane), before), belowTag);
+        const __m128i upMask = _mm_castps_si128(upLanes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(remap + i),
+                         _mm_or_si128(_mm_and_si128(upMask, inAbove), _mm_andnot_si128(upMask, inBelow)));
+        // Four written, the kept first: the rest is overwritten by what comes next.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(keptAbove + above),
+                         _mm_add_epi32(first, _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes.kept[up]))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(keptBelow + below),
+                         _mm_add_epi32(first, _mm_load_si128(reinterpret_cast<const __m128i*>(kLanes.kept[down]))));
+        above += kLanes.count[up];
+        below += kLanes.count[down];
     }
+#endif
+    for (; i < count; ++i) sort(i);
     pieces_[kAbove].taken = above;
     pieces_[kBelow].taken = below;
     for (uint32_t v : zeros_) zeroPoint_.push_back(VertexPoint(mesh.positions[v], snap));
