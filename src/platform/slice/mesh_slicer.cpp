@@ -71,6 +71,10 @@ constexpr float kSnap = 1e-5f;
 // Indices a split triangle can leave on one side: two triangles.
 constexpr size_t kSplitRoom = 6;
 
+// Whole triangles are copied this many indices at a time, room for them made first: the pieces' index lists
+// then grow only a little past what they hold, so next to nothing is cleared only to be overwritten.
+constexpr size_t kChunk = 3 * 256;
+
 }  // namespace
 
 std::optional<SlicedMesh> MeshSlicer::Slice(const Mesh& mesh, const SlicePlane& plane, const UvRegion& capRegion) {
@@ -365,10 +369,13 @@ void MeshSlicer::SplitTriangles(const Mesh& mesh) {
         const std::vector<uint32_t>& indices = mesh.submeshes[s];
         submesh_ = uint32_t(s);
         for (Piece& piece : pieces_) {
-            // Written in place. Room for every triangle and some split ones, more when needed (EnsureRoom):
-            // growing the vector fills its new room with zeros, and a piece takes about half the triangles.
+            // Written in place, in what the list already holds and then in room made as it goes (EnsureRoom).
+            // Its capacity for about the share of the triangles its share of the vertices suggests, so a fresh
+            // piece seldom grows.
             std::vector<uint32_t>& out = piece.mesh->submeshes[s];
-            out.resize(indices.size() + indices.size() / 8 + kSplitRoom);
+            const size_t share = indices.size() / mesh.positions.size() * piece.taken +
+                                 indices.size() % mesh.positions.size() * piece.taken / mesh.positions.size();
+            out.reserve(share + indices.size() / 16 + kChunk + kSplitRoom);
             piece.cursor = out.data();
             piece.cursorEnd = piece.cursor + out.size();
         }
@@ -437,23 +444,27 @@ void MeshSlicer::SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& ind
     const auto count = uint32_t(mesh.positions.size());
     const uint32_t* index = indices.data();
     const size_t end = indices.size() - indices.size() % 3;
-    for (size_t t = 0; t < end; t += 3) {
+    for (size_t t = 0; t < end;) {
+        const size_t stop = std::min(end, t + kChunk);
+        for (Piece& piece : pieces_) EnsureRoom(piece, stop - t);
         // Most triangles lie wholly off the plane on one side.
-        t = CopyWholeTriangles(index, t, end, count, remap_.data(), pieces_[kAbove].cursor, pieces_[kBelow].cursor);
-        if (t >= end) break;
+        t = CopyWholeTriangles(index, t, stop, count, remap_.data(), pieces_[kAbove].cursor, pieces_[kBelow].cursor);
+        if (t == stop) continue;
         const uint32_t a = index[t], b = index[t + 1], c = index[t + 2];
         SplitTriangle(mesh, {a, b, c}, {Side(a), Side(b), Side(c)});
-        for (Piece& piece : pieces_) EnsureRoom(piece, end - t - 3);
+        t += 3;
     }
 }
 
-// Keeps room for `remaining` more indices copied whole and one more split triangle, which may leave two
-// triangles on one side.
-void MeshSlicer::EnsureRoom(Piece& piece, size_t remaining) {
-    if (static_cast<size_t>(piece.cursorEnd - piece.cursor) >= remaining + kSplitRoom) return;
+// Keeps room for `indices` more copied whole and one more split triangle, which may leave two triangles on
+// one side. Room beyond the capacity doubles it, so a list grows in few steps.
+void MeshSlicer::EnsureRoom(Piece& piece, size_t indices) {
+    const size_t needed = indices + kSplitRoom;
+    if (static_cast<size_t>(piece.cursorEnd - piece.cursor) >= needed) return;
     std::vector<uint32_t>& out = piece.mesh->submeshes[submesh_];
     const auto used = static_cast<size_t>(piece.cursor - out.data());
-    out.resize(std::max(2 * out.size(), used + remaining + kSplitRoom));
+    if (used + needed > out.capacity()) out.reserve(std::max(2 * out.capacity(), used + needed));
+    out.resize(used + std::max(needed, kChunk + kSplitRoom));
     piece.cursor = out.data() + used;
     piece.cursorEnd = out.data() + out.size();
 }

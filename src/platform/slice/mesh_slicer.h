@@ -95,7 +95,7 @@ private:
     void SplitTriangles(const Mesh& mesh);
     void SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& indices);
     void SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std::array<int, 3> sd);
-    void EnsureRoom(Piece& piece, size_t remaining);
+    void EnsureRoom(Piece& piece, size_t indices);
     // Of a source vertex: +1 above, -1 below, 0 on the plane (in both pieces).
     [[nodiscard]] int Side(uint32_t v) const;
     // Of a slice vertex: its index in the piece, and its point on the plane or none.
