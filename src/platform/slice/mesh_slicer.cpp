@@ -257,7 +257,10 @@ void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
         piece.touching.clear();
         piece.kept.resize(count + 4);  // room for four written at once
     }
-    remap_.resize(count);
+    // Room for any index below the next power of two, so whole triangles need no exact check of their indices
+    // (CopyWholeTriangles).
+    remap_.resize(std::bit_ceil(count + 1));
+    std::fill(remap_.begin() + std::ptrdiff_t(count), remap_.end(), kPlaneTag);
     uint32_t* remap = remap_.data();
     uint32_t* keptAbove = pieces_[kAbove].kept.data();
     uint32_t* keptBelow = pieces_[kBelow].kept.data();
@@ -392,13 +395,15 @@ namespace {
 // Copies whole triangles (those with no corner in the other piece) to their piece from t on, and returns
 // where it stopped: at the end or at the first triangle that needs splitting. A tight loop of its own, so
 // the cursors stay in registers.
-size_t CopyWholeTriangles(const uint32_t* index, size_t t, size_t end, uint32_t count, const uint32_t* remap,
+// `remap` has room for any index below `limit`, a power of two; past the source's vertices its entries read
+// as on the plane, so triangles reaching there stop the copy too.
+size_t CopyWholeTriangles(const uint32_t* index, size_t t, size_t end, uint32_t limit, const uint32_t* remap,
                           uint32_t*& above, uint32_t*& below) {
     uint32_t* a = above;
     uint32_t* b = below;
     for (; t < end; t += 3) {
         const uint32_t i = index[t], j = index[t + 1], k = index[t + 2];
-        if (std::max({i, j, k}) >= count) continue;  // broken data
+        if ((i | j | k) >= limit) break;
         const uint32_t ri = remap[i], rj = remap[j], rk = remap[k];
         const uint32_t any = ri | rj | rk, all = ri & rj & rk;
         if (any < kBelowTag) {
@@ -448,9 +453,14 @@ void MeshSlicer::SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& ind
         const size_t stop = std::min(end, t + kChunk);
         for (Piece& piece : pieces_) EnsureRoom(piece, stop - t);
         // Most triangles lie wholly off the plane on one side.
-        t = CopyWholeTriangles(index, t, stop, count, remap_.data(), pieces_[kAbove].cursor, pieces_[kBelow].cursor);
+        t = CopyWholeTriangles(index, t, stop, uint32_t(remap_.size()), remap_.data(), pieces_[kAbove].cursor,
+                               pieces_[kBelow].cursor);
         if (t == stop) continue;
         const uint32_t a = index[t], b = index[t + 1], c = index[t + 2];
+        if (std::max({a, b, c}) >= count) {  // broken data
+            t += 3;
+            continue;
+        }
         SplitTriangle(mesh, {a, b, c}, {Side(a), Side(b), Side(c)});
         t += 3;
     }
