@@ -4,10 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <compare>
-#include <iterator>
 #include <limits>
-#include <type_traits>
 
 #include "platform/assert.h"
 #include "platform/slice/plane_edge.h"
@@ -25,42 +22,6 @@ constexpr int kAbove = 0, kBelow = 1;
 // A source vertex's remap: its side in the top two bits, and below them its index in that piece or, on the
 // plane, its place among the zeros. Whole triangles are told by or-ing and and-ing their corners' remaps.
 constexpr uint32_t kBelowTag = 1u << 30, kPlaneTag = 3u << 30, kValueMask = kBelowTag - 1;
-
-// Reads source[index[i]] as element i, so a vector can be filled from a list of picks in one go, each element
-// written once (resizing first would clear them all just to overwrite them).
-template <class T>
-struct Gather {
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const T*;
-    using reference = const T&;
-    const T* source;
-    const uint32_t* index;
-    reference operator*() const { return source[*index]; }
-    reference operator[](difference_type n) const { return source[index[n]]; }
-    Gather& operator++() {
-        ++index;
-        return *this;
-    }
-    Gather operator++(int) {
-        Gather g = *this;
-        ++index;
-        return g;
-    }
-    Gather& operator--() {
-        --index;
-        return *this;
-    }
-    Gather& operator+=(difference_type n) {
-        index += n;
-        return *this;
-    }
-    Gather operator+(difference_type n) const { return {source, index + n}; }
-    difference_type operator-(const Gather& other) const { return index - other.index; }
-    bool operator==(const Gather& other) const { return index == other.index; }
-    auto operator<=>(const Gather& other) const { return index <=> other.index; }
-};
 
 // Vertices this close to the plane, relative to the mesh's depth along its normal, count as on it: far
 // above float noise, far below anything visible. It keeps cuts from making needle-thin slivers. They are not
@@ -245,11 +206,7 @@ void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
     pieces_[kBelow].mesh = &out.below;
     for (Piece& piece : pieces_) {
         Mesh& m = *piece.mesh;
-        m.name = mesh.name;
-        m.positions.clear();
-        m.normals.clear();
-        m.uv0.clear();
-        m.uv1.clear();
+        m.name = mesh.name;  // its vertices are filled in later (FillVertices)
         m.submeshes.resize(mesh.submeshes.size() + 1);
         m.submeshes.back().clear();  // the cap; the others are sized as they are split, keeping what they hold
         m.MarkDirty();
@@ -336,24 +293,41 @@ void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
     for (uint32_t v : zeros_) zeroPoint_.push_back(VertexPoint(mesh.positions[v], snap));
 }
 
-// The piece's vertices, each written once into arrays with room for all it can get: what it takes from the
-// source, the cut vertices, and at most one cap vertex a plane point.
+// The piece's vertices into arrays with room for all it can get: what it takes from the source, the cut
+// vertices, and at most one cap vertex a plane point. What the arrays held is overwritten, not cleared first:
+// only room past it is filled with zeros on the way.
 void MeshSlicer::FillVertices(const Mesh& mesh, int p) {
     Piece& piece = pieces_[p];
     const size_t taken = piece.taken;
     const size_t room = taken + cutPosition_.size() + planePoints_.size();
-    const uint32_t* kept = piece.kept.data();
-    auto fill = [&](auto& out, const auto& source, const auto& cut) {
-        using T = typename std::decay_t<decltype(source)>::value_type;
-        out.reserve(room);
-        out.assign(Gather<T>{source.data(), kept}, Gather<T>{source.data(), kept + taken});
-        out.insert(out.end(), cut.begin(), cut.end());
-    };
     Mesh& m = *piece.mesh;
-    fill(m.positions, mesh.positions, cutPosition_);
-    if (hasNormals_) fill(m.normals, mesh.normals, cutNormal_);
-    if (hasUv0_) fill(m.uv0, mesh.uv0, cutUv0_);
-    if (hasUv1_) fill(m.uv1, mesh.uv1, cutUv1_);
+    auto start = [&](auto& out, bool used) {
+        if (!used) out.clear();
+        if (!used) return decltype(out.data()){};
+        out.reserve(room);
+        out.resize(taken);
+        return out.data();
+    };
+    Vec3* positions = start(m.positions, true);
+    Vec3* normals = start(m.normals, hasNormals_);
+    Vec2* uv0 = start(m.uv0, hasUv0_);
+    Vec2* uv1 = start(m.uv1, hasUv1_);
+    const uint32_t* kept = piece.kept.data();
+    const Vec3* sourcePositions = mesh.positions.data();
+    const Vec3* sourceNormals = mesh.normals.data();
+    const Vec2* sourceUv0 = mesh.uv0.data();
+    for (size_t k = 0; k < taken; ++k) {
+        const uint32_t v = kept[k];
+        positions[k] = sourcePositions[v];
+        if (normals) normals[k] = sourceNormals[v];
+        if (uv0) uv0[k] = sourceUv0[v];
+    }
+    if (uv1)
+        for (size_t k = 0; k < taken; ++k) uv1[k] = mesh.uv1[kept[k]];
+    m.positions.insert(m.positions.end(), cutPosition_.begin(), cutPosition_.end());
+    if (normals) m.normals.insert(m.normals.end(), cutNormal_.begin(), cutNormal_.end());
+    if (uv0) m.uv0.insert(m.uv0.end(), cutUv0_.begin(), cutUv0_.end());
+    if (uv1) m.uv1.insert(m.uv1.end(), cutUv1_.begin(), cutUv1_.end());
     // Welded vertices on the plane move to their point.
     for (size_t z = 0; z < zeros_.size(); ++z) m.positions[zeroIndex_[z][size_t(p)]] = planePoints_[zeroPoint_[z]];
 }
