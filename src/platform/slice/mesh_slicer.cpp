@@ -216,8 +216,12 @@ void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
     }
     // Room for any index below the next power of two, so whole triangles need no exact check of their indices
     // (CopyWholeTriangles).
-    remap_.resize(std::bit_ceil(count + 1));
-    std::fill(remap_.begin() + std::ptrdiff_t(count), remap_.end(), kPlaneTag);
+    const size_t room = std::bit_ceil(count + 1);
+    remap_.resize(room, kPlaneTag);
+    if (remapWritten_ > count)  // by a cut of a larger mesh
+        std::fill(remap_.begin() + std::ptrdiff_t(count), remap_.begin() + std::ptrdiff_t(std::min(remapWritten_, room)),
+                  kPlaneTag);
+    remapWritten_ = count;
     uint32_t* remap = remap_.data();
     uint32_t* keptAbove = pieces_[kAbove].kept.data();
     uint32_t* keptBelow = pieces_[kBelow].kept.data();

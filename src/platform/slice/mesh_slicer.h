@@ -122,6 +122,7 @@ private:
     // Per source vertex.
     std::vector<float> distance_;
     std::vector<uint32_t> remap_;  // its side and its index in that piece, or which of the zeros it is
+    size_t remapWritten_ = 0;      // how many remaps the last cut wrote; the rest read as on the plane
     // Per source vertex on the plane, in order.
     std::vector<uint32_t> zeros_;
     std::vector<std::array<uint32_t, 2>> zeroIndex_;  // above and below
