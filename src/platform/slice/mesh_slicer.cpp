@@ -178,9 +178,11 @@ uint32_t MeshSlicer::VertexPoint(Vec3 p, float snap) {
 
 // The plane point at p, made from the source vertex or edge (a, b). Copies of one vertex or edge (seams)
 // share their point; anything else landing on the same float position is a collapse, noted for RemoveFins.
-uint32_t MeshSlicer::PlanePoint(Vec3 p, Vec3 a, Vec3 b) {
-    p += Vec3(0.0f);  // -0 and +0 are one point
-    const PositionKey key{std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(p.z)};
+uint32_t MeshSlicer::PlanePoint(Vec3 p, const Vec3& a, const Vec3& b) {
+    // -0 and +0 are one point. Each coordinate on its own: bits taken from the whole vector go through memory.
+    const float x = p.x + 0.0f, y = p.y + 0.0f, z = p.z + 0.0f;
+    p = {x, y, z};
+    const PositionKey key{std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y), std::bit_cast<uint32_t>(z)};
     const auto [id, added] = planePointIds_.Insert(key, uint32_t(planePoints_.size()));
     if (added) {
         planePoints_.push_back(p);
@@ -429,7 +431,8 @@ void MeshSlicer::SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& ind
     const size_t end = indices.size() - indices.size() % 3;
     for (size_t t = 0; t < end;) {
         const size_t stop = std::min(end, t + kChunk);
-        for (Piece& piece : pieces_) EnsureRoom(piece, stop - t);
+        for (Piece& piece : pieces_)
+            if (static_cast<size_t>(piece.cursorEnd - piece.cursor) < stop - t + kSplitRoom) EnsureRoom(piece, stop - t);
         // Most triangles lie wholly off the plane on one side.
         t = CopyWholeTriangles(index, t, stop, uint32_t(remap_.size()), remap_.data(), pieces_[kAbove].cursor,
                                pieces_[kBelow].cursor);
@@ -526,7 +529,7 @@ uint32_t MeshSlicer::CutVertex(const Mesh& mesh, uint32_t above, uint32_t below)
     const glm::dvec3 from(pa), to(pb), origin(origin_), unit(normal_);
     const double da = glm::dot(from - origin, unit), db = glm::dot(to - origin, unit);
     const double exact = da / (da - db);
-    const uint32_t point = PlanePoint(Vec3(from + (to - from) * exact), pa, pb);
+    const uint32_t point = PlanePoint(Vec3(from + (to - from) * exact), mesh.positions[above], mesh.positions[below]);
     cutPoint_.push_back(point);
     const auto t = float(exact);
     Vec3 normal{0};

@@ -91,7 +91,7 @@ private:
     bool Classify(const Mesh& mesh);
     void StartPieces(const Mesh& mesh, SlicedMesh& out);
     uint32_t VertexPoint(Vec3 p, float snap);
-    uint32_t PlanePoint(Vec3 p, Vec3 a, Vec3 b);
+    uint32_t PlanePoint(Vec3 p, const Vec3& a, const Vec3& b);
     void SplitTriangles(const Mesh& mesh);
     void SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& indices);
     void SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std::array<int, 3> sd);
