@@ -56,7 +56,6 @@ bool MeshSlicer::Slice(const Mesh& mesh, const SlicePlane& plane, SlicedMesh& ou
 
     const size_t count = mesh.positions.size();
     if (count > kValueMask) return false;  // more than the remaps can number
-    sourceCount_ = uint32_t(count);
     hasNormals_ = mesh.normals.size() == count;
     hasUv0_ = mesh.uv0.size() == count;
     hasUv1_ = mesh.uv1.size() == count;
@@ -412,17 +411,11 @@ int MeshSlicer::Side(uint32_t v) const {
     return tag == 0 ? 1 : (tag == kBelowTag ? -1 : 0);
 }
 
-uint32_t MeshSlicer::IndexIn(int piece, uint32_t v) const {
-    if (v >= sourceCount_) return pieces_[piece].taken + (v - sourceCount_);
+MeshSlicer::Corner MeshSlicer::SourceCorner(uint32_t v) const {
     const uint32_t r = remap_[v];
-    if ((r & ~kValueMask) == kPlaneTag) return zeroIndex_[r & kValueMask][size_t(piece)];
-    return r & kValueMask;
-}
-
-uint32_t MeshSlicer::PointOf(uint32_t v) const {
-    if (v >= sourceCount_) return cutPoint_[v - sourceCount_];
-    const uint32_t r = remap_[v];
-    return (r & ~kValueMask) == kPlaneTag ? zeroPoint_[r & kValueMask] : kNoIndex;
+    if ((r & ~kValueMask) != kPlaneTag) return {{r & kValueMask, r & kValueMask}, kNoIndex};  // in one piece
+    const uint32_t z = r & kValueMask;
+    return {zeroIndex_[z], zeroPoint_[z]};
 }
 
 void MeshSlicer::SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& indices) {
@@ -463,19 +456,20 @@ void MeshSlicer::EnsureRoom(Piece& piece, size_t indices) {
 // A triangle touching the plane or crossing it.
 void MeshSlicer::SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std::array<int, 3> sd) {
     if (sd[0] >= 0 && sd[1] >= 0 && sd[2] >= 0) {
+        const Corner c0 = SourceCorner(v[0]), c1 = SourceCorner(v[1]), c2 = SourceCorner(v[2]);
         if (sd[0] == 0 && sd[1] == 0 && sd[2] == 0) {
             // Lying in the plane: an upward face is the top of the part below, and the reverse.
             const Vec3& p0 = mesh.positions[v[0]];
             const float facing = glm::dot(glm::cross(mesh.positions[v[1]] - p0, mesh.positions[v[2]] - p0), normal_);
-            Emit(facing > 0 ? kBelow : kAbove, v[0], v[1], v[2]);
+            Emit(facing > 0 ? kBelow : kAbove, c0, c1, c2);
             coplanar_ = true;
         } else {
-            Emit(kAbove, v[0], v[1], v[2]);
+            Emit(kAbove, c0, c1, c2);
         }
         return;
     }
     if (sd[0] <= 0 && sd[1] <= 0 && sd[2] <= 0) {
-        Emit(kBelow, v[0], v[1], v[2]);
+        Emit(kBelow, SourceCorner(v[0]), SourceCorner(v[1]), SourceCorner(v[2]));
         return;
     }
 
@@ -491,36 +485,36 @@ void MeshSlicer::SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std:
     const uint32_t a = v[k], b = v[(k + 1) % 3], c = v[(k + 2) % 3];
     const int sa = sd[k], sb = sd[(k + 1) % 3];
     const int pb = sb > 0 ? kAbove : kBelow, other = pb == kAbove ? kBelow : kAbove;
+    const Corner ca = SourceCorner(a), cb = SourceCorner(b), cc = SourceCorner(c);
 
     if (sa == 0) {
-        const uint32_t bc = sb > 0 ? CutVertex(mesh, b, c) : CutVertex(mesh, c, b);
-        Emit(pb, a, b, bc);
-        Emit(other, a, bc, c);
+        const Corner bc = sb > 0 ? CutVertex(mesh, b, c) : CutVertex(mesh, c, b);
+        Emit(pb, ca, cb, bc);
+        Emit(other, ca, bc, cc);
         return;
     }
-    const uint32_t ab = sa > 0 ? CutVertex(mesh, a, b) : CutVertex(mesh, b, a);
-    const uint32_t ca = sa > 0 ? CutVertex(mesh, a, c) : CutVertex(mesh, c, a);
-    Emit(sa > 0 ? kAbove : kBelow, a, ab, ca);
+    const Corner ab = sa > 0 ? CutVertex(mesh, a, b) : CutVertex(mesh, b, a);
+    const Corner ac = sa > 0 ? CutVertex(mesh, a, c) : CutVertex(mesh, c, a);
+    Emit(sa > 0 ? kAbove : kBelow, ca, ab, ac);
     // The rest is a quad ab, b, c, ca; split along its shorter diagonal.
-    const Vec3 pab = planePoints_[PointOf(ab)], pca = planePoints_[PointOf(ca)];
-    const Vec3 d1 = pab - mesh.positions[c], d2 = mesh.positions[b] - pca;
+    const Vec3 d1 = planePoints_[ab.point] - mesh.positions[c], d2 = mesh.positions[b] - planePoints_[ac.point];
     if (glm::dot(d1, d1) <= glm::dot(d2, d2)) {
-        Emit(pb, ab, b, c);
-        Emit(pb, ab, c, ca);
+        Emit(pb, ab, cb, cc);
+        Emit(pb, ab, cc, ac);
     } else {
-        Emit(pb, ab, b, ca);
-        Emit(pb, b, c, ca);
+        Emit(pb, ab, cb, ac);
+        Emit(pb, cb, cc, ac);
     }
 }
 
-// The slice vertex where edge (above, below) crosses the plane, made once per source edge and added to both
+// The cut vertex where edge (above, below) crosses the plane, as a corner: made once per source edge and added to both
 // pieces. Always interpolated from the vertex above, so split copies of one edge (seams) land on the very
 // same point.
-uint32_t MeshSlicer::CutVertex(const Mesh& mesh, uint32_t above, uint32_t below) {
-    const auto cut = uint32_t(cutPoint_.size());
-    const uint32_t next = sourceCount_ + cut;
-    const auto [vertex, added] = cutEdges_.Insert(Canonical(Edge(above, below)), next);
-    if (!added) return vertex;
+MeshSlicer::Corner MeshSlicer::CutVertex(const Mesh& mesh, uint32_t above, uint32_t below) {
+    // Both pieces put their cut vertices right after what they take from the source.
+    const auto [cut, added] = cutEdges_.Insert(Canonical(Edge(above, below)), uint32_t(cutPoint_.size()));
+    const Corner corner{{pieces_[kAbove].taken + cut, pieces_[kBelow].taken + cut}, kNoIndex};
+    if (!added) return {corner.index, cutPoint_[cut]};
 
     // In double, so cut points are right to the last bit of a float: points close together along a cut
     // then round in their true order and never cross each other. (The sides, from float distances, agree:
@@ -538,25 +532,24 @@ uint32_t MeshSlicer::CutVertex(const Mesh& mesh, uint32_t above, uint32_t below)
         const float len = glm::length(normal);
         normal = len > 0 ? normal / len : mesh.normals[above];
     }
-    // Both pieces put their cut vertices right after what they take from the source (IndexIn).
     cutPosition_.push_back(planePoints_[point]);
     if (hasNormals_) cutNormal_.push_back(normal);
     if (hasUv0_) cutUv0_.push_back(glm::mix(mesh.uv0[above], mesh.uv0[below], t));
     if (hasUv1_) cutUv1_.push_back(glm::mix(mesh.uv1[above], mesh.uv1[below], t));
-    return next;
+    return {corner.index, point};
 }
 
-void MeshSlicer::Emit(int piece, uint32_t a, uint32_t b, uint32_t c) {
+void MeshSlicer::Emit(int piece, const Corner& a, const Corner& b, const Corner& c) {
     // Two corners on one plane point (cut points a hair from a vertex round together): the triangle has no
     // area, and its two real edges are each other's reverse, so leaving it out keeps the piece closed.
-    const uint32_t pa = PointOf(a), pb = PointOf(b), pc = PointOf(c);
+    const uint32_t pa = a.point, pb = b.point, pc = c.point;
     if ((pa != kNoIndex && (pa == pb || pa == pc)) || (pb != kNoIndex && pb == pc)) return;
     Piece& p = pieces_[piece];
     CHISELRY_ASSERT(p.cursor + 3 <= p.cursorEnd, "MeshSlicer: more triangles than the room counted for them");
     p.touching.push_back({submesh_, uint32_t(p.cursor - p.mesh->submeshes[submesh_].data())});
-    p.cursor[0] = IndexIn(piece, a);
-    p.cursor[1] = IndexIn(piece, b);
-    p.cursor[2] = IndexIn(piece, c);
+    p.cursor[0] = a.index[piece];
+    p.cursor[1] = b.index[piece];
+    p.cursor[2] = c.index[piece];
     p.cursor += 3;
     if (pa != kNoIndex && pb != kNoIndex) p.planeEdges.push_back(Edge(pa, pb));
     if (pb != kNoIndex && pc != kNoIndex) p.planeEdges.push_back(Edge(pb, pc));

@@ -81,6 +81,11 @@ private:
     struct EdgeHash {
         uint64_t operator()(uint64_t k) const { return MixBits(k); }
     };
+    // A corner of a triangle being split: its index in each piece it is in, and its point on the plane or none.
+    struct Corner {
+        std::array<uint32_t, 2> index;
+        uint32_t point;
+    };
     struct Fin {
         Vec3 corners[3];
         bool flipped;
@@ -98,11 +103,9 @@ private:
     void EnsureRoom(Piece& piece, size_t indices);
     // Of a source vertex: +1 above, -1 below, 0 on the plane (in both pieces).
     [[nodiscard]] int Side(uint32_t v) const;
-    // Of a slice vertex: its index in the piece, and its point on the plane or none.
-    [[nodiscard]] uint32_t IndexIn(int piece, uint32_t v) const;
-    [[nodiscard]] uint32_t PointOf(uint32_t v) const;
-    uint32_t CutVertex(const Mesh& mesh, uint32_t above, uint32_t below);
-    void Emit(int piece, uint32_t a, uint32_t b, uint32_t c);
+    [[nodiscard]] Corner SourceCorner(uint32_t v) const;
+    Corner CutVertex(const Mesh& mesh, uint32_t above, uint32_t below);
+    void Emit(int piece, const Corner& a, const Corner& b, const Corner& c);
     void FillVertices(const Mesh& mesh, int piece);
     uint32_t AddVertex(Piece& piece, Vec3 position, Vec3 normal, Vec2 uv);
     // Closing (mesh_slicer_cap.cpp).
@@ -118,7 +121,6 @@ private:
     float snap_ = 0;  // how close to the plane counts as on it
     bool hasNormals_ = false, hasUv0_ = false, hasUv1_ = false;
 
-    // Slice vertices are the source's vertices, then one per cut edge.
     // Per source vertex.
     std::vector<float> distance_;
     std::vector<uint32_t> remap_;  // its side and its index in that piece, or which of the zeros it is
@@ -131,7 +133,6 @@ private:
     std::vector<uint32_t> cutPoint_;
     std::vector<Vec3> cutPosition_, cutNormal_;
     std::vector<Vec2> cutUv0_, cutUv1_;
-    uint32_t sourceCount_ = 0;
     FlatMap<uint64_t, EdgeHash> cutEdges_;  // source edge -> its cut vertex
     uint32_t submesh_ = 0;                  // being split
 
