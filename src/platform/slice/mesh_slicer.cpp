@@ -507,9 +507,9 @@ void MeshSlicer::SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std:
     }
 }
 
-// The cut vertex where edge (above, below) crosses the plane, as a corner: made once per source edge and added to both
-// pieces. Always interpolated from the vertex above, so split copies of one edge (seams) land on the very
-// same point.
+// The cut vertex where edge (above, below) crosses the plane, as a corner: made once per source edge and
+// added to both pieces. Always interpolated from the vertex above, so split copies of one edge (seams) land
+// on the very same point.
 MeshSlicer::Corner MeshSlicer::CutVertex(const Mesh& mesh, uint32_t above, uint32_t below) {
     // Both pieces put their cut vertices right after what they take from the source.
     const auto [cut, added] = cutEdges_.Insert(Canonical(Edge(above, below)), uint32_t(cutPoint_.size()));
