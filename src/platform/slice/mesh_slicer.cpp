@@ -220,8 +220,7 @@ void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
     const size_t room = std::bit_ceil(count + 1);
     remap_.resize(room, kPlaneTag);
     if (remapWritten_ > count)  // by a cut of a larger mesh
-        std::fill(remap_.begin() + std::ptrdiff_t(count), remap_.begin() + std::ptrdiff_t(std::min(remapWritten_, room)),
-                  kPlaneTag);
+        std::fill(remap_.data() + count, remap_.data() + std::min(remapWritten_, room), kPlaneTag);
     remapWritten_ = count;
     uint32_t* remap = remap_.data();
     uint32_t* keptAbove = pieces_[kAbove].kept.data();
@@ -425,7 +424,8 @@ void MeshSlicer::SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& ind
     for (size_t t = 0; t < end;) {
         const size_t stop = std::min(end, t + kChunk);
         for (Piece& piece : pieces_)
-            if (static_cast<size_t>(piece.cursorEnd - piece.cursor) < stop - t + kSplitRoom) EnsureRoom(piece, stop - t);
+            if (static_cast<size_t>(piece.cursorEnd - piece.cursor) < stop - t + kSplitRoom)
+                EnsureRoom(piece, stop - t);
         // Most triangles lie wholly off the plane on one side.
         t = CopyWholeTriangles(index, t, stop, uint32_t(remap_.size()), remap_.data(), pieces_[kAbove].cursor,
                                pieces_[kBelow].cursor);
