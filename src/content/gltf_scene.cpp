@@ -91,7 +91,11 @@ std::string_view GlbJson(const std::string& bytes) {
 void CheckDeclarations(std::string_view jsonText, const std::string& label, const FileGuard& guard) {
     if (jsonText.size() > kMaxJsonBytes)
         throw AssetError(label + ": its JSON is larger than " + std::to_string(kMaxJsonBytes) + " bytes");
-    const nlohmann::json doc = ParseJson(std::string(jsonText), label);
+    // Only the buffers are needed here; building the rest would be parsing the file twice over.
+    const auto onlyBuffers = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        return depth != 1 || event != nlohmann::json::parse_event_t::key || parsed == "buffers";
+    };
+    const nlohmann::json doc = ParseJson(jsonText, label, onlyBuffers);
     const auto buffers = doc.is_object() ? doc.find("buffers") : doc.end();
     if (!doc.is_object() || buffers == doc.end() || !buffers->is_array()) return;
     size_t total = 0;

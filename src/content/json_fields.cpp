@@ -1,6 +1,8 @@
 #include "content/json_fields.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -25,6 +27,8 @@ std::string ReadTextFile(const std::string& file, size_t maxBytes) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw AssetError(file + ": cannot be opened");
     std::string text;
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(file, ec); !ec) text.reserve(std::min<size_t>(size, maxBytes + 1));
     char buffer[16384];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<size_t>(in.gcount()));
@@ -54,10 +58,10 @@ void RefuseDeepNesting(std::string_view text, const std::string& file, int maxDe
     }
 }
 
-nlohmann::json ParseJson(const std::string& text, const std::string& file) {
+nlohmann::json ParseJson(std::string_view text, const std::string& file, const nlohmann::json::parser_callback_t& keep) {
     RefuseDeepNesting(text, file);
     try {
-        return nlohmann::json::parse(text);
+        return nlohmann::json::parse(text, keep);
     } catch (const nlohmann::json::exception& e) {
         // The library's text carries the line and column; its leading "[json.exception...]" tag does not help.
         std::string what = e.what();

@@ -31,8 +31,10 @@ public:
 inline constexpr int kMaxJsonDepth = 64;
 // Refuses text whose arrays and objects nest deeper than `maxDepth`, naming the file, the depth and where.
 void RefuseDeepNesting(std::string_view text, const std::string& file, int maxDepth = kMaxJsonDepth);
-// Parses JSON text; the message says where the text went wrong.
-[[nodiscard]] nlohmann::json ParseJson(const std::string& text, const std::string& file);
+// Parses JSON text; the message says where the text went wrong. `keep`, when given, chooses what of the
+// document is built (see nlohmann's parser callback); the whole text is still checked.
+[[nodiscard]] nlohmann::json ParseJson(std::string_view text, const std::string& file,
+                                       const nlohmann::json::parser_callback_t& keep = nullptr);
 // A JSON value as a message shows it: one short line.
 [[nodiscard]] std::string DescribeJson(const nlohmann::json& value);
 

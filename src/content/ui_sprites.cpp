@@ -38,31 +38,39 @@ float Heart(Vec2 p, Vec2 bottom, float height) {
     return d * (q.x > q.y ? 1.0f : -1.0f) * height;
 }
 
-// How much of a pixel a shape covers, from the distance at its centre: a one-pixel ramp across the edge.
-float Cover(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
-
 // ---------------------------------------------------------------- painting
 
 class Canvas {
 public:
     Canvas(int width, int height) : texture_(std::make_shared<Texture>(width, height)) {}
 
-    // Lays `colour` over every pixel, as much as `coverage` says (0..1) at the pixel's centre.
-    void Fill(const Color& colour, const std::function<float(Vec2)>& coverage) {
-        for (int y = 0; y < texture_->height; ++y)
-            for (int x = 0; x < texture_->width; ++x) {
-                const float a = colour.a * coverage({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
-                if (a > 0) Over(x, y, colour, a);
+    // Lays `colour` over every pixel as much as the shape covers its centre: a ramp `softness` pixels wide
+    // across the edge, where `distance` is 0. The distances here are built from true distances, so they
+    // grow no faster than one a pixel, and a block whose centre lies well outside is skipped whole.
+    void Fill(const Color& colour, const std::function<float(Vec2)>& distance, float softness = 1) {
+        constexpr int kBlock = 8;
+        const float reach = (kBlock - 1) * 0.5f * std::sqrt(2.0f) + 0.01f;  // block centre to its farthest pixel centre, and rounding
+        for (int by = 0; by < texture_->height; by += kBlock)
+            for (int bx = 0; bx < texture_->width; bx += kBlock) {
+                const int xEnd = std::min(bx + kBlock, texture_->width), yEnd = std::min(by + kBlock, texture_->height);
+                const Vec2 centre{0.5f * static_cast<float>(bx + xEnd), 0.5f * static_cast<float>(by + yEnd)};
+                if (distance(centre) - reach >= 0.5f * softness) continue;
+                for (int y = by; y < yEnd; ++y)
+                    for (int x = bx; x < xEnd; ++x) {
+                        const float d = distance({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+                        const float a = colour.a * std::clamp(0.5f - d / softness, 0.0f, 1.0f);
+                        if (a > 0) Over(x, y, colour, a);
+                    }
             }
     }
     // A shape with a dark rim of `rim` pixels inside its edge.
     void Shape(const Color& fill, const Color& rimColour, float rim, const std::function<float(Vec2)>& distance) {
-        Fill(rimColour, [&](Vec2 p) { return Cover(distance(p)); });
-        Fill(fill, [&](Vec2 p) { return Cover(distance(p) + rim); });
+        Fill(rimColour, distance);
+        Fill(fill, [&](Vec2 p) { return distance(p) + rim; });
     }
     // A soft dark blur of a shape, moved by `offset`.
     void Shadow(Vec2 offset, float softness, float opacity, const std::function<float(Vec2)>& distance) {
-        Fill({0, 0, 0, opacity}, [&](Vec2 p) { return std::clamp(0.5f - distance(p - offset) / softness, 0.0f, 1.0f); });
+        Fill({0, 0, 0, opacity}, [&](Vec2 p) { return distance(p - offset); }, softness);
     }
     [[nodiscard]] SpriteRef Done(std::string name) { return Sprite::Whole(std::move(texture_), std::move(name)); }
     [[nodiscard]] Vec2 size() const { return {static_cast<float>(texture_->width), static_cast<float>(texture_->height)}; }
@@ -100,15 +108,15 @@ SpriteRef Aimer() {
         return d;
     };
     // The dark edge around every part keeps the white readable against the pale block.
-    c.Fill(kEdge, [&](Vec2 p) { return Cover(std::min(ringShape(p), ticks(p)) - 4); });
-    c.Fill(kWhite, [&](Vec2 p) { return Cover(std::min(ringShape(p), ticks(p))); });
+    c.Fill(kEdge, [&](Vec2 p) { return std::min(ringShape(p), ticks(p)) - 4; });
+    c.Fill(kWhite, [&](Vec2 p) { return std::min(ringShape(p), ticks(p)); });
     return c.Done("Aimer");
 }
 
 SpriteRef AimerLoad() {
     Canvas c(256, 256);
     const Vec2 mid = c.size() * 0.5f;
-    c.Fill(kWhite, [&](Vec2 p) { return Cover(std::abs(Circle(p, mid, 108)) - 16); });
+    c.Fill(kWhite, [&](Vec2 p) { return std::abs(Circle(p, mid, 108)) - 16; });
     return c.Done("AimerLoad");
 }
 
@@ -129,8 +137,8 @@ SpriteRef Finger() {
     };
     c.Shadow({10, -12}, 14, 0.45f, hand);
     c.Shape({0.98f, 0.93f, 0.86f, 1}, kEdge, 6, hand);
-    c.Fill(kEdge, [&](Vec2 p) { return Cover(knuckles(p)); });
-    c.Fill({1, 1, 1, 0.6f}, [](Vec2 p) { return Cover(RoundedBox(p, {136, 22}, {40, 24}, 6)); });  // the cuff paler
+    c.Fill(kEdge, [&](Vec2 p) { return knuckles(p); });
+    c.Fill({1, 1, 1, 0.6f}, [](Vec2 p) { return RoundedBox(p, {136, 22}, {40, 24}, 6); });  // the cuff paler
     return c.Done("Finger");
 }
 
@@ -138,7 +146,7 @@ SpriteRef HeartSprite() {
     Canvas c(180, 180);
     auto heart = [](Vec2 p) { return Heart(p, {90, 14}, 140); };
     c.Shape(kWhite, {0.7f, 0.7f, 0.7f, 1}, 10, heart);
-    c.Fill({1, 1, 1, 0.55f}, [](Vec2 p) { return Cover(Capsule(p, {50, 128}, {62, 144}, 8)); });  // a shine
+    c.Fill({1, 1, 1, 0.55f}, [](Vec2 p) { return Capsule(p, {50, 128}, {62, 144}, 8); });  // a shine
     return c.Done("Heart");
 }
 
@@ -146,7 +154,7 @@ SpriteRef Coin() {
     Canvas c(140, 140);
     const Vec2 mid = c.size() * 0.5f;
     c.Shape(kWhite, {0.62f, 0.5f, 0.35f, 1}, 7, [&](Vec2 p) { return Circle(p, mid, 66); });
-    c.Fill({0.78f, 0.72f, 0.62f, 1}, [&](Vec2 p) { return Cover(std::abs(Circle(p, mid, 46)) - 4); });  // the raised rim
+    c.Fill({0.78f, 0.72f, 0.62f, 1}, [&](Vec2 p) { return std::abs(Circle(p, mid, 46)) - 4; });  // the raised rim
     return c.Done("Coin");
 }
 
@@ -164,8 +172,8 @@ SpriteRef Diamond() {
     };
     c.Shape(kWhite, {0.35f, 0.45f, 0.55f, 1}, 6, gem);
     // Facets: the right half of the pavilion in shade, and the girdle line between crown and pavilion.
-    c.Fill({0.72f, 0.8f, 0.88f, 1}, [&](Vec2 p) { return Cover(std::max({gem(p) + 6, 70 - p.x, p.y - 100})); });
-    c.Fill({0.35f, 0.45f, 0.55f, 1}, [&](Vec2 p) { return Cover(std::max(gem(p) + 6, std::abs(p.y - 100) - 2)); });
+    c.Fill({0.72f, 0.8f, 0.88f, 1}, [&](Vec2 p) { return std::max({gem(p) + 6, 70 - p.x, p.y - 100}); });
+    c.Fill({0.35f, 0.45f, 0.55f, 1}, [&](Vec2 p) { return std::max(gem(p) + 6, std::abs(p.y - 100) - 2); });
     return c.Done("Diamond");
 }
 

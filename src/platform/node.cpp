@@ -93,6 +93,7 @@ void Node::PropagateActive(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    if (now) scene_->MarkOrderDirty();
     // Parents before children, so a registry on a parent is ready before what it registers wakes up.
     // A hook may flip this node again; then the newer call has taken over and this one stops.
     for (size_t i = 0; i < components_.size() && activeInHierarchy_ == now; ++i) {

@@ -55,7 +55,8 @@ void Scene::RunFrame(float dt) {
     routines_.ResumeDue();
     // 6. Tweens of the normal phase.
     tweens_->Update(dt, TweenPhase::Normal);
-    // 7. LateUpdate.
+    // 7. LateUpdate, also of what came active during Update.
+    RebuildOrder();
     for (size_t i = 0; i < order_.size(); ++i) {
         Component* c = order_[i];
         if (c->enabledActive_ && c->started_ && !c->destroyRequested_) c->LateUpdate();
@@ -113,7 +114,10 @@ void Scene::RebuildOrder() {
     if (!orderDirty_) return;
     orderDirty_ = false;
     order_.clear();
+    // Inactive subtrees are left out (a pool of spare chips would otherwise be walked twice a frame);
+    // a node coming active marks the order dirty.
     auto visit = [&](auto&& self, Node& n) -> void {
+        if (!n.activeInHierarchy_) return;
         for (auto& c : n.components_) order_.push_back(c.get());
         for (auto& child : n.children_) self(self, *child);
     };

@@ -112,7 +112,7 @@ private:
     std::unique_ptr<PreferenceStore> memoryPreferences_;
     PreferenceStore* preferences_ = nullptr;
 
-    std::vector<Component*> order_;  // every component in scene order, rebuilt when the hierarchy changes
+    std::vector<Component*> order_;  // the components of active nodes in scene order, rebuilt when that changes
     bool orderDirty_ = true;
     std::vector<Ref<Component>> pendingStart_;
     struct DelayedDestroy {

@@ -192,6 +192,32 @@ TEST_F(SceneTest, StartWaitsUntilTheComponentIsActiveAndEnabled) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
 }
 
+TEST_F(SceneTest, NodeSwitchedBackOnUpdatesAgain) {
+    struct Switcher : Component {
+        Node* target = nullptr;
+        void Update() override { target->SetActive(true); }
+    };
+    Node& n = scene.CreateNode("n");
+    n.Add<Recorder>("r");
+    scene.RunFrame(0.1f);
+    n.SetActive(false);
+    scene.RunFrame(0.1f);
+    gCalls.clear();
+    n.SetActive(true);  // between frames
+    scene.RunFrame(0.1f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.OnEnable", "r.Update", "r.LateUpdate"}));
+
+    // Switched on during another's Update: its LateUpdate still comes in that frame.
+    n.SetActive(false);
+    Node& switcher = scene.CreateNode("switcher");
+    switcher.Add<Switcher>().target = &n;
+    scene.RunFrame(0.1f);
+    n.SetActive(false);
+    gCalls.clear();
+    scene.RunFrame(0.1f);  // n comes first in the order, so its Update has passed
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.OnEnable", "r.LateUpdate"}));
+}
+
 TEST_F(SceneTest, OnDestroyRunsOnlyForComponentsThatWereAwoken) {
     Node& asleep = scene.CreateNode("asleep");
     asleep.SetActive(false);
