@@ -193,9 +193,9 @@ uint32_t MeshSlicer::PlanePoint(Vec3 p, const Vec3& a, const Vec3& b) {
     return id;
 }
 
-// The pieces' meshes emptied (their buffers kept), the source's vertices on the plane given their point there,
-// and where each vertex goes: those on a piece's side, or on the plane, come first and in order; cut vertices
-// follow as they are made, then the cap's.
+// The pieces' meshes started (their buffers kept), the source's vertices on the plane given their point
+// there, and where each vertex goes: those on a piece's side, or on the plane, come first and in order; cut
+// vertices follow as they are made, then the cap's.
 void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
     const size_t count = mesh.positions.size();
     cutPoint_.clear();
@@ -230,7 +230,7 @@ void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
     uint32_t above = 0, below = 0;
     // One vertex at a time: the side's bits decide where it goes. Without branches on the side: a
     // mispredicted branch costs more than the work.
-    auto sort = [&](size_t i) {
+    auto place = [&](size_t i) {
         const bool up = distance[i] > snap, down = distance[i] < -snap;
         keptAbove[above] = uint32_t(i);  // overwritten by the next unless kept
         keptBelow[below] = uint32_t(i);
@@ -271,7 +271,7 @@ void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
         const __m128 upLanes = _mm_cmpgt_ps(d, up4);
         const auto up = uint32_t(_mm_movemask_ps(upLanes)), down = uint32_t(_mm_movemask_ps(_mm_cmplt_ps(d, down4)));
         if ((up | down) != 15) {
-            for (size_t k = i; k < i + 4; ++k) sort(k);
+            for (size_t k = i; k < i + 4; ++k) place(k);
             continue;
         }
         const __m128i first = _mm_set1_epi32(int(i));
@@ -291,7 +291,7 @@ void MeshSlicer::StartPieces(const Mesh& mesh, SlicedMesh& out) {
         below += kLanes.count[down];
     }
 #endif
-    for (; i < count; ++i) sort(i);
+    for (; i < count; ++i) place(i);
     pieces_[kAbove].taken = above;
     pieces_[kBelow].taken = below;
     for (uint32_t v : zeros_) zeroPoint_.push_back(VertexPoint(mesh.positions[v], snap));
@@ -306,8 +306,10 @@ void MeshSlicer::FillVertices(const Mesh& mesh, int p) {
     const size_t room = taken + cutPosition_.size() + planePoints_.size();
     Mesh& m = *piece.mesh;
     auto start = [&](auto& out, bool used) {
-        if (!used) out.clear();
-        if (!used) return decltype(out.data()){};
+        if (!used) {
+            out.clear();
+            return decltype(out.data()){};
+        }
         out.reserve(room);
         out.resize(taken);
         return out.data();
@@ -496,7 +498,7 @@ void MeshSlicer::SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std:
     const Corner ab = sa > 0 ? CutVertex(mesh, a, b) : CutVertex(mesh, b, a);
     const Corner ac = sa > 0 ? CutVertex(mesh, a, c) : CutVertex(mesh, c, a);
     Emit(sa > 0 ? kAbove : kBelow, ca, ab, ac);
-    // The rest is a quad ab, b, c, ca; split along its shorter diagonal.
+    // The rest is a quad ab, b, c, ac; split along its shorter diagonal.
     const Vec3 d1 = planePoints_[ab.point] - mesh.positions[c], d2 = mesh.positions[b] - planePoints_[ac.point];
     if (glm::dot(d1, d1) <= glm::dot(d2, d2)) {
         Emit(pb, ab, cb, cc);
