@@ -176,13 +176,18 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
         firstFrame = Ms(WallClock::now() - programStart);
         game->SetDrawEvery(0);
         const auto start = WallClock::now();
+        WallClock::duration sampling{};  // reading the heap walks malloc's bins: not the game's time
         uint64_t frames = 0;
         while (frames < static_cast<uint64_t>(kMaxFrames) * kLevels && context.PumpEvents(game->scene())) {
             const bool goesOn = game->Step(kDt);
-            if (++frames % 16 == 0) heapPeak = std::max(heapPeak, HeapInUse());
+            if (++frames % 16 == 0) {
+                const auto before = WallClock::now();
+                heapPeak = std::max(heapPeak, HeapInUse());
+                sampling += WallClock::now() - before;
+            }
             if (!goesOn) break;
         }
-        framesPerSecond = static_cast<double>(frames) / std::chrono::duration<double>(WallClock::now() - start).count();
+        framesPerSecond = static_cast<double>(frames) / std::chrono::duration<double>(WallClock::now() - start - sampling).count();
         rssWithFirstFrame = PeakRssMb();
         if (game->end() == Game::End::Stuck) return 2;
     }
