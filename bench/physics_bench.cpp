@@ -2,7 +2,10 @@
 // (108 triangles each, as the game's chunks; argument 1: 480 each, the peers' scene) standing on a turntable. BM_AimRayTurningBlock turns the table every frame, so every
 // collider is brought to its new pose before the cast; BM_AimRayStillBlock is the cast alone, so
 // (turning - still) is the cost of following the nodes. BM_FixedStepWithChips is one fixed step with a
-// burst of nine chips flying off that turning block. BM_FixedStepChipsAtFigure is one fixed step of nine
+// burst of nine chips flying off that turning block. BM_FixedStepBurstInBlock is one fixed step of a burst
+// as a strike makes it: nine chips (three of them large) entering the world at random inside a chunk of
+// the still block's front, thrown back and up, a new burst every half second; argument 1: the chips pass
+// out of the chunks they start inside, as the game's do; 0: they are shoved out of them. BM_FixedStepChipsAtFigure is one fixed step of nine
 // chips thrown again and again at a shipped piece's figure, its block taken away, without gravity so that
 // they stay against it until the next throw; BM_FigureColliderBuild
 // builds that figure's contact parts (and the triangles its rays see), as each level's load does.
@@ -99,6 +102,54 @@ void BM_FixedStepWithChips(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FixedStepWithChips);
+
+void BM_FixedStepBurstInBlock(benchmark::State& state) {
+    Workshop shop;
+    Node& floor = shop.scene.CreateNode("floor");
+    floor.Add<BoxCollider>().size = {20, 2, 20};
+    floor.SetPosition({0, -0.1f - 1, 0});  // top just under the lowest chunks
+    std::vector<RigidBody*> chips;
+    for (int i = 0; i < 9; ++i) {
+        Node& chip = shop.scene.CreateNode("chip");
+        chip.layer = 11;
+        chip.Add<BoxCollider>().size = Vec3(0.07f);
+        auto& body = chip.Add<RigidBody>();
+        body.mass = i < 3 ? 5 : 3;
+        body.passesOutOfStartingOverlaps = state.range(0) != 0;
+        chips.push_back(&body);
+    }
+    shop.scene.physics().IgnoreLayerCollision(11, 11);
+    uint32_t seed = 1;
+    auto next = [&seed] {  // a small fixed sequence, the same for both arguments
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    int step = 0;
+    auto once = [&] {
+        if (step++ % 25 == 0) {
+            // A chunk of the front face, the chips anywhere in its box, as a strike places them.
+            const Vec3 chunk{kChunk * static_cast<float>(static_cast<int>(next() * kWide) - kWide / 2),
+                             kChunk * static_cast<float>(static_cast<int>(next() * kHigh)), -kChunk * (kDeep / 2)};
+            for (size_t i = 0; i < chips.size(); ++i) {
+                Node& chip = chips[i]->node();
+                chips[i]->SetEnabled(false);
+                chip.SetPosition(chunk + (Vec3(next(), next(), next()) - 0.5f) * kChunk);
+                chip.SetRotation(EulerToQuat(Vec3(next(), next(), next()) * 360.0f));
+                chip.SetLocalScale(Vec3(i < 3 ? 2.5f + 0.5f * next() : 1));
+                chips[i]->SetVelocity(Vec3(0));
+                chips[i]->SetAngularVelocity(Vec3(0));
+                chips[i]->SetEnabled(true);
+                const Vec3 spread = Vec3(next(), next(), next()) * 2.0f - 1.0f;
+                chips[i]->AddForce((Vec3(0, 2, -3) + spread) * 300.0f);
+            }
+        }
+        shop.scene.physics().Step(0.02f, 0.02f);
+    };
+    for (int i = 0; i < 100; ++i) once();  // the pairs' algorithms made
+    for (auto _ : state) once();
+    state.counters["allocations"] = bench::AllocationsPerCall(500, once);
+}
+BENCHMARK(BM_FixedStepBurstInBlock)->Arg(0)->Arg(1);
 
 // The shipped frog: a figure of two dozen round parts.
 constexpr const char* kFigurePiece = CHISELRY_ASSETS_DIR "/models/02-frog";

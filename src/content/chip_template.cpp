@@ -24,7 +24,12 @@ TemplateRef MakeChipTemplate(const ChipSettings& chip) {
         renderer.mesh = mesh;
         renderer.materials.push_back(material);
         root.Add<BoxCollider>().size = chip.size;
-        root.Add<RigidBody>().mass = chip.mass;
+        auto& body = root.Add<RigidBody>();
+        body.mass = chip.mass;
+        // Chips burst out among the block's other elements: shoved out of those, they would fly off
+        // where the overlap points, or stay wedged between two, and each such contact costs the deep
+        // (and slow) penetration test every step.
+        body.passesOutOfStartingOverlaps = true;
     });
 }
 

@@ -23,7 +23,8 @@ struct ChipSettings {
 inline constexpr int kChipLayer = 11;
 void LetChipsPassThroughEachOther(PhysicsWorld& world);
 
-// A box mesh with a renderer, a box collider of the same size and a rigid body, on kChipLayer.
+// A box mesh with a renderer, a box collider of the same size and a rigid body, on kChipLayer. The body
+// passes out of the colliders it starts inside.
 [[nodiscard]] TemplateRef MakeChipTemplate(const ChipSettings& chip);
 
 }  // namespace chiselry

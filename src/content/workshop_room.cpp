@@ -22,6 +22,7 @@ constexpr float kFrontZ = -18;  // behind the farthest viewpoint
 constexpr float kWallHeight = 16;
 constexpr float kPlankWidth = 1.2f;
 constexpr int kPlanks = 16;
+constexpr float kGroundDepth = 4;  // of the floor's collider, under its top at y = 0
 
 // The workbench stands back right, clear of the chisel's reach and inside the carving view.
 constexpr Vec3 kBenchCentre{3.6f, 0, 3.0f};
@@ -58,10 +59,11 @@ void Floor(Node& room, const Palette& p) {
         AddBox(floor, "Plank" + std::to_string(i), {kPlankWidth - 0.02f, 0.2f, depth}, {x, -0.1f, kFrontZ + 0.5f * depth},
                i % 2 == 0 ? p.plankLight : p.plankDark);
     }
-    // Chips and debris land on it.
+    // Chips and debris land on it. The collider reaches far below the planks: a chip landing fast moves
+    // more in one fixed step than a thin slab is deep, and once past its middle it is pushed out below.
     auto& ground = floor.Add<BoxCollider>();
-    ground.size = {2 * kSideWallX, 0.2f, depth};
-    ground.center = {0, -0.1f, kFrontZ + 0.5f * depth};
+    ground.size = {2 * kSideWallX, kGroundDepth, depth};
+    ground.center = {0, -0.5f * kGroundDepth, kFrontZ + 0.5f * depth};
 }
 
 void Walls(Node& room, const Palette& p) {

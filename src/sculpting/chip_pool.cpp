@@ -49,15 +49,19 @@ void ChipPool::Stock(const SculptureModel& model, int inFlight) {
     }
 }
 
-Node& ChipPool::Take(const TemplateRef& chip, Vec3 position, Quat rotation) {
+Node& ChipPool::Take(const TemplateRef& chip, Vec3 position, Quat rotation, float grow) {
     Kind& kind = KindOf(chip);
-    if (kind.spares.empty()) return Make(kind, chip, position, rotation);
+    if (kind.spares.empty()) {
+        Node& made = Make(kind, chip, position, rotation);
+        made.SetLocalScale(made.localScale() * grow);
+        return made;
+    }
     Node& node = *kind.spares.back();
     kind.spares.pop_back();
     node.SetParent(nullptr, false);  // last among the roots; awake, but its body and collider still off
     node.SetPosition(position);
     node.SetRotation(rotation);
-    node.SetLocalScale(kind.scale);
+    node.SetLocalScale(kind.scale * grow);
     if (RigidBody* body = node.Get<RigidBody>()) {
         body->SetVelocity(Vec3(0));
         body->SetAngularVelocity(Vec3(0));

@@ -26,9 +26,10 @@ public:
     // with room for chance: made now, when the level loads, rather than in the first strikes.
     void Stock(const SculptureModel& model, int inFlight);
 
-    // A chip of `chip` at this pose, as the template makes it, with its SmallPart: a spare one made new,
-    // or a new one when none is spare. Active, at rest, with a life of its own to come.
-    Node& Take(const TemplateRef& chip, Vec3 position, Quat rotation);
+    // A chip of `chip` at this pose, as the template makes it but `grow` times its scale, with its
+    // SmallPart: a spare one made new, or a new one when none is spare. Active, at rest, with a life of its
+    // own to come. A spare chip enters the physics world at that size.
+    Node& Take(const TemplateRef& chip, Vec3 position, Quat rotation, float grow = 1);
 
     [[nodiscard]] int spareCount() const;
     [[nodiscard]] int madeCount() const;

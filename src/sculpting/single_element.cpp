@@ -48,8 +48,8 @@ void SingleElement::Burst(std::vector<Ref<SmallPart>>& chips) {
         euler.x = random.Value() * 360;
         euler.y = random.Value() * 360;
         euler.z = random.Value() * 360;
-        Node& chip = pool.Take(chipTemplate, position, EulerToQuat(euler));
-        if (isLarge) chip.SetLocalScale(chip.localScale() * (2.5f + random.Value() * 0.5f));
+        const float grow = isLarge ? 2.5f + random.Value() * 0.5f : 1;
+        Node& chip = pool.Take(chipTemplate, position, EulerToQuat(euler), grow);
         const Vec3 spread = random.InsideUnitSphere();
         if (RigidBody* body = chip.Get<RigidBody>())
             body->AddForce((kBack * 3.0f + kUp * 2.0f + spread) * kChipForce);

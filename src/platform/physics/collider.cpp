@@ -62,6 +62,7 @@ void Collider::Relink() {
 void Collider::Unlink() {
     if (inWorld_) {
         world_->WakeBodiesTouching(*object_);  // whatever rested on it falls
+        world_->ForgetStartingOverlaps(*object_);
         world_->dynamics().removeCollisionObject(object_.get());
         world_->rays().Remove(rayHandle_);
         world_->CountRayTarget(rayTargetGroup_, -1);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "platform/physics/bullet_heap.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
@@ -16,13 +18,17 @@ namespace {
 
 // Two static colliders never need a pair: we move them, nothing pushes them apart. Without this, a block
 // of touching elements would fill the pair cache with pairs that do nothing.
+// Nor does a body that passes out of a static collider it entered the world inside.
 struct PairFilter final : btOverlapFilterCallback {
+    bool (*passesThrough)(const btCollisionObject&, const btCollisionObject&);
+    explicit PairFilter(bool (*through)(const btCollisionObject&, const btCollisionObject&)) : passesThrough(through) {}
+
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
             return false;
         const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
         const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
-        return !(oa->isStaticObject() && ob->isStaticObject());
+        return !(oa->isStaticObject() && ob->isStaticObject()) && !passesThrough(*oa, *ob);
     }
 };
 
@@ -84,7 +90,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 }  // namespace
 
 struct PhysicsWorld::Bullet {
-    PairFilter filter;  // first, so it outlives the pair cache that points at it
+    PairFilter filter{&PhysicsWorld::PassesThrough};  // first, so it outlives the pair cache that points at it
     btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -253,8 +259,12 @@ void PhysicsWorld::Step(float dt, float fixedDeltaTime) {
     if (steps == 0 || bodies_.empty()) return;
     Sync(true);
     for (int i = 0; i < steps; ++i) {
-        for (RigidBody* b : bodies_) b->ApplyPendingForce();
+        for (RigidBody* b : bodies_) {
+            b->ApplyPendingForce();
+            b->DropClearedOverlaps();
+        }
         bullet_->world.stepSimulation(fixedDeltaTime, 0);  // no substeps of its own: exactly one step
+        for (RigidBody* b : bodies_) b->CountStillness(fixedDeltaTime);
     }
     for (RigidBody* b : bodies_) b->WriteBack();
 }
@@ -262,6 +272,50 @@ void PhysicsWorld::Step(float dt, float fixedDeltaTime) {
 void PhysicsWorld::Sync(bool forContacts) {
     for (Collider* c : colliders_) c->Sync(forContacts);
     for (RigidBody* b : bodies_) b->Sync();
+}
+
+void PhysicsWorld::FindStartingOverlaps(RigidBody& body, int group, int mask) {
+    struct Inside final : btBroadphaseAabbCallback {
+        RigidBody& body;
+        const btConvexShape& shape;
+        const btTransform& pose;
+        int group, mask;
+        Inside(RigidBody& b, const btConvexShape& s, const btTransform& p, int g, int m) : body(b), shape(s), pose(p), group(g), mask(m) {}
+
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (body.startingOverlapCount_ == RigidBody::kMaxStartingOverlaps) return false;
+            const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!other->isStaticObject() || !(proxy->m_collisionFilterGroup & mask) || !(group & proxy->m_collisionFilterMask))
+                return true;
+            // Convex only: inside a compound (a figure of many parts) the body stays against the others.
+            if (!other->getCollisionShape()->isConvex()) return true;
+            btGjkEpaSolver2::sResults result;
+            const btTransform& at = other->getWorldTransform();
+            btGjkEpaSolver2::Distance(&shape, pose, static_cast<const btConvexShape*>(other->getCollisionShape()), at,
+                                      at.getOrigin() - pose.getOrigin(), result);
+            if (result.status == btGjkEpaSolver2::sResults::Penetrating)
+                body.startingOverlaps_[body.startingOverlapCount_++] = other;
+            return true;
+        }
+    };
+    const btRigidBody& b = *body.body_;
+    const btCollisionShape* shape = b.getCollisionShape();
+    if (!shape->isConvex()) return;
+    btVector3 lo, hi;
+    shape->getAabb(b.getWorldTransform(), lo, hi);
+    Inside inside(body, *static_cast<const btConvexShape*>(shape), b.getWorldTransform(), group, mask);
+    bullet_->broadphase.aabbTest(lo, hi, inside);
+}
+
+void PhysicsWorld::ForgetStartingOverlaps(const btCollisionObject& object) {
+    for (RigidBody* b : bodies_) b->ForgetOverlap(object);
+}
+
+bool PhysicsWorld::PassesThrough(const btCollisionObject& a, const btCollisionObject& b) {
+    auto through = [](const btCollisionObject& body, const btCollisionObject& other) {
+        return body.getUserIndex() == kBodyTag && static_cast<const RigidBody*>(body.getUserPointer())->StartedInside(other);
+    };
+    return through(a, b) || through(b, a);
 }
 
 // ---------------------------------------------------------------- membership

@@ -65,6 +65,9 @@ public:
     static constexpr int kMaxSubSteps = 4;
 
     static constexpr float kSecondsToSleep = 0.5f;
+    // A body all but still (see RigidBody) sleeps after this long: a chip that has come to rest on the floor
+    // costs nothing from then on, rather than for the rest of the half second.
+    static constexpr float kSecondsStillToSleep = 0.2f;
     // Passes of the contact solver a step (Bullet's default is 10). Chips land on loose heaps a few deep,
     // never stacked towers, and settle alike with fewer.
     static constexpr int kSolverIterations = 5;
@@ -90,6 +93,11 @@ private:
     [[nodiscard]] RigidBody* BodyOn(const Node& node) const;
     [[nodiscard]] static Collider* ColliderOn(const Node& node);
     void Sync(bool forContacts);
+    // The static colliders a body entering the world with this group and mask stands inside (not merely
+    // touches), noted on the body so that the pair filter keeps it apart from them.
+    void FindStartingOverlaps(RigidBody& body, int group, int mask);
+    void ForgetStartingOverlaps(const btCollisionObject& object);  // it leaves the world
+    [[nodiscard]] static bool PassesThrough(const btCollisionObject& a, const btCollisionObject& b);
     [[nodiscard]] int CollisionMask(int layer) const;  // the groups a layer's objects collide with
     [[nodiscard]] static RaycastHit MakeHit(const btCollisionObject& object, float fraction, Vec3 normal, const Ray& ray,
                                             float length);

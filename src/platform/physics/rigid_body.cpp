@@ -67,6 +67,7 @@ void RigidBody::OnEnable() {
     // Slow enough to be at rest: below this for PhysicsWorld::kSecondsToSleep, a body moves no more than
     // a few centimetres before it sleeps.
     body_->setSleepingThresholds(0.15f, 0.5f);
+    stillSeconds_ = 0;
     body_->setLinearVelocity(ToBt(velocity_));
     body_->setAngularVelocity(ToBt(angularVelocity_));
     world_->AddBody(*this);
@@ -88,6 +89,8 @@ void RigidBody::Link() {
     body_->setCollisionShape(collides ? shape : &FallbackShape());
     ApplyMass();
     body_->setCenterOfMassTransform(ShapePose(node(), shapeCenter()));
+    startingOverlapCount_ = 0;
+    if (collides && passesOutOfStartingOverlaps) world_->FindStartingOverlaps(*this, LayerGroup(node().layer), world_->CollisionMask(node().layer));
     world_->dynamics().addRigidBody(body_.get(), collides ? LayerGroup(node().layer) : 0, collides ? world_->CollisionMask(node().layer) : 0);
     ApplyGravity();
     body_->activate(true);
@@ -144,6 +147,47 @@ void RigidBody::WriteBack() {
     node().SetRotation(rotation);
     node().SetPosition(FromBt(t.getOrigin()) - rotation * (shapeCenter() * node().lossyScale()));
     poseVersion_ = node().poseVersion();
+}
+
+bool RigidBody::StartedInside(const btCollisionObject& object) const {
+    for (int i = 0; i < startingOverlapCount_; ++i)
+        if (startingOverlaps_[i] == &object) return true;
+    return false;
+}
+
+void RigidBody::DropClearedOverlaps() {
+    if (startingOverlapCount_ == 0 || !linked_) return;
+    // The broadphase pairs what its (widened) boxes find meeting; once these are apart, the next meeting
+    // goes through the pair filter again, which then lets the pair be.
+    const btDbvtVolume& mine = static_cast<btDbvtProxy*>(body_->getBroadphaseHandle())->leaf->volume;
+    int kept = 0;
+    for (int i = 0; i < startingOverlapCount_; ++i) {
+        const btCollisionObject* other = startingOverlaps_[i];
+        if (Intersect(mine, static_cast<const btDbvtProxy*>(other->getBroadphaseHandle())->leaf->volume))
+            startingOverlaps_[kept++] = other;
+    }
+    startingOverlapCount_ = kept;
+}
+
+void RigidBody::ForgetOverlap(const btCollisionObject& object) {
+    int kept = 0;
+    for (int i = 0; i < startingOverlapCount_; ++i)
+        if (startingOverlaps_[i] != &object) startingOverlaps_[kept++] = startingOverlaps_[i];
+    startingOverlapCount_ = kept;
+}
+
+void RigidBody::CountStillness(float seconds) {
+    // All but still: under gravity, only what lies on something stays this slow for more than a step.
+    constexpr float kStillSpeed = 0.05f, kStillSpin = 0.2f;
+    if (!linked_ || !body_->isActive() || body_->getLinearVelocity().length2() >= kStillSpeed * kStillSpeed ||
+        body_->getAngularVelocity().length2() >= kStillSpin * kStillSpin) {
+        stillSeconds_ = 0;
+        return;
+    }
+    stillSeconds_ += seconds;
+    // Past Bullet's own time to sleep, it sleeps on the next step, as if slow the whole half second.
+    if (stillSeconds_ >= PhysicsWorld::kSecondsStillToSleep && body_->getDeactivationTime() <= PhysicsWorld::kSecondsToSleep)
+        body_->setDeactivationTime(PhysicsWorld::kSecondsToSleep + seconds);
 }
 
 void RigidBody::ApplyMass() {

@@ -11,6 +11,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 
+class btCollisionObject;
 class btRigidBody;
 
 namespace chiselry {
@@ -25,6 +26,10 @@ public:
 
     float mass = 1;  // kilograms, > 0
     bool useGravity = true;
+    // Entering the world inside static colliders (a chip bursting out of a block of touching elements), the
+    // body passes through those until it is clear of them, rather than being shoved out of them. Read when
+    // the body enters the world.
+    bool passesOutOfStartingOverlaps = false;
 
     // A world-space force in newtons, applied over the next fixed step: the velocity changes by
     // force / mass × the fixed step. Forces added before the same step add up.
@@ -50,6 +55,10 @@ private:
     void ApplyMass();
     void ApplyGravity();
     [[nodiscard]] Vec3 shapeCenter() const;
+    [[nodiscard]] bool StartedInside(const btCollisionObject& object) const;
+    void DropClearedOverlaps();  // the starting overlaps whose boxes in the broadphase no longer meet the body's
+    void ForgetOverlap(const btCollisionObject& object);
+    void CountStillness(float seconds);  // after a step: all but still long enough, it is let sleep
 
     PhysicsWorld* world_ = nullptr;  // set while registered
     std::unique_ptr<btRigidBody> body_;  // made on the first OnEnable, kept while disabled
@@ -60,6 +69,11 @@ private:
     float appliedMass_ = 1;
     bool appliedGravity_ = true;
     Vec3 pendingForce_{0, 0, 0};
+    // The static objects the body passes through, from when it entered the world; a few at most.
+    static constexpr int kMaxStartingOverlaps = 8;
+    const btCollisionObject* startingOverlaps_[kMaxStartingOverlaps] = {};
+    int startingOverlapCount_ = 0;
+    float stillSeconds_ = 0;
     // Kept here while out of the world (disabled, node inactive), handed to the body when it is back.
     Vec3 velocity_{0, 0, 0};
     Vec3 angularVelocity_{0, 0, 0};

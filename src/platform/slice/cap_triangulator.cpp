@@ -221,9 +221,9 @@ bool CapTriangulator::IsReflex(uint32_t n) const {
 // Strictly convex, and no reflex node inside (only reflex nodes can be, in a simple polygon). The reflex
 // list is sorted by x, so only the nodes under the triangle's span are looked at.
 bool CapTriangulator::IsEar(uint32_t b) const {
+    if (nodes_[b].reflex) return false;  // kept up to date as its neighbours change (Refresh)
     const uint32_t ia = nodes_[b].prev, ic = nodes_[b].next;
     const Vec2 a = nodes_[ia].p, pb = nodes_[b].p, c = nodes_[ic].p;
-    if (Orient(a, pb, c) <= 0) return false;
     const Vec2 lo = glm::min(a, glm::min(pb, c)), hi = glm::max(a, glm::max(pb, c));
     auto it = reflex_.begin() + std::ptrdiff_t(FirstReflexFrom(lo.x));
     for (; it != reflex_.end() && it->x <= hi.x; ++it) {

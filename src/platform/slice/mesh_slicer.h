@@ -55,7 +55,6 @@ private:
         std::vector<uint32_t> kept;     // which they are, in order
         uint32_t* cursor = nullptr;     // where its next triangle goes, in the mesh's current submesh
         uint32_t* cursorEnd = nullptr;
-        std::vector<uint32_t> planePoint;                     // per vertex of mesh: its plane point, or none
         std::vector<uint64_t> planeEdges;                     // directed edges between plane points (plane_edge.h)
         std::vector<uint64_t> boundary;                       // the cap's edges
         std::vector<std::pair<uint32_t, uint32_t>> touching;  // triangles split or touching: (submesh, offset)
@@ -82,6 +81,11 @@ private:
     struct EdgeHash {
         uint64_t operator()(uint64_t k) const { return MixBits(k); }
     };
+    // A corner of a triangle being split: its index in each piece it is in, and its point on the plane or none.
+    struct Corner {
+        std::array<uint32_t, 2> index;
+        uint32_t point;
+    };
     struct Fin {
         Vec3 corners[3];
         bool flipped;
@@ -92,17 +96,18 @@ private:
     bool Classify(const Mesh& mesh);
     void StartPieces(const Mesh& mesh, SlicedMesh& out);
     uint32_t VertexPoint(Vec3 p, float snap);
-    uint32_t PlanePoint(Vec3 p, Vec3 a, Vec3 b);
+    uint32_t PlanePoint(Vec3 p, const Vec3& a, const Vec3& b);
     void SplitTriangles(const Mesh& mesh);
     void SplitSubmesh(const Mesh& mesh, const std::vector<uint32_t>& indices);
     void SplitTriangle(const Mesh& mesh, std::array<uint32_t, 3> v, std::array<int, 3> sd);
-    void EnsureRoom(Piece& piece, size_t remaining);
-    // +1 above, -1 below, 0 on the plane (in both pieces).
+    void EnsureRoom(Piece& piece, size_t indices);
+    // Of a source vertex: +1 above, -1 below, 0 on the plane (in both pieces).
     [[nodiscard]] int Side(uint32_t v) const;
-    uint32_t CutVertex(const Mesh& mesh, uint32_t above, uint32_t below);
-    void Emit(int piece, uint32_t a, uint32_t b, uint32_t c);
+    [[nodiscard]] Corner SourceCorner(uint32_t v) const;
+    Corner CutVertex(const Mesh& mesh, uint32_t above, uint32_t below);
+    void Emit(int piece, const Corner& a, const Corner& b, const Corner& c);
     void FillVertices(const Mesh& mesh, int piece);
-    uint32_t AddVertex(Piece& piece, Vec3 position, Vec3 normal, Vec2 uv, uint32_t planePoint);
+    uint32_t AddVertex(Piece& piece, Vec3 position, Vec3 normal, Vec2 uv);
     // Closing (mesh_slicer_cap.cpp).
     void Cap(const UvRegion& region);
     void FindBoundary(Piece& piece);
@@ -118,11 +123,15 @@ private:
 
     // Per source vertex.
     std::vector<float> distance_;
-    std::vector<uint32_t> zeros_;  // those on the plane
-    // Per slice vertex: the source's vertices, then one per cut edge.
-    std::vector<uint32_t> planePoint_;            // its point on the plane, or none
-    std::vector<std::array<uint32_t, 2>> remap_;  // its index above and below, or none
-    std::vector<Vec3> cutPosition_, cutNormal_;   // per cut vertex
+    std::vector<uint32_t> remap_;  // its side and its index in that piece, or which of the zeros it is
+    size_t remapWritten_ = 0;      // how many remaps the last cut wrote; the rest read as on the plane
+    // Per source vertex on the plane, in order.
+    std::vector<uint32_t> zeros_;
+    std::vector<std::array<uint32_t, 2>> zeroIndex_;  // above and below
+    std::vector<uint32_t> zeroPoint_;
+    // Per cut vertex.
+    std::vector<uint32_t> cutPoint_;
+    std::vector<Vec3> cutPosition_, cutNormal_;
     std::vector<Vec2> cutUv0_, cutUv1_;
     FlatMap<uint64_t, EdgeHash> cutEdges_;  // source edge -> its cut vertex
     uint32_t submesh_ = 0;                  // being split

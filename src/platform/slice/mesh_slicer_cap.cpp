@@ -138,18 +138,23 @@ void MeshSlicer::AddCap(Piece& piece, bool above, bool reversed, const UvRegion&
         const Vec2 t{capExtent_.x > 0 ? (planeUv_[p].x - capLo_.x) / capExtent_.x : 0.5f,
                      capExtent_.y > 0 ? (planeUv_[p].y - capLo_.y) / capExtent_.y : 0.5f};
         vertex = AddVertex(piece, planePoints_[p], above ? -normal_ : normal_,
-                           region.min + t * (region.max - region.min), p);
+                           region.min + t * (region.max - region.min));
         return vertex;
     };
     std::vector<uint32_t>& cap = piece.mesh->submeshes.back();
-    cap.reserve(capTriangles_.size());
+    cap.resize(capTriangles_.size());
+    uint32_t* out = cap.data();
     for (size_t i = 0; i < capTriangles_.size(); i += 3) {
         const uint32_t a = capTriangles_[i], b = capTriangles_[i + (reversed ? 2 : 1)],
                        c = capTriangles_[i + (reversed ? 1 : 2)];
         // A corner twice (loops touching at a point): no area, and its edges cancel; leave it out.
         if (a == b || b == c || c == a) continue;
-        cap.insert(cap.end(), {vertexOf(a), vertexOf(b), vertexOf(c)});
+        out[0] = vertexOf(a);
+        out[1] = vertexOf(b);
+        out[2] = vertexOf(c);
+        out += 3;
     }
+    cap.resize(static_cast<size_t>(out - cap.data()));
 }
 
 // Chains the cap edges into closed loops of plane points (loopPoints_ / loopStarts_). Where

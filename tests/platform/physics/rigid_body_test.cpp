@@ -297,5 +297,105 @@ TEST_F(RigidBodyTest, BouncesOffARoundPartWhereItIsDrawnFromEverySide) {
     }
 }
 
+// A body that passes out of what it starts inside goes on as it was thrown while it is inside; once clear,
+// that collider stops it like any other, and colliders it did not start in stop it all along. Without,
+// the same body is shoved out sideways through the nearest face.
+TEST_F(RigidBodyTest, PassesOutOfTheCollidersItStartsInside) {
+    struct Case {
+        const char* name;
+        bool passesOut;
+        Vec3 start;     // in the element: a unit cube standing on the floor, centre at y = 1
+        Vec3 velocity;
+        bool gravity;
+        Vec3 after;     // where the chip is 1.5 s later
+        float within;
+    };
+    const Case cases[] = {
+        {"thrown out sideways", true, {0.35f, 1, 0}, {0, 0, -2}, false, {0.35f, 1, -3}, 0.01f},
+        {"thrown up, falls back on it", true, {0, 1.2f, 0}, {0, 4, 0}, true, {0, 1.6f, 0}, 0.03f},
+        {"thrown down, onto the floor under it", true, {0, 1.2f, 0}, {0, -4, 0}, true, {0, 0.6f, 0}, 0.03f},
+        {"shoved out without", false, {0.35f, 1, 0}, {0, 0, -2}, false, {0.6f, 1, -3}, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene fresh;
+        fresh.physics().SetGravity(c.gravity ? Vec3(0, -9.81f, 0) : Vec3(0));
+        Node& floor = fresh.CreateNode("floor");
+        floor.Add<BoxCollider>().size = {10, 1, 10};  // top at y = 0.5
+        Node& element = fresh.CreateNode("element");
+        element.SetLocalPosition({0, 1, 0});
+        element.Add<MeshRenderer>().mesh = BoxMesh();
+        element.Add<MeshCollider>();
+        Node& chip = fresh.CreateNode("chip");
+        chip.SetLocalPosition(c.start);
+        chip.Add<BoxCollider>().size = Vec3(0.2f);
+        auto& body = chip.Add<RigidBody>();
+        body.passesOutOfStartingOverlaps = c.passesOut;
+        body.SetVelocity(c.velocity);
+        for (int i = 0; i < 90; ++i) fresh.RunFrame(kFrame);
+        EXPECT_NEAR(glm::distance(chip.position(), c.after), 0, c.within)
+            << chip.position().x << " " << chip.position().y << " " << chip.position().z;
+    }
+}
+
+// The collider a body started inside goes while the body is still in it: a new collider standing there
+// later is one the body did not start inside, so it is shoved out of that one.
+TEST_F(RigidBodyTest, ForgetsAColliderItStartedInsideWhenThatGoes) {
+    scene.physics().SetGravity(Vec3(0));
+    auto element = [&]() -> Node& {
+        Node& e = scene.CreateNode("element");
+        e.Add<MeshRenderer>().mesh = BoxMesh();  // a unit cube at the origin
+        e.Add<MeshCollider>();
+        return e;
+    };
+    Node& first = element();
+    Node& chip = scene.CreateNode("chip");
+    chip.SetLocalPosition({0.35f, 0, 0});
+    chip.Add<BoxCollider>().size = Vec3(0.2f);
+    auto& body = chip.Add<RigidBody>();
+    body.passesOutOfStartingOverlaps = true;
+    body.SetVelocity({0, 0, 0.2f});  // drifting, too fast to fall asleep
+    Run(0.5f);
+    EXPECT_NEAR(glm::distance(chip.position(), Vec3(0.35f, 0, 0.1f)), 0, 0.005f) << "left alone inside it";
+    scene.Destroy(first);
+    Run(0.1f);
+    element();
+    Run(1);
+    const Vec3 p = glm::abs(chip.position());
+    EXPECT_GT(std::max(p.x, std::max(p.y, p.z)), 0.55f) << "shoved out of the new one";
+}
+
+// A body that has come to rest sleeps after a fifth of a second all but still; one only slow, or falling,
+// keeps moving until Bullet's half second of slowness. A sleeping body's node is left alone, so its pose
+// stops changing.
+TEST_F(RigidBodyTest, SleepsSoonerWhenAllButStill) {
+    struct Case {
+        const char* name;
+        Vec3 start;
+        Vec3 velocity;
+        bool gravity;
+        bool asleepAt;  // 0.35 s in
+    };
+    const Case cases[] = {
+        {"lying on the floor", {0, 0.6f, 0}, {0, 0, 0}, true, true},
+        {"drifting slowly", {0, 3, 0}, {0.1f, 0, 0}, false, false},
+        {"falling", {0, 3, 0}, {0, 0, 0}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene fresh;
+        fresh.physics().SetGravity(c.gravity ? Vec3(0, -9.81f, 0) : Vec3(0));
+        fresh.CreateNode("floor").Add<BoxCollider>().size = {10, 1, 10};  // top at y = 0.5
+        Node& chip = fresh.CreateNode("chip");
+        chip.SetLocalPosition(c.start);
+        chip.Add<BoxCollider>().size = Vec3(0.2f);
+        chip.Add<RigidBody>().SetVelocity(c.velocity);
+        for (int i = 0; i < 21; ++i) fresh.RunFrame(kFrame);
+        const uint64_t pose = chip.poseVersion();
+        for (int i = 0; i < 3; ++i) fresh.RunFrame(kFrame);
+        EXPECT_EQ(chip.poseVersion() == pose, c.asleepAt);
+    }
+}
+
 }  // namespace
 }  // namespace chiselry

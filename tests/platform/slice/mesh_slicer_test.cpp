@@ -328,12 +328,32 @@ TEST(SliceTest, BrokenDataIsRefusedOrLeftOut) {
     nan.positions[5].y = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(slicer.Slice(nan, {{0, 0, 0}, {0, 1, 0}}).has_value());
 
-    Mesh stray = Cube();
-    stray.submeshes[0].insert(stray.submeshes[0].end(), {0, 1, 999});
-    const auto pieces = slicer.Slice(stray, {{0, 0, 0}, {0, 1, 0}});
-    ASSERT_TRUE(pieces.has_value());
-    EXPECT_EQ(OpenEdge(pieces->above), "");
-    EXPECT_EQ(OpenEdge(pieces->below), "");
+    // Indices just past the vertices, past the next power of two and far out, on a slicer fresh and on one
+    // that has just cut a larger mesh (whose vertices reached there).
+    const Mesh larger = UvSphere();
+    for (const bool reused : {false, true}) {
+        for (const uint32_t bad : {24u, 25u, 31u, 32u, 63u, 999u, 0xffffffffu}) {
+            SCOPED_TRACE(std::to_string(bad) + (reused ? " after a larger mesh" : ""));
+            MeshSlicer cutter;
+            if (reused) {
+                ASSERT_TRUE(cutter.Slice(larger, {{0, 0, 0}, {0, 1, 0}}).has_value());
+            }
+            Mesh stray = Cube();
+            ASSERT_EQ(stray.positions.size(), 24u);
+            // Each with a stray corner: one with the others on the top face, one on the bottom face, one across
+            // the plane.
+            stray.submeshes[0].insert(stray.submeshes[0].end(), {8, 9, bad, 12, bad, 13, bad, 0, 1});
+            const auto pieces = cutter.Slice(stray, {{0, 0, 0}, {0, 1, 0}});
+            ASSERT_TRUE(pieces.has_value());
+            EXPECT_EQ(OpenEdge(pieces->above), "");
+            EXPECT_EQ(OpenEdge(pieces->below), "");
+            EXPECT_NEAR(Volume(pieces->above) + Volume(pieces->below), Volume(Cube()), 1e-5f);
+            const auto fresh = MeshSlicer().Slice(Cube(), {{0, 0, 0}, {0, 1, 0}});
+            ASSERT_TRUE(fresh.has_value());
+            EXPECT_EQ(pieces->above.triangleCount() + pieces->below.triangleCount(),
+                      fresh->above.triangleCount() + fresh->below.triangleCount());
+        }
+    }
 }
 
 // Cut after cut, as a shatter makes them: planes through the object's origin with random directions, the
