@@ -1,10 +1,12 @@
 #pragma once
-// `chiselry --bench`: ten levels of the headless game without drawing (frames per second, the heap's
-// peak, the time from the start of the program to its first drawn frame), the peak RSS of the same run as a
-// plain headless game in a process of its own, the same ten levels
-// with no renderer (the game's own heap, without the GL driver's), then the frames of a fresh game while the bot carves, logic only (strikes among them) and drawn offscreen at the context's
-// size; printed as a table of figures with their goals. Plays in a fresh data folder unless one is given,
-// so the player's progress is left alone.
+// `chiselry --bench`, printed as a table of figures with their goals:
+// - ten levels of the headless game without drawing: frames per second, the heap's peak, and the time from
+//   the start of the program to its first drawn frame;
+// - the peak RSS of the same run as a plain headless game in a process of its own;
+// - the same ten levels with no renderer: the game's own heap, without the GL driver's;
+// - the frames of a fresh game while the bot carves, logic only (strikes among them), then drawn offscreen
+//   at the context's size.
+// Plays in a fresh data folder unless one is given, so the player's progress is left alone.
 
 #include <chrono>
 

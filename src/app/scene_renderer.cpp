@@ -241,14 +241,11 @@ void SceneRenderer::CutToBand(const View& view) {
     for (Drawn& d : drawn_) {
         const Mesh& mesh = *d.renderer->mesh;
         if (d.batch >= 0 || mesh.positions.size() < kBandCutVertices) continue;
-        // Only a mesh its GPU copy still matches; a submesh refused at upload stays empty.
+        // Only a mesh its GPU copy still matches, every index within its vertices; a submesh refused at
+        // upload stays empty.
         bool same = mesh.submeshes.size() == d.gpu->submeshes.size();
-        for (size_t s = 0; same && s < mesh.submeshes.size(); ++s) {
-            const std::vector<uint32_t>& list = mesh.submeshes[s];
-            same = d.gpu->submeshes[s].count == 0 ||
-                   (d.gpu->submeshes[s].count == static_cast<GLsizei>(list.size()) &&
-                    std::all_of(list.begin(), list.end(), [&](uint32_t i) { return i < mesh.positions.size(); }));
-        }
+        for (size_t s = 0; same && s < mesh.submeshes.size(); ++s)
+            same = d.gpu->submeshes[s].count == 0 || d.gpu->submeshes[s].count == static_cast<GLsizei>(mesh.submeshes[s].size());
         if (!same) continue;
         const Mat4 toClip = view.viewProjection * d.renderer->node().localToWorld();
         clipHeights_.resize(mesh.positions.size());
@@ -265,19 +262,31 @@ void SceneRenderer::CutToBand(const View& view) {
             const Vec2 h = clipHeights_[i];
             return h.x < -h.y - 1e-4f * std::abs(h.y);
         };
-        d.bandRanges = static_cast<int>(bandRanges_.size());
-        for (size_t s = 0; s < d.gpu->submeshes.size(); ++s) {
+        const size_t firstIndex = bandIndices_.size(), firstRange = bandRanges_.size();
+        const auto vertices = static_cast<uint32_t>(mesh.positions.size());
+        bool valid = true;
+        for (size_t s = 0; valid && s < d.gpu->submeshes.size(); ++s) {
             GpuMesh::Range range{static_cast<GLsizei>(bandIndices_.size()), 0};
             if (d.gpu->submeshes[s].count > 0) {
                 const std::vector<uint32_t>& list = mesh.submeshes[s];
                 for (size_t t = 0; t + 2 < list.size(); t += 3) {
                     const uint32_t a = list[t], b = list[t + 1], c = list[t + 2];
+                    if (a >= vertices || b >= vertices || c >= vertices) {
+                        valid = false;
+                        break;
+                    }
                     if ((above(a) && above(b) && above(c)) || (below(a) && below(b) && below(c))) continue;
                     bandIndices_.insert(bandIndices_.end(), {a, b, c});
                 }
             }
             range.count = static_cast<GLsizei>(bandIndices_.size()) - range.first;
             bandRanges_.push_back(range);
+        }
+        if (valid) {
+            d.bandRanges = static_cast<int>(firstRange);
+        } else {  // drawn whole, as its GPU copy has it
+            bandIndices_.resize(firstIndex);
+            bandRanges_.resize(firstRange);
         }
     }
     if (bandRanges_.empty()) return;

@@ -42,8 +42,7 @@ btScalar HullMargin(Vec3 scaledSize) { return glm::min(0.01f, ConvexMargin(0.5f 
 // rounds it back out over the surface that is drawn.
 std::unique_ptr<btConvexHullShape> HullOf(const std::vector<Vec3>& points, Vec3 size) {
     const std::vector<Vec3> corners = physics::HullCorners(points, HullMargin(size));
-    auto hull = std::make_unique<btConvexHullShape>(&corners[0].x, static_cast<int>(corners.size()), sizeof(Vec3));
-    return hull;
+    return std::make_unique<btConvexHullShape>(&corners[0].x, static_cast<int>(corners.size()), sizeof(Vec3));
 }
 
 Vec3 SizeOf(const std::vector<Vec3>& points) {
@@ -105,8 +104,10 @@ void MeshCollider::Rebuild() {
     shapes->faces = physics::ConvexFaces(shapes->positions, shapes->indices, kMaxConvexTriangles);
     if (shapes->faces.empty())  // rays need the triangles themselves
         shapes->triangles = std::make_unique<TriangleShape>(shapes->positions, shapes->indices);
-    for (const std::vector<Vec3>& piece : physics::MeshPieces(shapes->positions, shapes->indices))
-        shapes->parts.push_back({HullOf(piece, SizeOf(piece)), SizeOf(piece)});
+    for (const std::vector<Vec3>& piece : physics::MeshPieces(shapes->positions, shapes->indices)) {
+        const Vec3 size = SizeOf(piece);
+        shapes->parts.push_back({HullOf(piece, size), size});
+    }
     if (shapes->parts.size() > 1) {
         shapes->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(shapes->parts.size()));
         for (const Shapes::Part& p : shapes->parts) shapes->compound->addChildShape(btTransform::getIdentity(), p.hull.get());
