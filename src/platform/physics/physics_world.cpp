@@ -142,7 +142,7 @@ void PhysicsWorld::WakeBodiesTouching(const btCollisionObject& object) {
     lo -= room;
     hi += room;
     for (RigidBody* b : bodies_) {
-        if (!b->linked_ || b->body_->isActive()) continue;
+        if (!b->linked_ || b->flying_ || b->body_->isActive()) continue;
         btVector3 blo, bhi;
         b->body_->getAabb(blo, bhi);
         if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->body_->activate(true);
@@ -260,6 +260,10 @@ void PhysicsWorld::Step(float dt, float fixedDeltaTime) {
     Sync(true);
     for (int i = 0; i < steps; ++i) {
         for (RigidBody* b : bodies_) {
+            if (b->flying_) {
+                b->Fly(fixedDeltaTime);
+                continue;
+            }
             b->ApplyPendingForce();
             b->DropClearedOverlaps();
         }

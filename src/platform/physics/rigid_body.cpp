@@ -91,7 +91,10 @@ void RigidBody::Link() {
     body_->setCenterOfMassTransform(ShapePose(node(), shapeCenter()));
     startingOverlapCount_ = 0;
     if (collides && passesOutOfStartingOverlaps) world_->FindStartingOverlaps(*this, LayerGroup(node().layer), world_->CollisionMask(node().layer));
-    world_->dynamics().addRigidBody(body_.get(), collides ? LayerGroup(node().layer) : 0, collides ? world_->CollisionMask(node().layer) : 0);
+    // Colliding with nothing, the body would only cost every step its share of the broadphase, islands
+    // and solver: it flies by itself instead.
+    flying_ = !collides;
+    if (collides) world_->dynamics().addRigidBody(body_.get(), LayerGroup(node().layer), world_->CollisionMask(node().layer));
     ApplyGravity();
     body_->activate(true);
     poseVersion_ = node().poseVersion();
@@ -102,9 +105,10 @@ void RigidBody::Link() {
 
 void RigidBody::Unlink() {
     if (!linked_) return;
-    world_->dynamics().removeRigidBody(body_.get());
+    if (!flying_) world_->dynamics().removeRigidBody(body_.get());
     world_->CountRayTarget(rayTargetGroup_, -1);
     linked_ = false;
+    flying_ = false;
 }
 
 void RigidBody::Sync() {
@@ -122,7 +126,7 @@ void RigidBody::Sync() {
     if (version == poseVersion_) return;
     poseVersion_ = version;
     body_->setCenterOfMassTransform(ShapePose(node(), shapeCenter()));
-    world_->dynamics().updateSingleAabb(body_.get());
+    if (!flying_) world_->dynamics().updateSingleAabb(body_.get());
     body_->activate(true);
 }
 
@@ -131,6 +135,19 @@ void RigidBody::Rescale() {
     ApplyMass();
     world_->dynamics().updateSingleAabb(body_.get());
     body_->activate(true);
+}
+
+void RigidBody::Fly(float seconds) {
+    // The same step as Bullet's world takes for a body that touches nothing: gravity and the pending
+    // force change the velocity, then the pose moves on at the new velocities (the turn limited per step
+    // as Bullet limits it).
+    body_->applyGravity();
+    ApplyPendingForce();
+    body_->setLinearVelocity(body_->getLinearVelocity() + body_->getTotalForce() * body_->getInvMass() * seconds);
+    body_->clearForces();
+    btTransform pose;
+    body_->predictIntegratedTransform(seconds, pose);
+    body_->proceedToTransform(pose);
 }
 
 void RigidBody::ApplyPendingForce() {

@@ -1,7 +1,8 @@
 #pragma once
 // A dynamic body. It takes the shape of its node's collider (a MeshCollider's as a convex hull of the
-// mesh); without a collider it is a 0.1-unit box that collides with nothing and no ray sees — sliced
-// pieces all share one pivot, and colliding boxes there would blow them apart. After each fixed step the
+// mesh); without a collider it collides with nothing and no ray sees it — sliced pieces all share one
+// pivot, and colliding boxes there would blow them apart — so it stays out of the Bullet world and flies
+// on its own, as a 0.1-unit box there would, at no cost to the world's steps. After each fixed step the
 // body's pose is written to its node; moving the node by hand moves the body there. Destroying (or
 // disabling) the component takes the body out and leaves the node where it stopped.
 
@@ -59,11 +60,13 @@ private:
     void DropClearedOverlaps();  // the starting overlaps whose boxes in the broadphase no longer meet the body's
     void ForgetOverlap(const btCollisionObject& object);
     void CountStillness(float seconds);  // after a step: all but still long enough, it is let sleep
+    void Fly(float seconds);  // one fixed step of a body without a collider, outside the Bullet world
 
     PhysicsWorld* world_ = nullptr;  // set while registered
     std::unique_ptr<btRigidBody> body_;  // made on the first OnEnable, kept while disabled
     Collider* collider_ = nullptr;
     bool linked_ = false;
+    bool flying_ = false;  // linked without a collider: out of the Bullet world, moved by Fly
     int rayTargetGroup_ = 0;  // counted with the world as a ray target while linked
     uint64_t poseVersion_ = 0;
     float appliedMass_ = 1;

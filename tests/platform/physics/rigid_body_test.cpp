@@ -58,6 +58,59 @@ TEST_F(RigidBodyTest, FallsUnderGravityHowFarOneSecondTakesIt) {
     }
 }
 
+// A body without a collider flies outside Bullet's world; it must move as a body of the same box that
+// collides with nothing moves inside it: the velocity from gravity and forces first, then the pose, with
+// Bullet's limit on how far a fast spin turns in one step.
+TEST_F(RigidBodyTest, WithoutAColliderMovesAsABodyThatCollidesWithNothing) {
+    struct Case {
+        const char* name;
+        Vec3 velocity;
+        Vec3 spin;  // radians per second
+        Vec3 force;
+        float mass;
+        bool gravity;
+    };
+    const Case cases[] = {
+        {"falling", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, true},
+        {"thrown and spinning slowly", {3, 5, -2}, {0.5f, 1, 0}, {0, 0, 0}, 1, true},
+        {"spinning faster than a step may turn", {-6, 9, 4}, {70, -80, 50}, {0, 0, 0}, 1, true},
+        {"pushed, heavy, no gravity", {0, 0, 0}, {0, 0, 3}, {300, -120, 60}, 2.5f, false},
+    };
+    constexpr int kIgnoresAll = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene fresh;
+        for (int layer = 0; layer < 32; ++layer) fresh.physics().IgnoreLayerCollision(kIgnoresAll, layer);
+        // Something else in the world that lands and rests, so that Bullet's step has contacts to solve.
+        fresh.CreateNode("floor").Add<BoxCollider>().size = {10, 1, 10};
+        Node& lander = fresh.CreateNode("lander");
+        lander.SetLocalPosition({0, 1, 0});
+        lander.Add<BoxCollider>().size = Vec3(0.2f);
+        lander.Add<RigidBody>();
+        Node* pieces[2] = {&fresh.CreateNode("free"), &fresh.CreateNode("in the world")};
+        pieces[1]->layer = kIgnoresAll;
+        pieces[1]->Add<BoxCollider>().size = Vec3(0.1f);  // the box a body without a collider wears
+        for (Node* piece : pieces) {
+            piece->SetLocalPosition({2, 3, 1});
+            piece->SetLocalEulerAngles({10, 20, 30});
+            auto& body = piece->Add<RigidBody>();
+            body.mass = c.mass;
+            body.useGravity = c.gravity;
+            body.SetVelocity(c.velocity);
+            body.SetAngularVelocity(c.spin);
+            body.AddForce(c.force);
+        }
+        for (int i = 0; i < 60; ++i) fresh.RunFrame(kFrame);
+        ASSERT_GT(glm::length(pieces[1]->position() - Vec3(2, 3, 1)), 0.05f) << "the reference body moved";
+        EXPECT_LT(glm::length(pieces[0]->position() - pieces[1]->position()), 1e-4f);
+        EXPECT_LT(AngleBetween(pieces[0]->rotation(), pieces[1]->rotation()), 0.05f);
+        const RigidBody& free = *pieces[0]->Get<RigidBody>();
+        const RigidBody& reference = *pieces[1]->Get<RigidBody>();
+        EXPECT_LT(glm::length(free.velocity() - reference.velocity()), 1e-4f);
+        EXPECT_LT(glm::length(free.angularVelocity() - reference.angularVelocity()), 1e-3f);
+    }
+}
+
 TEST_F(RigidBodyTest, AddForceActsOverOneFixedStep) {
     Node& chip = scene.CreateNode("chip");
     auto& body = chip.Add<RigidBody>();
