@@ -9,6 +9,8 @@
 // chips thrown again and again at a shipped piece's figure, its block taken away, without gravity so that
 // they stay against it until the next throw; BM_FigureColliderBuild
 // builds that figure's contact parts (and the triangles its rays see), as each level's load does.
+// BM_FixedStepRestingChipsAndPieces is one fixed step of the floor as carving leaves it: chips asleep on it,
+// a burst falling among them, pieces without a collider spinning away.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -150,6 +152,53 @@ void BM_FixedStepBurstInBlock(benchmark::State& state) {
     state.counters["allocations"] = bench::AllocationsPerCall(500, once);
 }
 BENCHMARK(BM_FixedStepBurstInBlock)->Arg(0)->Arg(1);
+
+// One fixed step of a level's floor as carving leaves it: chips at rest on the floor (argument 0: how many;
+// they sleep), nine chips of a fresh burst falling among them, and four pieces without a collider spinning
+// away as the workbench's offcut throws them. Every 100 steps the burst and the pieces start again.
+void BM_FixedStepRestingChipsAndPieces(benchmark::State& state) {
+    Scene scene;
+    Node& floor = scene.CreateNode("floor");
+    floor.Add<BoxCollider>().size = {20, 4, 20};
+    floor.SetPosition({0, -2, 0});
+    const int resting = static_cast<int>(state.range(0));
+    for (int i = 0; i < resting; ++i) {
+        Node& chip = scene.CreateNode("resting");
+        chip.layer = 11;
+        chip.Add<BoxCollider>().size = Vec3(0.07f);
+        chip.Add<RigidBody>();
+        chip.SetPosition({0.2f * static_cast<float>(i % 10) - 1, 0.04f, 0.2f * static_cast<float>(i / 10) - 1});
+    }
+    scene.physics().IgnoreLayerCollision(11, 11);
+    std::vector<RigidBody*> falling, pieces;
+    for (int i = 0; i < 9; ++i) {
+        Node& chip = scene.CreateNode("chip");
+        chip.layer = 11;
+        chip.Add<BoxCollider>().size = Vec3(0.07f);
+        falling.push_back(&chip.Add<RigidBody>());
+    }
+    for (int i = 0; i < 4; ++i) pieces.push_back(&scene.CreateNode("piece").Add<RigidBody>());
+    int step = 0;
+    auto once = [&] {
+        if (step++ % 100 == 0) {
+            for (size_t i = 0; i < falling.size(); ++i) {
+                falling[i]->node().SetPosition({0.2f * static_cast<float>(i) - 0.9f, 1, 0.1f});
+                falling[i]->SetVelocity({0.3f * static_cast<float>(i) - 1.2f, 2, -1});
+                falling[i]->SetAngularVelocity({1, 2, 3});
+            }
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                pieces[i]->node().SetPosition({0, 1, 0});
+                pieces[i]->SetVelocity({static_cast<float>(i) - 1.5f, 6, 2});
+                pieces[i]->SetAngularVelocity({40, -60, 90});
+            }
+        }
+        scene.physics().Step(1 / 60.0f, 1 / 60.0f);
+    };
+    for (int i = 0; i < 200; ++i) once();  // the resting chips asleep, the pairs' algorithms made
+    for (auto _ : state) once();
+    state.counters["allocations"] = bench::AllocationsPerCall(500, once);
+}
+BENCHMARK(BM_FixedStepRestingChipsAndPieces)->Arg(0)->Arg(40);
 
 // The shipped frog: a figure of two dozen round parts.
 constexpr const char* kFigurePiece = CHISELRY_ASSETS_DIR "/models/02-frog";

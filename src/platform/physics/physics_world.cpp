@@ -87,6 +87,33 @@ btDefaultCollisionConstructionInfo PoolSizes() {
     return info;
 }
 
+// Bullet's world, less two passes over every body each step that our bodies never need.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // Bullet moves on the predicted pose of sleeping bodies too, though they have no velocity and only
+    // their pose counts: with a floor of settled chips, most of them.
+    void predictUnconstraintMotion(btScalar seconds) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(seconds);
+            body->predictIntegratedTransform(seconds, body->getInterpolationWorldTransform());
+        }
+    }
+
+    // Predictive contacts are for bodies with continuous collision detection, and ours have none: without
+    // one, Bullet would only predict every awake body's pose once more and throw it away.
+    void createPredictiveContacts(btScalar seconds) override {
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() > 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(seconds);
+                return;
+            }
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Bullet {
@@ -95,7 +122,7 @@ struct PhysicsWorld::Bullet {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     RayIndex rays;
     std::vector<RawHit> rawHits;  // RaycastAll's scratch, kept for their capacity
     std::vector<RayIndex::Hit> indexHits;
