@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/convex_parts.h"
+#include "platform/physics/hull_shape.h"
 #include "platform/physics/triangle_shape.h"
 
 namespace chiselry {
@@ -21,12 +22,12 @@ struct MeshCollider::Shapes {
     std::vector<Vec4> faces;  // of a convex solid: what rays see then
     std::unique_ptr<TriangleShape> triangles;  // without faces; at scale 1: rays come in the mesh's own units
     struct Part {
-        std::unique_ptr<btConvexHullShape> hull;
+        std::unique_ptr<btConvexInternalShape> hull;
         Vec3 size;  // unscaled
     };
     std::vector<Part> parts;
     std::unique_ptr<btCompoundShape> compound;  // of the parts, when there is more than one
-    std::unique_ptr<btConvexHullShape> hull;    // built when a body first asks
+    std::unique_ptr<btConvexInternalShape> hull;  // built when a body first asks
 };
 
 namespace {
@@ -38,10 +39,15 @@ constexpr size_t kMaxConvexTriangles = 1024;
 // surface that is drawn.
 btScalar HullMargin(Vec3 scaledSize) { return glm::min(0.01f, ConvexMargin(0.5f * scaledSize)); }
 
+// From this many corners on, a hull walks its edges to its support point: below, looking at every corner
+// costs no more (a chunk of the block has a score or so).
+constexpr size_t kWalkedCorners = 32;
+
 // A hull of the points' corners, thinned out to stay within its margin of the whole hull: the margin then
 // rounds it back out over the surface that is drawn.
-std::unique_ptr<btConvexHullShape> HullOf(const std::vector<Vec3>& points, Vec3 size) {
+std::unique_ptr<btConvexInternalShape> HullOf(const std::vector<Vec3>& points, Vec3 size) {
     const std::vector<Vec3> corners = physics::HullCorners(points, HullMargin(size));
+    if (corners.size() >= kWalkedCorners) return std::make_unique<HullShape>(corners);
     return std::make_unique<btConvexHullShape>(&corners[0].x, static_cast<int>(corners.size()), sizeof(Vec3));
 }
 
