@@ -87,6 +87,44 @@ btDefaultCollisionConstructionInfo PoolSizes() {
     return info;
 }
 
+struct Dispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btManifoldArray manifolds;  // NearCallback's scratch, kept for its capacity
+};
+
+// Bullet works out the shapes' distance for every pair the broadphase keeps, and it keeps pairs whose
+// widened boxes meet: a chip flying past a chunk of the block or the figure. When the pair's own boxes lie
+// apart by more than the distance at which its contacts break, they can touch nowhere and Bullet would only
+// drop every contact the pair held: that is done at once instead.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const btBroadphaseProxy& a = *pair.m_pProxy0;
+    const btBroadphaseProxy& b = *pair.m_pProxy1;
+    btScalar gap = -1;
+    for (int i = 0; i < 3; ++i)
+        gap = std::max(gap, std::max(a.m_aabbMin[i] - b.m_aabbMax[i], b.m_aabbMin[i] - a.m_aabbMax[i]));
+    if (gap > 0) {
+        const auto* oa = static_cast<const btCollisionObject*>(a.m_clientObject);
+        const auto* ob = static_cast<const btCollisionObject*>(b.m_clientObject);
+        btScalar breaking = gContactBreakingThreshold;  // as Bullet gives the pair's manifold
+        if (dispatcher.getDispatcherFlags() & btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD)
+            breaking = std::min(oa->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
+                                ob->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold));
+        // A contact's two points lie in the two boxes; one no farther apart than this along its normal and
+        // across it both would be kept.
+        if (gap > btScalar(1.5) * breaking) {
+            if (pair.m_algorithm && dispatcher.needsCollision(oa, ob)) {
+                btManifoldArray& manifolds = static_cast<Dispatcher&>(dispatcher).manifolds;
+                manifolds.resize(0);
+                pair.m_algorithm->getAllContactManifolds(manifolds);
+                for (int i = 0; i < manifolds.size(); ++i)
+                    if (manifolds[i]->getNumContacts() > 0) manifolds[i]->clearManifold();
+            }
+            return;
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 // Bullet's world, less two passes over every body each step that our bodies never need.
 struct DynamicsWorld final : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -119,7 +157,7 @@ struct DynamicsWorld final : btDiscreteDynamicsWorld {
 struct PhysicsWorld::Bullet {
     PairFilter filter{&PhysicsWorld::PassesThrough};  // first, so it outlives the pair cache that points at it
     btDefaultCollisionConfiguration config{PoolSizes()};
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -131,6 +169,7 @@ struct PhysicsWorld::Bullet {
 PhysicsWorld::PhysicsWorld() : bullet_((UseBulletHeap(), std::make_unique<Bullet>())) {
     std::fill(std::begin(collisionMasks_), std::end(collisionMasks_), kAllLayers);
     bullet_->world.getPairCache()->setOverlapFilterCallback(&bullet_->filter);
+    bullet_->dispatcher.setNearCallback(&NearCallback);
     bullet_->world.setForceUpdateAllAabbs(false);  // static colliders are refreshed by Sync when they move
     // A body at rest for half a second sleeps (see RigidBody for how slow is at rest): a floor of settled
     // chips costs nothing until something touches them.

@@ -293,6 +293,44 @@ TEST_F(RigidBodyTest, ARestingBodyFallsWhenWhatItLayOnIsRemoved) {
     EXPECT_NEAR(chip.position().y, 0.6f, 0.05f);
 }
 
+// A body moved by hand off what it rested on keeps none of its contacts there: past the edge of a ledge
+// (a box, or a mesh's convex part) it falls, and it lands again on the floor below, stopped by it.
+TEST_F(RigidBodyTest, MovedOffALedgeItFallsAndLandsOnTheFloorBelow) {
+    struct Case {
+        const char* name;
+        std::function<void(Node&)> shape;
+    };
+    const Case ledges[] = {
+        {"box", [](Node& n) { n.Add<BoxCollider>().size = {1, 1, 1}; }},
+        {"mesh",
+         [](Node& n) {
+             n.Add<MeshRenderer>().mesh = BoxMesh();
+             n.Add<MeshCollider>();
+         }},
+    };
+    for (const Case& c : ledges) {
+        SCOPED_TRACE(c.name);
+        Scene fresh;
+        fresh.CreateNode("floor").Add<BoxCollider>().size = {10, 1, 10};  // top at y = 0.5
+        Node& ledge = fresh.CreateNode("ledge");
+        ledge.SetLocalPosition({0, 2, 0});  // top at y = 2.5
+        c.shape(ledge);
+        Node& chip = fresh.CreateNode("chip");
+        chip.SetLocalPosition({0, 2.7f, 0});
+        chip.Add<BoxCollider>().size = Vec3(0.2f);
+        chip.Add<RigidBody>();
+        for (int i = 0; i < 60; ++i) fresh.RunFrame(kFrame);
+        ASSERT_NEAR(chip.position().y, 2.6f, 0.05f) << "resting on the ledge";
+        chip.SetPosition({0.64f, chip.position().y, 0});  // just clear of its edge, at the same height
+        for (int i = 0; i < 20; ++i) fresh.RunFrame(kFrame);
+        EXPECT_LT(chip.position().y, 2.3f) << "falling";
+        EXPECT_NEAR(chip.position().x, 0.64f, 0.01f);
+        EXPECT_LT(AngleBetween(chip.rotation(), kIdentity), 1.0f) << "nothing held it back where it lay";
+        for (int i = 0; i < 90; ++i) fresh.RunFrame(kFrame);
+        EXPECT_NEAR(chip.position().y, 0.6f, 0.05f) << "on the floor";
+    }
+}
+
 // Two separate shapes in one mesh touch bodies as two convex parts: a chip dropped between them falls
 // through the gap to the floor, one dropped over either lands on it.
 TEST_F(RigidBodyTest, LandsOnEachPartOfAMeshBuiltOfSeparateShapes) {
