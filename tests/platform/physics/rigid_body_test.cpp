@@ -111,6 +111,36 @@ TEST_F(RigidBodyTest, WithoutAColliderMovesAsABodyThatCollidesWithNothing) {
     }
 }
 
+// A body that gains a collider in flight goes into Bullet's world with the velocity it had and lands on the
+// floor; one that loses its collider there flies on by itself, through the floor, as fast as it was.
+TEST_F(RigidBodyTest, GainingOrLosingAColliderInFlightKeepsItsFlight) {
+    for (const bool gains : {true, false}) {
+        SCOPED_TRACE(gains ? "gains one" : "loses it");
+        Scene fresh;
+        fresh.CreateNode("floor").Add<BoxCollider>().size = {10, 1, 10};  // top at y = 0.5
+        Node& chip = fresh.CreateNode("chip");
+        chip.SetLocalPosition({0, 3, 0});
+        if (!gains) chip.Add<BoxCollider>().size = Vec3(0.2f);
+        auto& body = chip.Add<RigidBody>();
+        body.SetVelocity({1, 0, 0});
+        for (int i = 0; i < 20; ++i) fresh.RunFrame(kFrame);
+        const Vec3 before = body.velocity();
+        ASSERT_LT(before.y, -2.5f) << "falling";
+        if (gains)
+            chip.Add<BoxCollider>().size = Vec3(0.2f);
+        else
+            fresh.Destroy(*chip.Get<BoxCollider>());
+        fresh.RunFrame(kFrame);
+        EXPECT_NEAR(body.velocity().x, 1, 1e-4f);
+        EXPECT_NEAR(body.velocity().y, before.y, 9.81f * 0.02f + 1e-3f) << "a fixed step of gravity at most";
+        for (int i = 0; i < 60; ++i) fresh.RunFrame(kFrame);
+        if (gains)
+            EXPECT_NEAR(chip.position().y, 0.6f, 0.05f) << "on the floor";
+        else
+            EXPECT_LT(chip.position().y, -3) << "through the floor";
+    }
+}
+
 TEST_F(RigidBodyTest, AddForceActsOverOneFixedStep) {
     Node& chip = scene.CreateNode("chip");
     auto& body = chip.Add<RigidBody>();
