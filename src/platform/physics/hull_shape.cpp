@@ -30,6 +30,12 @@ HullShape::HullShape(const std::vector<Vec3>& points) {
         const btConvexHullComputer::Edge& edge = hull.edges[e];
         neighbours_[static_cast<size_t>(filled[static_cast<size_t>(edge.getSourceVertex())]++)] = edge.getTargetVertex();
     }
+    for (int axis = 0; axis < 6; ++axis) {
+        btVector3 along(0, 0, 0);
+        along[axis % 3] = axis < 3 ? 1 : -1;
+        for (size_t c = 1; c < corners_.size(); ++c)
+            if (along.dot(corners_[c]) > along.dot(corners_[static_cast<size_t>(farthestAlong_[axis])])) farthestAlong_[axis] = static_cast<int>(c);
+    }
     recalcLocalAabb();
 }
 
@@ -37,8 +43,15 @@ btVector3 HullShape::localGetSupportingVertexWithoutMargin(const btVector3& dire
     // On a convex solid's corners, a corner no neighbour of which lies farther along a direction lies
     // farthest of all: the walk never needs to look back.
     const btVector3 scaled = direction * m_localScaling;
-    int at = start_;
+    // From the last corner found, or the corner farthest along the direction's largest axis when that is
+    // farther: contacts of several bodies with one shape ask in directions far apart.
+    const int axis = scaled.closestAxis();
+    int at = farthestAlong_[scaled[axis] >= 0 ? axis : axis + 3];
     btScalar farthest = scaled.dot(corners_[static_cast<size_t>(at)]);
+    if (const btScalar last = scaled.dot(corners_[static_cast<size_t>(start_)]); last > farthest) {
+        farthest = last;
+        at = start_;
+    }
     for (;;) {
         int next = -1;
         for (int k = firstNeighbour_[static_cast<size_t>(at)]; k < firstNeighbour_[static_cast<size_t>(at) + 1]; ++k) {

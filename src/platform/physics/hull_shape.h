@@ -31,6 +31,7 @@ private:
     std::vector<btVector3> corners_;  // unscaled
     std::vector<int> firstNeighbour_;  // the neighbours of corner i: neighbours_[firstNeighbour_[i] .. [i + 1])
     std::vector<int> neighbours_;
+    int farthestAlong_[6] = {};  // the corner farthest along +x, +y, +z, -x, -y, -z
     mutable int start_ = 0;  // where the next walk starts: the last corner found
 };
 
