@@ -36,7 +36,8 @@ public:
           stride_(static_cast<size_t>(picture.width) * 4),
           pixels_(picture.pixels.data()),
           luma_(static_cast<size_t>(kRingRows) * static_cast<size_t>(width_)),
-          originals_(2 * stride_) {}
+          originals_(2 * stride_),
+          marks_(static_cast<size_t>(width_)) {}
 
     void Run() {
         for (int y = 0; y < std::min(height_, kAhead); ++y) FillLuma(y);
@@ -47,14 +48,11 @@ public:
             const uint8_t* up = LumaRow(y + 1);
             const uint8_t* here = LumaRow(y);
             const uint8_t* down = LumaRow(y - 1);
-            // Most pixels are on no edge: the test for one is kept to plain loads.
-            for (int x = 0; x < width_; ++x) {
-                const int left = x > 0 ? x - 1 : 0, right = x + 1 < width_ ? x + 1 : x;
-                const int m = here[x], n = up[x], s = down[x], w = here[left], e = here[right];
-                const int most = std::max(std::max(std::max(m, n), std::max(s, w)), e);
-                const int least = std::min(std::min(std::min(m, n), std::min(s, w)), e);
-                if (most - least >= std::max(kLeastContrast, most >> kContrastShift)) SmoothPixel(x, y);
-            }
+            // Most pixels are on no edge: the test for one runs over the whole row first, in a loop the
+            // compiler turns into vector code, and only the pixels it marks go further.
+            MarkEdges(up, here, down);
+            for (int x = 0; x < width_; ++x)
+                if (marks_[static_cast<size_t>(x)]) SmoothPixel(x, y);
         }
     }
 
@@ -66,6 +64,20 @@ private:
         return luma_.data() + static_cast<size_t>(y & (kRingRows - 1)) * static_cast<size_t>(width_);
     }
     int ClampX(int x) const { return std::clamp(x, 0, width_ - 1); }
+
+    void MarkEdges(const uint8_t* up, const uint8_t* here, const uint8_t* down) {
+        uint8_t* marks = marks_.data();
+        const auto mark = [&](int x, int left, int right) {
+            const uint8_t m = here[x], n = up[x], s = down[x], w = here[left], e = here[right];
+            const uint8_t most = std::max(std::max(std::max(m, n), std::max(s, w)), e);
+            const uint8_t least = std::min(std::min(std::min(m, n), std::min(s, w)), e);
+            const uint8_t threshold = std::max(static_cast<uint8_t>(kLeastContrast), static_cast<uint8_t>(most >> kContrastShift));
+            marks[x] = static_cast<uint8_t>(most - least) >= threshold;
+        };
+        mark(0, 0, std::min(1, width_ - 1));
+        for (int x = 1; x + 1 < width_; ++x) mark(x, x - 1, x + 1);
+        if (width_ > 1) mark(width_ - 1, width_ - 2, width_ - 1);
+    }
 
     void FillLuma(int y) {
         uint8_t* out = luma_.data() + static_cast<size_t>(y & (kRingRows - 1)) * static_cast<size_t>(width_);
@@ -159,6 +171,7 @@ private:
     uint8_t* pixels_;
     std::vector<uint8_t> luma_;       // a ring of rows, by the row's low bits
     std::vector<uint8_t> originals_;  // this row's colours and the row below's, as they were drawn
+    std::vector<uint8_t> marks_;      // this row's pixels on an edge
 };
 
 }  // namespace
