@@ -17,16 +17,25 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 
 
 }  // namespace
 
-PaintSurface::PaintSurface(SurfaceTexelsRef texels, Color start) {
-    CHISELRY_ASSERT(texels && texels->coveredTexels > 0, "a paint surface needs a bake that covers texels");
-    texture_ = std::make_shared<Texture>(texels->width, texels->height);
+PaintSurface::PaintSurface(SurfaceTexelsRef texels, Color start)
+    : PaintSurface(texels ? texels->width : 0, texels ? texels->height : 0, start) {
+    Attach(std::move(texels));
+}
+
+PaintSurface::PaintSurface(int width, int height, Color start) {
+    CHISELRY_ASSERT(width > 0 && height > 0, "a paint surface needs a texture of some size");
+    texture_ = std::make_shared<Texture>(width, height);
     const uint8_t rgba[4] = {Byte(start.r), Byte(start.g), Byte(start.b), Byte(start.a)};
     if (rgba[0] | rgba[1] | rgba[2] | rgba[3])
         for (size_t i = 0; i < texture_->pixels.size(); i += 4) std::memcpy(&texture_->pixels[i], rgba, 4);
-    TakeTexels(std::move(texels));
+    untouched_ = rgba[3] < kPaintedAlpha;
 }
 
-void PaintSurface::TakeTexels(SurfaceTexelsRef texels) {
+void PaintSurface::Attach(SurfaceTexelsRef texels) {
+    CHISELRY_ASSERT(texels && texels->coveredTexels > 0, "a paint surface needs a bake that covers texels");
+    CHISELRY_ASSERT(texels->width == texture_->width && texels->height == texture_->height &&
+                        (covered_ == 0 || texels->coveredTexels == covered_),
+                    "a paint surface takes back only its own bake");
     texels_ = std::move(texels);
     covered_ = texels_->coveredTexels;
     marks_.assign((static_cast<size_t>(texels_->width) * static_cast<size_t>(texels_->height) + 63) / 64, 0);
@@ -38,20 +47,13 @@ void PaintSurface::TakeTexels(SurfaceTexelsRef texels) {
             largest = std::max(largest, t.cellStart[static_cast<size_t>(t.cellIndex(t.cellsX - 1, j, k)) + 1] -
                                             t.cellStart[static_cast<size_t>(t.cellIndex(0, j, k))]);
     weights_.resize(largest);
-    Resample();
+    if (!untouched_) Resample();
 }
 
 void PaintSurface::ReleaseTexels() {
     texels_ = nullptr;
     marks_ = {};
     weights_ = {};
-}
-
-void PaintSurface::Reattach(SurfaceTexelsRef texels) {
-    CHISELRY_ASSERT(texels && texels->width == texture_->width && texels->height == texture_->height &&
-                        texels->coveredTexels == covered_,
-                    "a paint surface takes back only its own bake");
-    TakeTexels(std::move(texels));
 }
 
 int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& meshToWorld) {
@@ -183,6 +185,7 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
                 }
             }
     if (lowest <= highest) {
+        untouched_ = false;
         const int minY = static_cast<int>(lowest >> t.widthShift), maxY = static_cast<int>(highest >> t.widthShift);
         texture_->MarkDirty({static_cast<int>(minX), minY, static_cast<int>(maxX - minX) + 1, maxY - minY + 1});
     }
@@ -196,6 +199,7 @@ int PaintSurface::Recount() {
 }
 
 int PaintSurface::Resample() {
+    untouched_ = false;
     if (!texels_) return painted_;
     std::fill(marks_.begin(), marks_.end(), 0);
     const SurfaceTexels& t = *texels_;

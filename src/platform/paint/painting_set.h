@@ -14,7 +14,8 @@
 // cloner copies, what is in the slot at that moment.
 //
 // A set removed and a fresh one added (at once or later, any number of times) starts unpainted and
-// reads 0; the fresh texture reuses the bake of the mesh (SurfaceTexelsFor).
+// reads 0; the fresh texture reuses the bake of the mesh (SurfaceTexelsFor). The texture bakes when it is
+// first painted or read, not when it is added: a set replaced before anyone used it costs no bake.
 //
 //     PaintingSet set = AddPaintingSet(part);          // slot 1, 1024 x 1024 texels
 //     ...  set.counter->alphaRatio()  ...
@@ -43,7 +44,7 @@ public:
     // another painting holds it) and is made again should paint come.
     void ReleaseBake();
 
-    // None when the node's mesh cannot be painted (the reason was logged once).
+    // None when the node's mesh cannot be painted (the reason was logged once). Bakes on first use.
     [[nodiscard]] PaintSurface* surface();
     [[nodiscard]] TextureRef texture();
     [[nodiscard]] int slot() const { return slot_; }
@@ -55,6 +56,8 @@ protected:
 private:
     friend class MaterialCloner;
     void Prepare();
+    // The bake of the node's mesh for a surface that has none: false when it cannot be had.
+    bool TakeBake(PaintSurface& surface);
     // Shows the texture over `material` (none: nowhere), giving back what the previous one showed.
     void Bind(const MaterialRef& material);
 
