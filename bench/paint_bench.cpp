@@ -16,7 +16,8 @@
 //   BM_ShippedBake                the same for the shipped snowman's parts at the sizes the game gives them:
 //                                 the body the jet sprays (1024²) and the hat the brush paints (512²)
 //   BM_ShippedSprayStamp          one stamp of the jet (radius 0.14) on the snowman's body, at points of its
-//                                 surface in turn, through the body's pose in the scene
+//                                 surface in turn, through the body's pose in the scene: in two colours taking
+//                                 turns (every stamp blends), and in the jet's one colour (as the game sprays)
 // Stamps alternate two colours, so every one of them blends. Each reports heap allocations per call.
 
 #include <benchmark/benchmark.h>
@@ -376,13 +377,13 @@ void BM_ShippedSprayStamp(benchmark::State& state) {
     const std::vector<Vec3> points = SurfacePoints(surface->texels(), 256);
     size_t i = 0;
     const auto step = [&] {
-        surface->Stamp(points[i % points.size()], kJet, kColors[(i / points.size() + i) & 1], pose);
+        surface->Stamp(points[i % points.size()], kJet, kColors[state.range(0) ? 0 : (i / points.size() + i) & 1], pose);
         ++i;
     };
     for (auto _ : state) step();
     state.counters["allocs/stamp"] = bench::AllocationsPerCall(200, step);
 }
-BENCHMARK(BM_ShippedSprayStamp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShippedSprayStamp)->Arg(0)->Arg(1)->ArgName("one colour")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace chiselry

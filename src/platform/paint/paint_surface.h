@@ -12,9 +12,8 @@
 // its radius. The count goes up as texels cross that line, so reading coverage costs nothing; gutter
 // texels (outside every uv island) are painted but never counted.
 //
-// A surface may start without its bake (stamps paint nothing and coverage reads 0 until Attach), and a
-// part done with painting lets its bake go (ReleaseTexels): the texture and the count stay, and the bake
-// comes back (Attach) should it take paint again.
+// A part done with painting lets its bake go (ReleaseTexels): the texture and the count stay, and the bake
+// comes back (Reattach) should it take paint again.
 
 #include <cstdint>
 #include <span>
@@ -33,44 +32,44 @@ public:
 
     // A texture of the bake's size filled with `start`.
     PaintSurface(SurfaceTexelsRef texels, Color start);
-    // A texture of width x height filled with `start`, its bake still to come (Attach).
-    PaintSurface(int width, int height, Color start);
 
     // Paints a sphere of `radius` world units around `centre` (in the mesh's frame); `meshToWorld` is the
     // mesh node's local-to-world matrix, which gives distances in world units under any scale. Marks the
     // changed rectangle dirty on the texture. Returns how many texels turned painted.
     int Stamp(Vec3 centre, float radius, Color color, const Mat4& meshToWorld);
 
-    // Painted texels over the texels inside the uv islands, 0..1; 0 before the first bake.
-    [[nodiscard]] float coverage() const { return covered_ > 0 ? static_cast<float>(painted_) / static_cast<float>(covered_) : 0; }
+    // Painted texels over the texels inside the uv islands, 0..1.
+    [[nodiscard]] float coverage() const { return static_cast<float>(painted_) / static_cast<float>(covered_); }
     [[nodiscard]] int paintedTexels() const { return painted_; }
     [[nodiscard]] int coveredTexels() const { return covered_; }
 
     // Counts the painted marks again from scratch (they are kept one bit a texel); without a bake the
     // count stays as it is.
     int Recount();
-    // Takes the marks afresh from the texture's alpha, after its pixels were written some other way.
+    // Takes the marks afresh from the texture's alpha, after its pixels were written some other way (stamps
+    // rely on it: until then they take the pixels for what they left).
     int Resample();
 
-    // Drops the bake and the marks; stamps then paint nothing until Attach.
+    // Drops the bake and the marks; stamps then paint nothing until Reattach.
     void ReleaseTexels();
-    // Takes the bake of the texture's size, and the marks afresh from the texture; a bake taken again
-    // must be of the same mesh and slot (as many covered texels).
-    void Attach(SurfaceTexelsRef texels);
+    // Takes the bake (of the same mesh, slot and size) again, and the marks afresh from the texture.
+    void Reattach(SurfaceTexelsRef texels);
 
     [[nodiscard]] const TextureRef& texture() const { return texture_; }
     [[nodiscard]] bool hasTexels() const { return texels_ != nullptr; }
-    // It has had a bake, whether it still holds it or not.
-    [[nodiscard]] bool baked() const { return covered_ > 0; }
     [[nodiscard]] const SurfaceTexels& texels() const { return *texels_; }
     [[nodiscard]] const SurfaceTexelsRef& texelsRef() const { return texels_; }
 
 private:
+    void TakeTexels(SurfaceTexelsRef texels);
 
     SurfaceTexelsRef texels_;
     TextureRef texture_;
     std::vector<uint64_t> marks_;  // bit y * width + x: a counted texel that is painted
     std::vector<float> weights_;  // a stamp's scratch: the paint's weight on each texel of one cell
+    // Bit c: every texel of cell c held one opaque colour when a stamp last left it, so a stamp of that
+    // colour passes it by (a spray goes over the same spots many times).
+    std::vector<uint64_t> settled_;
     int painted_ = 0;
     int covered_ = 0;
     bool untouched_ = false;  // every pixel still the start colour, too faint to count: no marks to take

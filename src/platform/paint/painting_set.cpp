@@ -29,27 +29,12 @@ void PaintableTexture::Prepare() {
         Log::Error("PaintableTexture on " + node().path() + ": mesh " + renderer->mesh->name + ": " + problem);
         return;
     }
-    surface_.emplace(size_, size_, start_);
+    paintable_ = true;
     if (slot_ < 0 || static_cast<size_t>(slot_) >= renderer->materials.size() || !renderer->materials[static_cast<size_t>(slot_)]) {
         Log::Error("PaintableTexture on " + node().path() + ": no material in slot " + std::to_string(slot_) + " to show the paint");
         return;
     }
     Bind(renderer->materials[static_cast<size_t>(slot_)]);
-}
-
-bool PaintableTexture::TakeBake(PaintSurface& surface) {
-    const MeshRenderer* renderer = Get<MeshRenderer>();
-    std::string error;
-    SurfaceTexelsRef texels = renderer ? SurfaceTexelsFor(renderer->mesh, slot_, size_, size_, &error) : nullptr;
-    // Taken again: the mesh was changed under the paint when the bake no longer matches what was painted.
-    if (surface.baked()) {
-        if (!texels || texels->coveredTexels != surface.coveredTexels()) return false;
-    } else if (!texels) {
-        Log::Error("PaintableTexture on " + node().path() + ": " + error);
-        return false;
-    }
-    surface.Attach(std::move(texels));
-    return true;
 }
 
 void PaintableTexture::Bind(const MaterialRef& material) {
@@ -63,10 +48,18 @@ void PaintableTexture::Bind(const MaterialRef& material) {
 
 PaintSurface* PaintableTexture::surface() {
     Prepare();
-    if (surface_ && !surface_->baked() && !TakeBake(*surface_)) {
-        // Nothing of the mesh shows in the texture: it takes no paint, as if it had none.
-        Bind(nullptr);
-        surface_.reset();
+    if (paintable_) {
+        paintable_ = false;
+        const MeshRenderer* renderer = Get<MeshRenderer>();
+        std::string error;
+        SurfaceTexelsRef texels = renderer ? SurfaceTexelsFor(renderer->mesh, slot_, size_, size_, &error) : nullptr;
+        if (!texels) {
+            Log::Error("PaintableTexture on " + node().path() + ": " + (renderer ? error : "no MeshRenderer to paint"));
+            return nullptr;
+        }
+        // The bake first, then the texture: the bake's scratch is gone before the texture comes.
+        surface_.emplace(std::move(texels), start_);
+        if (bound_) Bind(MaterialRef(bound_));  // the slot's material, or by now the cloner's copy of it
     }
     return surface_ ? &*surface_ : nullptr;
 }
@@ -82,7 +75,14 @@ void PaintableTexture::ReleaseBake() {
 
 bool PaintableTexture::Paint(Vec3 worldCentre, float radius, Color color) {
     PaintSurface* s = surface();
-    if (!s || (!s->hasTexels() && !TakeBake(*s))) return false;
+    if (!s) return false;
+    if (!s->hasTexels()) {
+        const MeshRenderer* renderer = Get<MeshRenderer>();
+        SurfaceTexelsRef texels = renderer ? SurfaceTexelsFor(renderer->mesh, slot_, size_, size_) : nullptr;
+        // The mesh was changed under the paint: what was painted no longer matches it.
+        if (!texels || texels->coveredTexels != s->coveredTexels()) return false;
+        s->Reattach(std::move(texels));
+    }
     const Node& n = node();
     if (n.poseVersion() != poseVersion_) {
         poseVersion_ = n.poseVersion();

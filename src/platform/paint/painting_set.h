@@ -14,8 +14,9 @@
 // cloner copies, what is in the slot at that moment.
 //
 // A set removed and a fresh one added (at once or later, any number of times) starts unpainted and
-// reads 0; the fresh texture reuses the bake of the mesh (SurfaceTexelsFor). The texture bakes when it is
-// first painted or read, not when it is added: a set replaced before anyone used it costs no bake.
+// reads 0; the fresh texture reuses the bake of the mesh (SurfaceTexelsFor). The texture and its bake are
+// made when it is first painted or read, not when it is added: a set replaced before anyone used it costs
+// nothing, and until then the material shows no paint, as a fresh texture would.
 //
 //     PaintingSet set = AddPaintingSet(part);          // slot 1, 1024 x 1024 texels
 //     ...  set.counter->alphaRatio()  ...
@@ -55,15 +56,15 @@ protected:
 
 private:
     friend class MaterialCloner;
+    // Checks, once, that the node's mesh can take paint and finds the material to show it over.
     void Prepare();
-    // The bake of the node's mesh for a surface that has none: false when it cannot be had.
-    bool TakeBake(PaintSurface& surface);
     // Shows the texture over `material` (none: nowhere), giving back what the previous one showed.
     void Bind(const MaterialRef& material);
 
     int slot_, size_;
     Color start_;
     bool prepared_ = false;
+    bool paintable_ = false;  // prepared, and the surface still to be made
     std::optional<PaintSurface> surface_;
     MaterialRef bound_;
     TextureRef unbound_;  // what bound_ showed before
