@@ -42,8 +42,10 @@ protected:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions note that the class has none, and the scene stops calling them from its next
+    // update order on (an override must therefore never call them).
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDestroy() {}
 
 private:
@@ -61,6 +63,8 @@ private:
     bool enabledActive_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyRequested_ = false;
     bool ownsTweens_ = false;  // some tween dies with this component
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
     uint32_t routineCount_ = 0;
 };
 

@@ -47,8 +47,8 @@ void Scene::RunFrame(float dt) {
     StartPending();
     // 4. Update, in scene order.
     RebuildOrder();
-    for (size_t i = 0; i < order_.size(); ++i) {
-        Component* c = order_[i];
+    for (size_t i = 0; i < updateOrder_.size(); ++i) {
+        Component* c = updateOrder_[i];
         if (c->enabledActive_ && c->started_ && !c->destroyRequested_) c->Update();
     }
     // 5. Timed routines that are due.
@@ -57,8 +57,8 @@ void Scene::RunFrame(float dt) {
     tweens_->Update(dt, TweenPhase::Normal);
     // 7. LateUpdate, also of what came active during Update.
     RebuildOrder();
-    for (size_t i = 0; i < order_.size(); ++i) {
-        Component* c = order_[i];
+    for (size_t i = 0; i < lateUpdateOrder_.size(); ++i) {
+        Component* c = lateUpdateOrder_[i];
         if (c->enabledActive_ && c->started_ && !c->destroyRequested_) c->LateUpdate();
     }
     // 8. Tweens of the late phase.
@@ -113,12 +113,16 @@ void Scene::QueueStart(Component& c) { pendingStart_.push_back(&c); }
 void Scene::RebuildOrder() {
     if (!orderDirty_) return;
     orderDirty_ = false;
-    order_.clear();
+    updateOrder_.clear();
+    lateUpdateOrder_.clear();
     // Inactive subtrees are left out (a pool of spare chips would otherwise be walked twice a frame);
     // a node coming active marks the order dirty.
     auto visit = [&](auto&& self, Node& n) -> void {
         if (!n.activeInHierarchy_) return;
-        for (auto& c : n.components_) order_.push_back(c.get());
+        for (auto& c : n.components_) {
+            if (!c->noUpdate_) updateOrder_.push_back(c.get());
+            if (!c->noLateUpdate_) lateUpdateOrder_.push_back(c.get());
+        }
         for (auto& child : n.children_) self(self, *child);
     };
     for (auto& r : roots_) visit(visit, *r);

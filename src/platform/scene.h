@@ -112,7 +112,9 @@ private:
     std::unique_ptr<PreferenceStore> memoryPreferences_;
     PreferenceStore* preferences_ = nullptr;
 
-    std::vector<Component*> order_;  // the components of active nodes in scene order, rebuilt when that changes
+    // The components of active nodes in scene order, rebuilt when that changes: those with an Update, and
+    // those with a LateUpdate (or not yet known to have none).
+    std::vector<Component*> updateOrder_, lateUpdateOrder_;
     bool orderDirty_ = true;
     std::vector<Ref<Component>> pendingStart_;
     struct DelayedDestroy {

@@ -218,6 +218,25 @@ TEST_F(SceneTest, NodeSwitchedBackOnUpdatesAgain) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"r.OnEnable", "r.LateUpdate"}));
 }
 
+TEST_F(SceneTest, ComponentsWithOnlyOneOfUpdateAndLateUpdateKeepItAcrossOrderRebuilds) {
+    struct UpdateOnly : Component {
+        void Update() override { gCalls.push_back("u.Update"); }
+    };
+    struct LateOnly : Component {
+        void LateUpdate() override { gCalls.push_back("l.LateUpdate"); }
+    };
+    Node& n = scene.CreateNode("n");
+    n.Add<LateOnly>();
+    n.Add<Component>();
+    n.Add<UpdateOnly>();
+    for (int frame = 0; frame < 3; ++frame) {
+        gCalls.clear();
+        scene.CreateNode("new " + std::to_string(frame));  // a fresh order every frame
+        scene.RunFrame(0.1f);
+        EXPECT_EQ(gCalls, (std::vector<std::string>{"u.Update", "l.LateUpdate"})) << "frame " << frame;
+    }
+}
+
 TEST_F(SceneTest, OnDestroyRunsOnlyForComponentsThatWereAwoken) {
     Node& asleep = scene.CreateNode("asleep");
     asleep.SetActive(false);
