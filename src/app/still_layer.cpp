@@ -75,7 +75,8 @@ void StillLayer::Begin(const View& view) {
 }
 
 size_t StillLayer::Add(const MeshRenderer& renderer, const Mat4& localToWorld) {
-    Look look{&renderer, renderer.mesh, renderer.mesh ? renderer.mesh->version : 0, localToWorld,
+    const ObjectId id = renderer.id();
+    Look look{uint64_t{id.index} << 32 | id.generation, renderer.mesh, renderer.mesh ? renderer.mesh->version : 0, localToWorld,
               static_cast<uint32_t>(now_.materials.size()), static_cast<uint32_t>(renderer.materials.size())};
     for (const MaterialRef& m : renderer.materials) {
         if (!m) {
@@ -110,10 +111,8 @@ bool StillLayer::Supported(const Target& t) {
 }
 
 StillLayer::Plan StillLayer::Decide() {
-    const auto byAddress = [&](const Frame& f) {
-        return [&f](uint32_t a, uint32_t b) { return f.looks[a].renderer < f.looks[b].renderer; };
-    };
-    std::sort(now_.byRenderer.begin(), now_.byRenderer.end(), byAddress(now_));
+    std::sort(now_.byRenderer.begin(), now_.byRenderer.end(),
+              [this](uint32_t a, uint32_t b) { return now_.looks[a].renderer < now_.looks[b].renderer; });
     // Walk both frames' draws by renderer: a draw keeps its history while it looks the same.
     bool lostKept = false;
     int joining = 0;
@@ -124,14 +123,16 @@ StillLayer::Plan StillLayer::Decide() {
             lostKept |= last_.looks[last_.byRenderer[p++]].kept;
         if (p < last_.byRenderer.size() && last_.looks[last_.byRenderer[p]].renderer == look.renderer) {
             const Look& before = last_.looks[last_.byRenderer[p++]];
+            look.moved = before.moved;
             if (SameLook(now_, look, last_, before)) {
-                look.steady = before.steady + 1;
+                look.steady = std::min(before.steady + 1, kSettledFrames);
                 look.kept = before.kept;
             } else {
+                look.moved = true;
                 lostKept |= before.kept;
             }
         }
-        joining += !look.kept && look.steady >= kSteadyFrames;
+        joining += !look.kept && look.still();
     }
     for (; p < last_.byRenderer.size(); ++p) lostKept |= last_.looks[last_.byRenderer[p]].kept;
     ++sinceRebuild_;
@@ -144,7 +145,7 @@ StillLayer::Plan StillLayer::Decide() {
     int kept = 0;
     const bool worthIt = viewSteady_ && Supported(target_);
     for (Look& look : now_.looks) {
-        look.kept = worthIt && look.steady >= kSteadyFrames;
+        look.kept = worthIt && look.still();
         kept += look.kept;
     }
     if (kept == 0) return Plan::DrawAll;

@@ -60,8 +60,11 @@ public:
     // Forgets the kept picture and the draws' history, and frees the buffers.
     void Release();
 
-    // A draw counts as still once it looked the same over this many frames.
+    // A draw counts as still once it looked the same over this many frames; one that has moved before
+    // (a chip come to rest, a turntable that stopped) once it stayed put for longer, as it is likely to
+    // move again, and every kept draw that changes costs a frame drawn whole.
     static constexpr int kSteadyFrames = 4;
+    static constexpr int kSettledFrames = 300;
     // Draws that became still join the kept picture at most this often, in frames: something coming to
     // rest now and then should not cost a rebuild each time.
     static constexpr int kJoinEvery = 30;
@@ -76,18 +79,20 @@ private:
         uint64_t textureVersion, paintVersion;
     };
     struct Look {
-        const MeshRenderer* renderer;
+        uint64_t renderer;  // its renderer's object id: an address can be reused, an id cannot
         std::weak_ptr<const Mesh> mesh;
         uint64_t meshVersion;
         Mat4 world;
         uint32_t firstMaterial, materials;
-        int steady = 0;     // frames it has looked as it does now
-        bool kept = false;  // in the kept picture (or going into it)
+        int steady = 0;      // frames it has looked as it does now
+        bool moved = false;  // it has looked otherwise before
+        bool kept = false;   // in the kept picture (or going into it)
+        [[nodiscard]] bool still() const { return steady >= (moved ? kSettledFrames : kSteadyFrames); }
     };
     struct Frame {
         std::vector<Look> looks;
         std::vector<MaterialLook> materials;
-        std::vector<uint32_t> byRenderer;  // slots, in the order of their renderers' addresses
+        std::vector<uint32_t> byRenderer;  // slots, in the order of their renderers' ids
         void Clear();
     };
     struct Target {

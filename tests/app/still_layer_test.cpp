@@ -261,6 +261,24 @@ TEST(StillLayerTest, WhatKeepsChangingIsNeverKept) {
     }
 }
 
+TEST(StillLayerTest, WhatHasMovedIsKeptOnlyOnceItHasSettled) {
+    Room room(1);
+    Settle(room);
+    const int kept = Step(room).stats.stillDraws;
+    room.post.SetPosition({-0.4f, 0.2f, -1});
+    for (int i = 0; i < StillLayer::kSteadyFrames + 3; ++i) (void)Step(room);
+    EXPECT_EQ(Step(room).stats.stillDraws, kept - 1) << "the post stays out a while";
+    GlRenderer& renderer = *Rig().renderer;
+    for (int i = 0; i < StillLayer::kSettledFrames + StillLayer::kJoinEvery; ++i) {
+        room.turn += 7;
+        room.cube.SetLocalEulerAngles({20, room.turn, 0});
+        renderer.RenderFrame(room.scene);
+    }
+    const Framed f = Step(room);
+    EXPECT_EQ(f.stats.stillDraws, kept) << "and is kept again once settled";
+    ExpectSame(f, "settled");
+}
+
 TEST(StillLayerTest, TurnedOffDrawsEverythingAndTurnedOnAgainStartsAfresh) {
     Room room(1);
     Settle(room);
