@@ -42,8 +42,8 @@ struct Room : TestScene {
     Node& wall = Box("wall", {0, 0, 2}, {20, 20, 0.1f}, {0.5f, 0.5f, 0.55f, 1});
     Node& floor = Box("floor", {0, -2, 0}, {20, 0.1f, 20}, {1, 1, 1, 1});
     Node& post = Box("post", {0.3f, 0.2f, -1}, {0.3f, 2, 0.3f}, {0.2f, 0.6f, 0.3f, 1});
-    Node& boxed = Box("outlined", {-1.3f, 1.5f, 0}, {0.6f, 0.6f, 0.6f}, {0.3f, 0.3f, 0.8f, 1});
-    Node& pane = Box("pane", {1.2f, -1, -1}, {1, 1, 0.05f}, {0.9f, 0.9f, 0.2f, 0.5f});
+    Node& boxed = Box("outlined", {-0.9f, 1.5f, 0}, {0.6f, 0.6f, 0.6f}, {0.3f, 0.3f, 0.8f, 1});
+    Node& pane = Box("pane", {0.8f, -1, -1}, {1, 1, 0.05f}, {0.9f, 0.9f, 0.2f, 0.5f});
     MeshRef chip = MakeCube(0.3f);
     MaterialRef wood = MakeMaterial({0.7f, 0.5f, 0.3f, 1});
     Node* chips[3] = {};
@@ -63,7 +63,7 @@ struct Room : TestScene {
         outline.width = 5;
         for (int i = 0; i < 3; ++i) {
             Node& n = scene.CreateNode("chip");
-            n.SetPosition({-1.5f + 0.5f * static_cast<float>(i), -1.6f, -1});
+            n.SetPosition({-1.1f + 0.5f * static_cast<float>(i), -1.6f, -1});
             n.SetLocalEulerAngles({10.0f * static_cast<float>(i), 30, 0});
             auto& r = n.Add<MeshRenderer>();
             r.mesh = chip;
@@ -197,8 +197,8 @@ TEST(StillLayerTest, EveryChangeToWhatIsKeptShowsAtOnce) {
          },
          true},
         {"a kept draw loses its mesh", [](Room& r) { r.post.Get<MeshRenderer>()->mesh = nullptr; }, true},
-        {"the camera moves", [](Room& r) { r.camera.node().SetPosition({0.2f, 0.1f, -5}); }, true},
-        {"the camera turns", [](Room& r) { r.camera.node().SetLocalEulerAngles({0, 3, 0}); }, true},
+        {"the camera moves", [](Room& r) { r.camera.node().SetPosition({0.1f, 0.05f, -5}); }, true},
+        {"the camera turns", [](Room& r) { r.camera.node().SetLocalEulerAngles({0, 2, 0}); }, true},
         {"the camera's clear colour", [](Room& r) { r.camera.clearColor = {0.3f, 0.1f, 0.1f, 1}; }, true},
         {"the screen's size", [](Room& r) { r.scene.screen() = {kWidth / 2 - 30, kHeight / 2}; }, true},
         {"the light", [](Room&) {
@@ -210,7 +210,7 @@ TEST(StillLayerTest, EveryChangeToWhatIsKeptShowsAtOnce) {
         {"a new mesh joins", [](Room& r) { r.Box("newcomer", {-0.5f, -0.5f, -1.5f}, {0.4f, 0.4f, 0.4f}, {1, 0.4f, 0.8f, 1}); }, false},
         {"a new chip joins the kind", [](Room& r) {
              Node& n = r.scene.CreateNode("chip");
-             n.SetPosition({1, -1.6f, -1});
+             n.SetPosition({0.6f, -1.4f, -1});
              auto& c = n.Add<MeshRenderer>();
              c.mesh = r.chip;
              c.materials = {r.wood};
