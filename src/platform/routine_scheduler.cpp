@@ -7,10 +7,11 @@
 namespace chiselry {
 
 RoutineScheduler::~RoutineScheduler() {
-    for (uint32_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].inUse) slots_[i].root.destroy();
+    for (SlotDetails& d : details_)
+        if (d.inUse) d.root.destroy();
 }
 
+template <bool kInResumeDue>
 inline void RoutineScheduler::Resume(uint32_t index) {
     {
         Slot& s = slots_[index];
@@ -24,8 +25,8 @@ inline void RoutineScheduler::Resume(uint32_t index) {
         s.waitPending = false;
         // Waits that begin during ResumeDue queue up behind every older one, so the list stays in the order
         // the waits began.
-        (resuming_ ? later_ : waiting_).push_back({index, s.generation});
-    } else if (s.stopRequested || s.root.done()) {
+        (kInResumeDue || resuming_ ? later_ : waiting_).push_back({index, s.generation});
+    } else if (s.stopRequested || details_[index].root.done()) {
         Finish(index);
     }
 }
@@ -39,28 +40,33 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     } else {
         index = static_cast<uint32_t>(slots_.size());
         slots_.emplace_back();
+        details_.emplace_back();
     }
     Slot& s = slots_[index];
-    s.root = routine.release();
-    s.leaf = s.root;
-    s.owner = &owner;
-    s.inUse = true;
+    SlotDetails& d = details_[index];
+    d.root = routine.release();
+    d.owner = &owner;
+    d.inUse = true;
+    s.leaf = d.root;
     s.stopRequested = false;
-    s.root.promise().scheduler = this;
-    s.root.promise().slot = index;
+    d.root.promise().scheduler = this;
+    d.root.promise().slot = index;
     ++owner.routineCount_;
     ++liveCount_;
     const RoutineHandle handle{index, s.generation};
-    Resume(index);
+    Resume<false>(index);
     return handle;
 }
 
 void RoutineScheduler::Finish(uint32_t index) {
     Slot& s = slots_[index];
-    Routine::Handle root = s.root;
-    Component* owner = s.owner;
+    SlotDetails& d = details_[index];
+    Routine::Handle root = d.root;
+    Component* owner = d.owner;
+    // A new generation makes every handle and waiting entry of the finished routine stale.
     const uint32_t next = s.generation + 1 == 0 ? 1 : s.generation + 1;
     s = Slot{};
+    d = SlotDetails{};
     s.generation = next;
     free_.push_back(index);
     --owner->routineCount_;
@@ -79,25 +85,25 @@ void RoutineScheduler::RequestStop(uint32_t index) {
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
     if (handle.slot >= slots_.size()) return;
-    const Slot& s = slots_[handle.slot];
-    if (!s.inUse || s.generation != handle.generation) return;
+    if (!details_[handle.slot].inUse || slots_[handle.slot].generation != handle.generation) return;
     RequestStop(handle.slot);
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
     if (owner.routineCount_ == 0) return;
     for (uint32_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].inUse && slots_[i].owner == &owner && !slots_[i].stopRequested) RequestStop(i);
+        if (details_[i].inUse && details_[i].owner == &owner && !slots_[i].stopRequested) RequestStop(i);
 }
 
 void RoutineScheduler::Wake(uint32_t slot, uint32_t generation, bool result) {
     if (slot >= slots_.size()) return;
-    Slot& s = slots_[slot];
-    if (!s.inUse || s.generation != generation || !s.parked || s.stopRequested) return;
+    const Slot& s = slots_[slot];
+    SlotDetails& d = details_[slot];
+    if (!d.inUse || s.generation != generation || !d.parked || s.stopRequested) return;
     CHISELRY_ASSERT(!s.running, "RoutineScheduler: a routine woken while it runs");
-    s.parked = false;
-    s.wakeResult = result;
-    Resume(slot);
+    d.parked = false;
+    d.wakeResult = result;
+    Resume<false>(slot);
 }
 
 void RoutineWaker::Wake(bool result) const {
@@ -110,11 +116,13 @@ void RoutineScheduler::ResumeDue() {
     resuming_ = true;
     for (const Waiting w : due_) {
         const Slot& s = slots_[w.slot];
-        if (!s.inUse || s.generation != w.generation || s.stopRequested) continue;
+        // A routine stopped while it waited finished at once (only a running one finishes later), which
+        // left its entry a generation behind.
+        if (s.generation != w.generation) continue;
         if (frame_ < s.earliestFrame || time_ + kDueTolerance < s.wakeTime)
             waiting_.push_back(w);
         else
-            Resume(w.slot);
+            Resume<true>(w.slot);
     }
     resuming_ = false;
     due_.clear();

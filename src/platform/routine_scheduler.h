@@ -39,15 +39,14 @@ public:
     // Used by the awaiters of outside events (a tween's end, a click, a signal): the running step parks
     // the routine, and the event wakes it through the returned waker, which is harmless once stale.
     [[nodiscard]] RoutineWaker Park(uint32_t slot, std::coroutine_handle<> leaf) {
-        Slot& s = slots_[slot];
-        s.leaf = leaf;
-        s.parked = true;
-        return {this, slot, s.generation};
+        slots_[slot].leaf = leaf;
+        details_[slot].parked = true;
+        return {this, slot, slots_[slot].generation};
     }
     // Resumes a parked routine at once; `result` is what its co_await returns.
     void Wake(uint32_t slot, uint32_t generation, bool result);
-    [[nodiscard]] bool WakeResult(uint32_t slot) const { return slots_[slot].wakeResult; }
-    [[nodiscard]] Component* OwnerOf(uint32_t slot) const { return slots_[slot].owner; }
+    [[nodiscard]] bool WakeResult(uint32_t slot) const { return details_[slot].wakeResult; }
+    [[nodiscard]] Component* OwnerOf(uint32_t slot) const { return details_[slot].owner; }
 
     // Used by the wait awaiters: notes where and how long the routine waits; the step that is running
     // queues it when it returns (this stays small, as it runs on every wait).
@@ -60,18 +59,21 @@ public:
     }
 
 private:
+    // What resuming a routine reads and writes, 32 bytes a slot; the rest of the slot is in SlotDetails.
     struct Slot {
-        Routine::Handle root;
         std::coroutine_handle<> leaf;  // the innermost nested routine, where the wait is
-        Component* owner = nullptr;
         double wakeTime = 0;
         uint64_t earliestFrame = 0;
         uint32_t generation = 1;
-        bool inUse = false;
         bool running = false;
         bool stopRequested = false;
         bool waitPending = false;  // the running step has reached a wait
-        bool parked = false;       // waits for an outside event
+    };
+    struct SlotDetails {
+        Routine::Handle root;
+        Component* owner = nullptr;
+        bool inUse = false;
+        bool parked = false;  // waits for an outside event
         bool wakeResult = false;
     };
     struct Waiting {
@@ -79,11 +81,15 @@ private:
         uint32_t generation;
     };
 
+    // Runs one step. The wait it reaches queues on later_ while ResumeDue runs (which a step that starts or
+    // wakes a routine may be inside of), else on waiting_.
+    template <bool kInResumeDue>
     [[gnu::always_inline]] inline void Resume(uint32_t index);
     void Finish(uint32_t index);  // destroys the frame and frees the slot
     void RequestStop(uint32_t index);
 
     std::vector<Slot> slots_;
+    std::vector<SlotDetails> details_;  // by slot, as slots_
     std::vector<uint32_t> free_;
     std::vector<Waiting> waiting_;
     std::vector<Waiting> due_;    // scratch of ResumeDue, kept to avoid allocating each frame
