@@ -234,7 +234,9 @@ TEST(StillLayerTest, EveryChangeToWhatIsKeptShowsAtOnce) {
         for (int i = 0; i < StillLayer::kSteadyFrames + 3; ++i) {
             const Framed f = Step(room);
             ExpectSame(f, "frame " + std::to_string(i) + " after the change");
-            if (i == 0 && c.rebuilds) EXPECT_EQ(f.stats.stillDraws == 0 || f.stats.stillRebuilt, true) << "not drawn from the old picture";
+            if (i == 0 && c.rebuilds) {
+                EXPECT_TRUE(f.stats.stillDraws == 0 || f.stats.stillRebuilt) << "not drawn from the old picture";
+            }
             rebuilt |= f.stats.stillRebuilt;
         }
         EXPECT_EQ(rebuilt, c.rebuilds) << "the still picture drawn again";
@@ -250,14 +252,18 @@ TEST(StillLayerTest, WhatKeepsChangingIsNeverKept) {
         const Framed f = Step(room);
         ExpectSame(f, "frame " + std::to_string(i));
         const int all = Reference().lastFrame().meshDraws;
-        if (f.stats.stillDraws > 0 && !f.stats.stillRebuilt) EXPECT_GE(f.stats.meshDraws, 2) << "the cube and the pane, of " << all;
+        if (f.stats.stillDraws > 0 && !f.stats.stillRebuilt) {
+            EXPECT_GE(f.stats.meshDraws, 2) << "the cube and the pane, of " << all;
+        }
     }
     // A moving camera keeps nothing until it stops.
     for (int i = 0; i < 2 * StillLayer::kSteadyFrames; ++i) {
         room.camera.node().SetPosition({0.05f * static_cast<float>(i), 0, -5});
         const Framed f = Step(room);
         ExpectSame(f, "moving camera, frame " + std::to_string(i));
-        if (i > 0) EXPECT_EQ(f.stats.stillDraws, 0);
+        if (i > 0) {
+            EXPECT_EQ(f.stats.stillDraws, 0);
+        }
     }
 }
 
