@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "app/edge_smoothing.h"
 #include "app/game_session.h"
 #include "app/gl_renderer.h"
 #include "app/png.h"
@@ -260,7 +261,8 @@ BENCHMARK(BM_SavePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The game's own photo: the bot plays a fixed seed in the real workshop up to the photo of the given level
 // (1: a wooden statue; 3: carved, sprayed and painted), which is then taken again and again. The bands,
-// the grain, the paint textures and the resolve are all the game's.
+// the grain, the paint textures and the resolve or the smoothing are all the game's. Also: heap
+// allocations a photo, the smoothing alone, and the PNG's writing.
 struct PlayedToPhoto {
     std::filesystem::path dataDir;
     std::unique_ptr<Game> game;
@@ -300,12 +302,17 @@ void BM_GamePhoto(benchmark::State& state) {
     }
     const auto photo = PhotoTarget();
     for (auto _ : state) played.camera->RenderToTexture(photo);
+    state.counters["allocs"] = bench::AllocationsPerCall(2, [&] { played.camera->RenderToTexture(photo); });
+    const auto msEach = [](int times, auto&& step) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < times; ++i) step();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / times;
+    };
+    // The smoothing of a photo drawn at one sample, on its own (the photo above already had it once).
+    Texture smoothed = *photo;
+    state.counters["smooth ms"] = msEach(5, [&] { SmoothEdges(smoothed); });
     const std::filesystem::path path = played.dataDir / "again.png";
-    const auto save = [&] { (void)SavePng(path, *photo); };
-    const auto start = std::chrono::steady_clock::now();
-    constexpr int kSaves = 5;
-    for (int i = 0; i < kSaves; ++i) save();
-    state.counters["save ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kSaves;
+    state.counters["save ms"] = msEach(5, [&] { (void)SavePng(path, *photo); });
     state.counters["png bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
 BENCHMARK(BM_GamePhoto)->Arg(1)->Arg(3)->ArgName("level")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/edge_smoothing.h"
 #include "app/font_atlas.h"
 #include "app/mesh_cache.h"
 #include "app/png.h"
@@ -22,11 +23,16 @@
 namespace chiselry {
 namespace {
 constexpr uint64_t kCollectEvery = 120;  // frames between sweeps of the GPU copies nobody uses any more
-// Photos are drawn in bands of this many rows (even, so the bands keep the 2 x 2 blocks the shaders take
-// their derivatives over): the multisampled buffers are a band's size, 1.3 MB of an 800 x 800 photo's
-// 23 MB at 4 samples. The photo is taken while the level's textures and programs are all in the driver,
-// the highest the memory goes; the extra bands cost a few milliseconds once a level.
-constexpr int kPhotoBandRows = 50;
+// Photos are drawn in bands of this many rows at one sample, fewer at more (always even, so the bands keep
+// the 2 x 2 blocks the shaders take their derivatives over): the buffers are a band's size, 1.3 MB of an
+// 800 x 800 photo's 23 MB at 4 samples. The photo is taken while the level's textures and programs are all
+// in the driver, the highest the memory goes; the extra bands cost a few milliseconds once a level.
+constexpr int kPhotoBandSampleRows = 200;
+
+int PhotoBandRows(int samples, int height) {
+    const int rows = std::max(2, kPhotoBandSampleRows / std::max(1, samples) / 2 * 2);
+    return std::min(height, rows);
+}
 }
 
 struct GlRenderer::Parts {
@@ -119,8 +125,9 @@ void GlRenderer::RenderCamera(Camera& camera, Texture& target) {
     // draw nothing but photos, one a level, and would otherwise hold two levels' worth while drawing one.
     p.meshes.Collect();
     p.textures.Collect();
-    const int bandRows = std::min(target.height, kPhotoBandRows);
-    p.photo.Ensure(target.width, bandRows, photoSamples, target.depthBits);
+    const int samples = photoSamples.value_or(software_ ? 1 : 4);
+    p.photo.Ensure(target.width, PhotoBandRows(samples, target.height), samples, target.depthBits);
+    const int bandRows = p.photo.height();
     const size_t stride = static_cast<size_t>(target.width) * 4;
     target.pixels.resize(stride * static_cast<size_t>(target.height));
     for (int first = 0; first < target.height; first += bandRows) {
@@ -130,8 +137,11 @@ void GlRenderer::RenderCamera(Camera& camera, Texture& target) {
         p.photo.ReadPixels(target.pixels.data() + stride * static_cast<size_t>(first), std::min(bandRows, target.height - first));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The driver may give fewer samples than asked; a photo drawn with one is smoothed after the fact.
+    const bool multisampled = p.photo.samples() > 1;
     // The next photo is a level away: its buffers need not wait for it.
     p.photo.Release();
+    if (!multisampled) SmoothEdges(target);
     target.renderTarget = true;
     target.MarkDirty();
     // A software driver frees what it drew with into the heap, where most of it would stay: give the free

@@ -45,10 +45,10 @@ public:
 
     Lighting lighting;
     // Multisampling of screen frames (1: none) and of photos. A software rasteriser pays for every sample
-    // on the CPU, so there frames are drawn without it unless told otherwise; photos, one a level, always
-    // get it.
+    // on the CPU, so there both are drawn without it unless told otherwise; a photo drawn at one sample has
+    // its edges smoothed afterwards instead (see edge_smoothing.h), which costs a few milliseconds.
     std::optional<int> samples;
-    int photoSamples = 4;
+    std::optional<int> photoSamples;
     // Whether frames are copied to the window: a headless run's window is never seen, and the copy costs
     // a software rasteriser as much as a tenth of the frame. The last frame stays readable either way.
     bool toWindow = true;

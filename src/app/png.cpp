@@ -15,7 +15,8 @@ namespace chiselry {
 namespace {
 
 // The fastest deflate level: a photo a level must not stall the game, and each row is stored as its
-// difference from the row above ("up"), which a rendered picture's smooth areas turn into long runs.
+// difference from the row above ("up"), which a rendered picture's smooth areas turn into long runs
+// (faster and smaller here than "sub", or than deflate's run-length and filtered strategies).
 constexpr int kDeflateLevel = 1;
 constexpr uint8_t kFilterUp = 2;
 constexpr size_t kChunkBytes = size_t{1} << 16;  // of deflated data in each IDAT chunk
@@ -54,12 +55,36 @@ private:
     bool ok_ = true;
 };
 
+// Photos and screenshots are opaque: without the alpha channel a quarter less goes through deflate.
+bool Opaque(const Texture& texture) {
+    for (size_t i = 3; i < texture.pixels.size(); i += 4)
+        if (texture.pixels[i] != 255) return false;
+    return true;
+}
+
+// One row after its filter byte, as its difference from the row above (none for the first row), with
+// three channels a pixel or four.
+void FilterRow(const uint8_t* pixels, const uint8_t* above, size_t stride, int channels, uint8_t* row) {
+    row[0] = kFilterUp;
+    if (channels == 4) {
+        if (above) {
+            for (size_t i = 0; i < stride; ++i) row[i + 1] = static_cast<uint8_t>(pixels[i] - above[i]);
+        } else {
+            std::copy(pixels, pixels + stride, row + 1);
+        }
+        return;
+    }
+    uint8_t* to = row + 1;
+    for (size_t i = 0; i < stride; i += 4, to += 3)
+        for (size_t k = 0; k < 3; ++k) to[k] = static_cast<uint8_t>(pixels[i + k] - (above ? above[i + k] : 0));
+}
+
 // The image data: each row (top first) after its filter byte, deflated and cut into IDAT chunks.
-bool WriteImageData(ChunkWriter& out, const Texture& texture) {
+bool WriteImageData(ChunkWriter& out, const Texture& texture, int channels) {
     const size_t stride = static_cast<size_t>(texture.width) * 4;
     z_stream stream{};
     if (deflateInit(&stream, kDeflateLevel) != Z_OK) return false;
-    std::vector<uint8_t> row(stride + 1), deflated(kChunkBytes);
+    std::vector<uint8_t> row(static_cast<size_t>(texture.width) * static_cast<size_t>(channels) + 1), deflated(kChunkBytes);
     stream.next_out = deflated.data();
     stream.avail_out = static_cast<uInt>(deflated.size());
     bool ok = true;
@@ -68,13 +93,7 @@ bool WriteImageData(ChunkWriter& out, const Texture& texture) {
         if (!last) {
             // Textures keep rows bottom to top, PNG top to bottom.
             const uint8_t* pixels = texture.pixels.data() + stride * static_cast<size_t>(texture.height - 1 - y);
-            row[0] = kFilterUp;
-            if (y == 0) {
-                std::copy(pixels, pixels + stride, row.begin() + 1);
-            } else {
-                const uint8_t* above = pixels + stride;
-                for (size_t i = 0; i < stride; ++i) row[i + 1] = static_cast<uint8_t>(pixels[i] - above[i]);
-            }
+            FilterRow(pixels, y == 0 ? nullptr : pixels + stride, stride, channels, row.data());
             stream.next_in = row.data();
             stream.avail_in = static_cast<uInt>(row.size());
         }
@@ -105,10 +124,11 @@ bool WritePng(std::FILE* file, const Texture& texture) {
     uint8_t header[13] = {};
     PutBigEndian(header, static_cast<uint32_t>(texture.width));
     PutBigEndian(header + 4, static_cast<uint32_t>(texture.height));
-    header[8] = 8;  // bits a channel
-    header[9] = 6;  // RGBA; compression, filter method and interlace stay 0
+    const int channels = Opaque(texture) ? 3 : 4;
+    header[8] = 8;                      // bits a channel
+    header[9] = channels == 3 ? 2 : 6;  // RGB or RGBA; compression, filter method and interlace stay 0
     out.Chunk("IHDR", header, sizeof header);
-    const bool encoded = WriteImageData(out, texture);
+    const bool encoded = WriteImageData(out, texture, channels);
     out.Chunk("IEND", nullptr, 0);
     return encoded && out.ok();
 }

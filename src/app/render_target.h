@@ -30,6 +30,8 @@ public:
 
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
+    // As made: no more than the driver gives.
+    [[nodiscard]] int samples() const { return samples_; }
 
 private:
     int width_ = 0, height_ = 0, samples_ = 0, depthBits_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/edge_smoothing.h"
 #include "gl_test_scene.h"
 #include "platform/image.h"
 #include "platform/log.h"
@@ -466,6 +467,49 @@ TEST(GlRendererTest, APhotoIsThePictureOfTheWholeView) {
         EXPECT_FALSE(IsClear(PixelAt(*photo, kWidth / 2, kHeight / 2 + 150)));
         EXPECT_FALSE(IsClear(PixelAt(*photo, kWidth / 2, kHeight / 2 - 150)));
     }
+}
+
+// Drawn at one sample, a photo has its edges smoothed: nearer the multisampled photo than the plain
+// one-sample picture is, with no seam where its bands meet (the view drawn whole and smoothed the same way
+// is the same picture), and not blank.
+TEST(GlRendererTest, APhotoAtOneSampleIsSmoothedAcrossItsBands) {
+    TestScene t;
+    GlRenderer& r = TestRenderer();
+    t.scene.SetRenderer(&r);
+    t.cubeRenderer.materials[0] = MakeMaterial({0.95f, 0.9f, 0.6f, 1});  // bright against the dark clear colour
+    t.cube.SetLocalScale(Vec3(2.5f));  // across several bands
+    t.cube.SetLocalEulerAngles({17, 31, 8});
+    const auto photo = [&](int samples) {
+        r.photoSamples = samples;
+        auto shot = std::make_shared<Texture>(kWidth, kHeight);  // not a whole number of bands
+        shot->depthBits = 24;
+        t.camera.RenderToTexture(shot);
+        return shot;
+    };
+    const auto multisampled = photo(4), smoothed = photo(1);
+    r.samples = 1;
+    const Texture plain = t.Frame();
+    Texture whole = plain;
+    SmoothEdges(whole);
+    ASSERT_EQ(smoothed->pixels.size(), plain.pixels.size());
+
+    const auto difference = [](const Texture& a, const Texture& b) {
+        long sum = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) sum += std::abs(a.pixels[i] - b.pixels[i]);
+        return sum;
+    };
+    const long aliased = difference(plain, *multisampled), after = difference(*smoothed, *multisampled);
+    EXPECT_LT(after * 10, aliased * 8) << "off the multisampled photo by " << after << " from " << aliased;
+
+    // A row out of place, or a band smoothed without its neighbours, changes the edges along its seam.
+    int differ = 0;
+    for (size_t i = 0; i < whole.pixels.size(); i += 4) {
+        int most = 0;
+        for (size_t k = 0; k < 4; ++k) most = std::max(most, std::abs(whole.pixels[i + k] - smoothed->pixels[i + k]));
+        differ += most > 8;
+    }
+    EXPECT_LE(differ, 40) << "pixels of " << kWidth * kHeight;
+    EXPECT_GT(kWidth * kHeight - CountNear(*smoothed, kClear), kWidth * kHeight / 10) << "the cube is in the photo";
 }
 
 // A headless run draws no frames, only a photo a level: the photos alone free the GPU copies of the meshes

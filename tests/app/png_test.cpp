@@ -89,15 +89,31 @@ std::vector<std::string> ChunkTypes(const std::filesystem::path& path) {
 }
 
 TEST(SavePngTest, ReadsBackToTheSamePixels) {
+    // Opaque pictures (as photos are) are written without their alpha channel, which reads back as 255.
+    enum class Alpha { varied, opaque, opaqueButTheLastPixel };
     struct Case {
         int width, height;
+        Alpha alpha;
     };
-    // One pixel; a single row and a single column; odd sizes; a photo's size, whose data spans many chunks.
-    for (const Case c : {Case{1, 1}, Case{17, 1}, Case{1, 9}, Case{33, 21}, Case{800, 800}}) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const Texture t = Picture(c.width, c.height);
+    // One pixel; a single row and a single column; odd sizes; a photo's size, whose data spans many chunks;
+    // opaque pictures of several of those.
+    for (const Case c : {Case{1, 1, Alpha::varied}, Case{17, 1, Alpha::varied}, Case{1, 9, Alpha::varied},
+                         Case{33, 21, Alpha::varied}, Case{800, 800, Alpha::varied}, Case{1, 1, Alpha::opaque},
+                         Case{17, 1, Alpha::opaque}, Case{33, 21, Alpha::opaque}, Case{800, 800, Alpha::opaque},
+                         Case{33, 21, Alpha::opaqueButTheLastPixel}}) {
+        const bool opaque = c.alpha == Alpha::opaque;
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " alpha " + std::to_string(static_cast<int>(c.alpha)));
+        Texture t = Picture(c.width, c.height);
+        if (c.alpha != Alpha::varied)
+            for (size_t i = 3; i < t.pixels.size(); i += 4) t.pixels[i] = 255;
+        if (c.alpha == Alpha::opaqueButTheLastPixel) t.pixels.back() = 254;
         const auto path = TempPath("chiselry_png_roundtrip.png");
         ASSERT_TRUE(SavePng(path, t));
+        {
+            std::ifstream in(path, std::ios::binary);
+            in.seekg(8 + 8 + 9);  // the signature, IHDR's length and type, width, height, bit depth
+            EXPECT_EQ(in.get(), opaque ? 2 : 6) << "the colour type";
+        }
         const std::vector<std::string> types = ChunkTypes(path);
         ASSERT_GE(types.size(), 3u);
         EXPECT_EQ(types.front(), "IHDR");
@@ -108,7 +124,7 @@ TEST(SavePngTest, ReadsBackToTheSamePixels) {
         ASSERT_NE(png, nullptr) << stbi_failure_reason();
         ASSERT_EQ(w, c.width);
         ASSERT_EQ(h, c.height);
-        EXPECT_EQ(n, 4);
+        EXPECT_EQ(n, opaque ? 3 : 4);
         const size_t stride = static_cast<size_t>(w) * 4;
         size_t wrong = 0;
         for (int y = 0; y < h; ++y)
