@@ -13,6 +13,11 @@
 //   BM_Bake                       baking where the texels lie, for the cube and for a sphere of 16k small
 //                                 triangles in one uv island (a piece's body is like that), at 1024² and 2048²,
 //                                 with the bytes the bake keeps
+//   BM_ShippedBake                the same for the shipped snowman's parts at the sizes the game gives them:
+//                                 the body the jet sprays (1024²) and the hat the brush paints (512²)
+//   BM_ShippedSprayStamp          one stamp of the jet (radius 0.14) on the snowman's body, at points of its
+//                                 surface in turn, through the body's pose in the scene: in two colours taking
+//                                 turns (every stamp blends), and in the jet's one colour (as the game sprays)
 // Stamps alternate two colours, so every one of them blends. Each reports heap allocations per call.
 
 #include <benchmark/benchmark.h>
@@ -24,6 +29,10 @@
 #include "alloc_counter.h"
 #include "app/texture_cache.h"
 #include "app/window.h"
+#include "content/model_loader.h"
+#include "level/paint_step.h"
+#include "level/painted_part.h"
+#include "level/sculpture_model.h"
 #include "platform/paint/line_painter.h"
 #include "platform/paint/paint_surface.h"
 #include "platform/paint/painting_set.h"
@@ -210,11 +219,11 @@ void BM_Resample(benchmark::State& state) {
 BENCHMARK(BM_Resample)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
 // A part on the layer the tools reach, with its painting set.
-struct PaintedPart {
+struct CubePart {
     Scene& scene;
     Node& node;
     PaintingSet set;
-    PaintedPart(Scene& s, int size, int layer) : scene(s), node(s.CreateNode("part")) {
+    CubePart(Scene& s, int size, int layer) : scene(s), node(s.CreateNode("part")) {
         auto& r = node.Add<MeshRenderer>();
         r.mesh = PaintedCube();
         r.materials = {std::make_shared<Material>(), std::make_shared<Material>()};
@@ -226,7 +235,7 @@ struct PaintedPart {
 
 void BM_SprayFrame(benchmark::State& state) {
     Scene scene;
-    PaintedPart part(scene, static_cast<int>(state.range(0)), 10);
+    CubePart part(scene, static_cast<int>(state.range(0)), 10);
     Node& can = scene.CreateNode("can");
     can.SetPosition({0, 0, -0.6f});  // just in front of the face at z = -0.5, facing it
     auto& jet = can.Add<ParticleSystem>();
@@ -262,7 +271,7 @@ void BM_PaintingFrame(benchmark::State& state) {
     {
         Scene scene;
         const int size = static_cast<int>(state.range(0));
-        PaintedPart part(scene, size, 13);
+        CubePart part(scene, size, 13);
         Node& brush = scene.CreateNode("brush");
         auto& sphere = brush.Add<PaintSphere>();
         sphere.radius = kBrush;
@@ -309,6 +318,72 @@ void BakeOf(benchmark::State& state, const MeshRef& mesh) {
 
 void BM_Bake(benchmark::State& state) { BakeOf(state, state.range(1) ? DenseSphere() : PaintedCube()); }
 BENCHMARK(BM_Bake)->ArgsProduct({{1024, 2048}, {0, 1}})->ArgNames({"size", "sphere"})->Unit(benchmark::kMillisecond);
+
+// The shipped snowman in a scene of its own: its sprayed body and its first paint step's part (the hat).
+constexpr const char* kShippedPiece = CHISELRY_ASSETS_DIR "/models/09-snowman";
+constexpr float kJet = 0.14f;
+
+struct ShippedPiece {
+    Scene scene;
+    PaintedPart* body = nullptr;
+    PaintedPart* hat = nullptr;
+
+    explicit ShippedPiece(benchmark::State& state) {
+        LoadResult<ModelTemplateRef> piece = LoadModelTemplate(kShippedPiece);
+        if (!piece) {
+            state.SkipWithError(piece.error().c_str());
+            return;
+        }
+        SculptureModel& model = piece.value()->Instantiate(scene, Vec3(0), kIdentity);
+        if (model.sprayedParts.empty() || model.paintSteps.empty() || model.paintSteps.front()->paintedParts.empty()) {
+            state.SkipWithError("the snowman has no sprayed part or no paint step");
+            return;
+        }
+        body = model.sprayedParts.front().get();
+        hat = model.paintSteps.front()->paintedParts.front().get();
+    }
+    [[nodiscard]] static const MeshRef& MeshOf(const PaintedPart& part) { return part.Get<MeshRenderer>()->mesh; }
+};
+
+void BM_ShippedBake(benchmark::State& state) {
+    ShippedPiece piece(state);
+    if (!piece.body) return;
+    const PaintedPart& part = state.range(0) ? *piece.hat : *piece.body;
+    const MeshRef& mesh = ShippedPiece::MeshOf(part);
+    const int size = part.textureSize;
+    size_t baked = 0;
+    for (auto _ : state) {
+        const SurfaceTexels t = BakeSurfaceTexels(*mesh, PaintedPart::kPaintSlot, size, size);
+        baked = t.count();
+        benchmark::DoNotOptimize(t.texel.data());
+    }
+    state.counters["size"] = size;
+    state.counters["baked texels"] = static_cast<double>(baked);
+    state.counters["allocs/bake"] =
+        bench::AllocationsPerCall(2, [&] { benchmark::DoNotOptimize(BakeSurfaceTexels(*mesh, PaintedPart::kPaintSlot, size, size).count()); });
+}
+BENCHMARK(BM_ShippedBake)->Arg(0)->Arg(1)->ArgName("hat")->Unit(benchmark::kMillisecond);
+
+void BM_ShippedSprayStamp(benchmark::State& state) {
+    ShippedPiece piece(state);
+    if (!piece.body) return;
+    piece.body->Init();
+    PaintSurface* surface = piece.body->paintingSet().texture->surface();
+    if (!surface) {
+        state.SkipWithError("the snowman's body takes no paint");
+        return;
+    }
+    const Mat4 pose = piece.body->node().localToWorld();
+    const std::vector<Vec3> points = SurfacePoints(surface->texels(), 256);
+    size_t i = 0;
+    const auto step = [&] {
+        surface->Stamp(points[i % points.size()], kJet, kColors[state.range(0) ? 0 : (i / points.size() + i) & 1], pose);
+        ++i;
+    };
+    for (auto _ : state) step();
+    state.counters["allocs/stamp"] = bench::AllocationsPerCall(200, step);
+}
+BENCHMARK(BM_ShippedSprayStamp)->Arg(0)->Arg(1)->ArgName("one colour")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace chiselry

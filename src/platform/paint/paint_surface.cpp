@@ -23,6 +23,7 @@ PaintSurface::PaintSurface(SurfaceTexelsRef texels, Color start) {
     const uint8_t rgba[4] = {Byte(start.r), Byte(start.g), Byte(start.b), Byte(start.a)};
     if (rgba[0] | rgba[1] | rgba[2] | rgba[3])
         for (size_t i = 0; i < texture_->pixels.size(); i += 4) std::memcpy(&texture_->pixels[i], rgba, 4);
+    untouched_ = rgba[3] < kPaintedAlpha;
     TakeTexels(std::move(texels));
 }
 
@@ -30,21 +31,13 @@ void PaintSurface::TakeTexels(SurfaceTexelsRef texels) {
     texels_ = std::move(texels);
     covered_ = texels_->coveredTexels;
     marks_.assign((static_cast<size_t>(texels_->width) * static_cast<size_t>(texels_->height) + 63) / 64, 0);
-    // Room for the longest row of cells a stamp may take in one go.
+    // Room for the largest cell, which a stamp takes in one go.
     const SurfaceTexels& t = *texels_;
     uint32_t largest = 0;
-    for (int k = 0; k < t.cellsZ; ++k)
-        for (int j = 0; j < t.cellsY; ++j)
-            largest = std::max(largest, t.cellStart[static_cast<size_t>(t.cellIndex(t.cellsX - 1, j, k)) + 1] -
-                                            t.cellStart[static_cast<size_t>(t.cellIndex(0, j, k))]);
+    for (size_t c = 0; c + 1 < t.cellStart.size(); ++c) largest = std::max(largest, t.cellStart[c + 1] - t.cellStart[c]);
     weights_.resize(largest);
-    Resample();
-}
-
-void PaintSurface::ReleaseTexels() {
-    texels_ = nullptr;
-    marks_ = {};
-    weights_ = {};
+    settled_.assign((t.cellStart.size() + 62) / 64, 0);
+    if (!untouched_) Resample();
 }
 
 void PaintSurface::Reattach(SurfaceTexelsRef texels) {
@@ -52,6 +45,13 @@ void PaintSurface::Reattach(SurfaceTexelsRef texels) {
                         texels->coveredTexels == covered_,
                     "a paint surface takes back only its own bake");
     TakeTexels(std::move(texels));
+}
+
+void PaintSurface::ReleaseTexels() {
+    texels_ = nullptr;
+    marks_ = {};
+    weights_ = {};
+    settled_ = {};
 }
 
 int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& meshToWorld) {
@@ -106,83 +106,111 @@ int PaintSurface::Stamp(Vec3 centre, float radius, Color color, const Mat4& mesh
     // The changed rectangle: its columns from each texel, its rows from the first and last index.
     const uint32_t xMask = static_cast<uint32_t>(t.width - 1);
     uint32_t minX = UINT32_MAX, maxX = 0, lowest = UINT32_MAX, highest = 0;
-    // Cells i0..i1 of one row lie one after another in the arrays: each row is one run of texels.
+    uint64_t* const settled = settled_.data();
+    // Paints the texels [first, end) of one cell; true when every one of them now holds the full colour.
+    const auto paintCell = [&](uint32_t first, uint32_t end) {
+        // First every texel's weight in a loop the compiler turns into vector code, then the paint.
+        const uint32_t count = end - first;
+        const uint16_t* __restrict cx_ = px + first;
+        const uint16_t* __restrict cy_ = py + first;
+        const uint16_t* __restrict cz_ = pz + first;
+        float* __restrict weight = weights;
+        for (uint32_t m = 0; m < count; ++m) {
+            const float dx = static_cast<float>(cx_[m]) - cx, dy = static_cast<float>(cy_[m]) - cy,
+                        dz = static_cast<float>(cz_[m]) - cz;
+            const float d2 = dx * (s00 * dx + s01 * dy + s02 * dz) + dy * (s11 * dy + s12 * dz) + s22 * dz * dz;
+            weight[m] = std::min(1.0f, (r2 - d2) * fade);
+        }
+        uint32_t held = 0;  // texels left holding fullTexel
+        for (uint32_t m = 0; m < count; ++m) {
+            if (!(weight[m] >= least)) continue;
+            const float sa = alpha * weight[m];
+            const uint32_t texel = texels[first + m];
+            const uint32_t index = SurfaceTexels::Index(texel);
+            uint8_t* p = pixels + static_cast<size_t>(index) * 4;
+            uint32_t now = 0;
+            std::memcpy(&now, p, 4);
+            const uint8_t before = static_cast<uint8_t>(now >> 24);
+            uint8_t after = 255;
+            if (before == 255) {
+                // Over an opaque texel: a plain mix, red and blue in one multiply and green in
+                // another (a of 256 gives the colour itself).
+                if (now == fullTexel) {
+                    ++held;
+                    continue;
+                }
+                const uint32_t a = static_cast<uint32_t>(std::min(256.0f, sa * 256 + 0.5f)), keep = 256 - a;
+                const uint32_t rb = (((now & 0x00FF00FFu) * keep + (fullTexel & 0x00FF00FFu) * a + 0x00800080u) >> 8) & 0x00FF00FFu;
+                const uint32_t g = (((now & 0x0000FF00u) * keep + (fullTexel & 0x0000FF00u) * a + 0x00008000u) >> 8) & 0x0000FF00u;
+                const uint32_t mixed = rb | g | 0xFF000000u;
+                std::memcpy(p, &mixed, 4);
+                held += mixed == fullTexel;
+            } else if (before == 0) {
+                // Bare: the colour itself at the paint's alpha.
+                after = static_cast<uint8_t>(std::max(1.0f, std::min(255.0f, sa * 255 + 0.5f)));
+                const uint32_t bare = (fullTexel & 0x00FFFFFFu) | (static_cast<uint32_t>(after) << 24);
+                std::memcpy(p, &bare, 4);
+                held += bare == fullTexel;
+            } else {
+                const float da = static_cast<float>(before) * (1.0f / 255);
+                const float out = std::min(1.0f, sa) + da * (1 - std::min(1.0f, sa));
+                const float f = std::min(1.0f, sa) / out;
+                p[0] = static_cast<uint8_t>(static_cast<float>(p[0]) + (sr - static_cast<float>(p[0])) * f + 0.5f);
+                p[1] = static_cast<uint8_t>(static_cast<float>(p[1]) + (sg - static_cast<float>(p[1])) * f + 0.5f);
+                p[2] = static_cast<uint8_t>(static_cast<float>(p[2]) + (sb - static_cast<float>(p[2])) * f + 0.5f);
+                after = std::max(before, static_cast<uint8_t>(out * 255 + 0.5f));
+                p[3] = after;
+                uint32_t blended = 0;
+                std::memcpy(&blended, p, 4);
+                held += blended == fullTexel;
+            }
+            const uint32_t x = index & xMask;
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            lowest = std::min(lowest, index), highest = std::max(highest, index);
+            if (before < kPaintedAlpha && after >= kPaintedAlpha && !(texel & SurfaceTexels::kGutter)) {
+                marks[index >> 6] |= uint64_t{1} << (index & 63);
+                ++turned;
+            }
+        }
+        return held == count;
+    };
+    // Cells i0..i1 of one row lie one after another in the arrays.
     for (int k = k0; k <= k1; ++k)
         for (int j = j0; j <= j1; ++j) {
-                uint32_t first = cellStart[static_cast<size_t>(t.cellIndex(i0, j, k))];
-                uint32_t end = cellStart[static_cast<size_t>(t.cellIndex(i1, j, k)) + 1];
-                if (first == end) continue;  // most rows of a grid around a surface hold nothing
-                if (diagonal) {
-                    // The row's nearest point to the centre across it leaves the sphere a chord along it:
-                    // cells past the chord's ends hold nothing it reaches.
-                    const float y0 = t.origin.y + t.cellSize * static_cast<float>(j), z0 = t.origin.z + t.cellSize * static_cast<float>(k);
-                    const float dy = std::clamp(centre.y, y0, y0 + t.cellSize) - centre.y, dz = std::clamp(centre.z, z0, z0 + t.cellSize) - centre.z;
-                    const float left = r2 - q11 * dy * dy - q22 * dz * dz;
-                    if (!(left > 0)) continue;
-                    const float half = std::sqrt(left * perQ00);
-                    const int from = std::max(i0, static_cast<int>(std::floor((centre.x - half - t.origin.x) * perCell)));
-                    const int to = std::min(i1, static_cast<int>(std::floor((centre.x + half - t.origin.x) * perCell)));
-                    if (from > to) continue;
-                    first = cellStart[static_cast<size_t>(t.cellIndex(from, j, k))];
-                    end = cellStart[static_cast<size_t>(t.cellIndex(to, j, k)) + 1];
-                    if (first == end) continue;
-                }
-                // First every texel's weight in a loop the compiler turns into vector code, then the paint.
-                const uint32_t count = end - first;
-                const uint16_t* __restrict cx_ = px + first;
-                const uint16_t* __restrict cy_ = py + first;
-                const uint16_t* __restrict cz_ = pz + first;
-                float* __restrict weight = weights;
-                for (uint32_t m = 0; m < count; ++m) {
-                    const float dx = static_cast<float>(cx_[m]) - cx, dy = static_cast<float>(cy_[m]) - cy,
-                                dz = static_cast<float>(cz_[m]) - cz;
-                    const float d2 = dx * (s00 * dx + s01 * dy + s02 * dz) + dy * (s11 * dy + s12 * dz) + s22 * dz * dz;
-                    weight[m] = std::min(1.0f, (r2 - d2) * fade);
-                }
-                for (uint32_t m = 0; m < count; ++m) {
-                    if (!(weight[m] >= least)) continue;
-                    const float sa = alpha * weight[m];
-                    const uint32_t texel = texels[first + m];
-                    const uint32_t index = SurfaceTexels::Index(texel);
-                    uint8_t* p = pixels + static_cast<size_t>(index) * 4;
-                    uint32_t now = 0;
-                    std::memcpy(&now, p, 4);
-                    const uint8_t before = static_cast<uint8_t>(now >> 24);
-                    uint8_t after = 255;
-                    if (before == 255) {
-                        // Over an opaque texel: a plain mix, red and blue in one multiply and green in
-                        // another (a of 256 gives the colour itself).
-                        if (now == fullTexel) continue;
-                        const uint32_t a = static_cast<uint32_t>(std::min(256.0f, sa * 256 + 0.5f)), keep = 256 - a;
-                        const uint32_t rb = (((now & 0x00FF00FFu) * keep + (fullTexel & 0x00FF00FFu) * a + 0x00800080u) >> 8) & 0x00FF00FFu;
-                        const uint32_t g = (((now & 0x0000FF00u) * keep + (fullTexel & 0x0000FF00u) * a + 0x00008000u) >> 8) & 0x0000FF00u;
-                        const uint32_t mixed = rb | g | 0xFF000000u;
-                        std::memcpy(p, &mixed, 4);
-                    } else if (before == 0) {
-                        // Bare: the colour itself at the paint's alpha.
-                        after = static_cast<uint8_t>(std::max(1.0f, std::min(255.0f, sa * 255 + 0.5f)));
-                        const uint32_t bare = (fullTexel & 0x00FFFFFFu) | (static_cast<uint32_t>(after) << 24);
-                        std::memcpy(p, &bare, 4);
-                    } else {
-                        const float da = static_cast<float>(before) * (1.0f / 255);
-                        const float out = std::min(1.0f, sa) + da * (1 - std::min(1.0f, sa));
-                        const float f = std::min(1.0f, sa) / out;
-                        p[0] = static_cast<uint8_t>(static_cast<float>(p[0]) + (sr - static_cast<float>(p[0])) * f + 0.5f);
-                        p[1] = static_cast<uint8_t>(static_cast<float>(p[1]) + (sg - static_cast<float>(p[1])) * f + 0.5f);
-                        p[2] = static_cast<uint8_t>(static_cast<float>(p[2]) + (sb - static_cast<float>(p[2])) * f + 0.5f);
-                        after = std::max(before, static_cast<uint8_t>(out * 255 + 0.5f));
-                        p[3] = after;
-                    }
-                    const uint32_t x = index & xMask;
-                    minX = std::min(minX, x), maxX = std::max(maxX, x);
-                    lowest = std::min(lowest, index), highest = std::max(highest, index);
-                    if (before < kPaintedAlpha && after >= kPaintedAlpha && !(texel & SurfaceTexels::kGutter)) {
-                        marks[index >> 6] |= uint64_t{1} << (index & 63);
-                        ++turned;
-                    }
-                }
+            int from = i0, to = i1;
+            const size_t row = static_cast<size_t>(t.cellIndex(0, j, k));
+            if (cellStart[row + static_cast<size_t>(from)] == cellStart[row + static_cast<size_t>(to) + 1]) continue;  // most rows of a grid around a surface hold nothing
+            if (diagonal) {
+                // The row's nearest point to the centre across it leaves the sphere a chord along it:
+                // cells past the chord's ends hold nothing it reaches.
+                const float y0 = t.origin.y + t.cellSize * static_cast<float>(j), z0 = t.origin.z + t.cellSize * static_cast<float>(k);
+                const float dy = std::clamp(centre.y, y0, y0 + t.cellSize) - centre.y, dz = std::clamp(centre.z, z0, z0 + t.cellSize) - centre.z;
+                const float left = r2 - q11 * dy * dy - q22 * dz * dz;
+                if (!(left > 0)) continue;
+                const float half = std::sqrt(left * perQ00);
+                from = std::max(i0, static_cast<int>(std::floor((centre.x - half - t.origin.x) * perCell)));
+                to = std::min(i1, static_cast<int>(std::floor((centre.x + half - t.origin.x) * perCell)));
             }
+            for (int i = from; i <= to; ++i) {
+                const size_t c = row + static_cast<size_t>(i);
+                const uint32_t first = cellStart[c], end = cellStart[c + 1];
+                if (first == end) continue;
+                const uint64_t bit = uint64_t{1} << (c & 63);
+                if (settled[c >> 6] & bit) {
+                    // Every texel of the cell holds one opaque colour: this paint changes none of them
+                    // when it is that colour.
+                    uint32_t shown = 0;
+                    std::memcpy(&shown, pixels + static_cast<size_t>(SurfaceTexels::Index(texels[first])) * 4, 4);
+                    if (shown == fullTexel) continue;
+                }
+                if (paintCell(first, end))
+                    settled[c >> 6] |= bit;
+                else
+                    settled[c >> 6] &= ~bit;
+            }
+        }
     if (lowest <= highest) {
+        untouched_ = false;
         const int minY = static_cast<int>(lowest >> t.widthShift), maxY = static_cast<int>(highest >> t.widthShift);
         texture_->MarkDirty({static_cast<int>(minX), minY, static_cast<int>(maxX - minX) + 1, maxY - minY + 1});
     }
@@ -196,7 +224,9 @@ int PaintSurface::Recount() {
 }
 
 int PaintSurface::Resample() {
+    untouched_ = false;
     if (!texels_) return painted_;
+    std::fill(settled_.begin(), settled_.end(), 0);
     std::fill(marks_.begin(), marks_.end(), 0);
     const SurfaceTexels& t = *texels_;
     const uint8_t* pixels = texture_->pixels.data();

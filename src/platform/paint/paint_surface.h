@@ -46,7 +46,8 @@ public:
     // Counts the painted marks again from scratch (they are kept one bit a texel); without a bake the
     // count stays as it is.
     int Recount();
-    // Takes the marks afresh from the texture's alpha, after its pixels were written some other way.
+    // Takes the marks afresh from the texture's alpha, after its pixels were written some other way (stamps
+    // rely on it: until then they take the pixels for what they left).
     int Resample();
 
     // Drops the bake and the marks; stamps then paint nothing until Reattach.
@@ -66,8 +67,12 @@ private:
     TextureRef texture_;
     std::vector<uint64_t> marks_;  // bit y * width + x: a counted texel that is painted
     std::vector<float> weights_;  // a stamp's scratch: the paint's weight on each texel of one cell
+    // Bit c: every texel of cell c held one opaque colour when a stamp last left it, so a stamp of that
+    // colour passes it by (a spray goes over the same spots many times).
+    std::vector<uint64_t> settled_;
     int painted_ = 0;
     int covered_ = 0;
+    bool untouched_ = false;  // every pixel still the start colour, too faint to count: no marks to take
 };
 
 // Bits set in `words`.

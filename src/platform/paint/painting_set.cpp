@@ -21,13 +21,15 @@ void PaintableTexture::Prepare() {
         Log::Error("PaintableTexture on " + node().path() + ": no MeshRenderer to paint");
         return;
     }
-    std::string error;
-    SurfaceTexelsRef texels = SurfaceTexelsFor(renderer->mesh, slot_, size_, size_, &error);
-    if (!texels) {
-        Log::Error("PaintableTexture on " + node().path() + ": " + error);
+    if (!renderer->mesh) {
+        Log::Error("PaintableTexture on " + node().path() + ": no mesh to paint");
         return;
     }
-    surface_.emplace(std::move(texels), start_);
+    if (std::string problem = SurfaceTexelsProblem(*renderer->mesh, slot_, size_, size_); !problem.empty()) {
+        Log::Error("PaintableTexture on " + node().path() + ": mesh " + renderer->mesh->name + ": " + problem);
+        return;
+    }
+    paintable_ = true;
     if (slot_ < 0 || static_cast<size_t>(slot_) >= renderer->materials.size() || !renderer->materials[static_cast<size_t>(slot_)]) {
         Log::Error("PaintableTexture on " + node().path() + ": no material in slot " + std::to_string(slot_) + " to show the paint");
         return;
@@ -46,6 +48,19 @@ void PaintableTexture::Bind(const MaterialRef& material) {
 
 PaintSurface* PaintableTexture::surface() {
     Prepare();
+    if (paintable_) {
+        paintable_ = false;
+        const MeshRenderer* renderer = Get<MeshRenderer>();
+        std::string error;
+        SurfaceTexelsRef texels = renderer ? SurfaceTexelsFor(renderer->mesh, slot_, size_, size_, &error) : nullptr;
+        if (!texels) {
+            Log::Error("PaintableTexture on " + node().path() + ": " + (renderer ? error : "no MeshRenderer to paint"));
+            return nullptr;
+        }
+        // The bake first, then the texture: the bake's scratch is gone before the texture comes.
+        surface_.emplace(std::move(texels), start_);
+        if (bound_) Bind(MaterialRef(bound_));  // the slot's material, or by now the cloner's copy of it
+    }
     return surface_ ? &*surface_ : nullptr;
 }
 

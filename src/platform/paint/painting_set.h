@@ -14,7 +14,9 @@
 // cloner copies, what is in the slot at that moment.
 //
 // A set removed and a fresh one added (at once or later, any number of times) starts unpainted and
-// reads 0; the fresh texture reuses the bake of the mesh (SurfaceTexelsFor).
+// reads 0; the fresh texture reuses the bake of the mesh (SurfaceTexelsFor). The texture and its bake are
+// made when it is first painted or read, not when it is added: a set replaced before anyone used it costs
+// nothing, and until then the material shows no paint, as a fresh texture would.
 //
 //     PaintingSet set = AddPaintingSet(part);          // slot 1, 1024 x 1024 texels
 //     ...  set.counter->alphaRatio()  ...
@@ -43,7 +45,7 @@ public:
     // another painting holds it) and is made again should paint come.
     void ReleaseBake();
 
-    // None when the node's mesh cannot be painted (the reason was logged once).
+    // None when the node's mesh cannot be painted (the reason was logged once). Bakes on first use.
     [[nodiscard]] PaintSurface* surface();
     [[nodiscard]] TextureRef texture();
     [[nodiscard]] int slot() const { return slot_; }
@@ -54,6 +56,7 @@ protected:
 
 private:
     friend class MaterialCloner;
+    // Checks, once, that the node's mesh can take paint and finds the material to show it over.
     void Prepare();
     // Shows the texture over `material` (none: nowhere), giving back what the previous one showed.
     void Bind(const MaterialRef& material);
@@ -61,6 +64,7 @@ private:
     int slot_, size_;
     Color start_;
     bool prepared_ = false;
+    bool paintable_ = false;  // prepared, and the surface still to be made
     std::optional<PaintSurface> surface_;
     MaterialRef bound_;
     TextureRef unbound_;  // what bound_ showed before

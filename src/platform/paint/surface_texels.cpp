@@ -259,21 +259,27 @@ void Permute(std::vector<T>& values, const std::vector<uint32_t>& to) {
 
 }  // namespace
 
+std::string SurfaceTexelsProblem(const Mesh& mesh, int submesh, int width, int height) {
+    if (width <= 0 || height <= 0 || width > SurfaceTexels::kMaxSize || height > SurfaceTexels::kMaxSize)
+        return "paint texture of " + std::to_string(width) + "x" + std::to_string(height) + " texels, expected 1 to " +
+               std::to_string(SurfaceTexels::kMaxSize) + " a side";
+    if ((width & (width - 1)) != 0) return "paint texture " + std::to_string(width) + " texels wide, expected a power of two";
+    if (submesh < 0 || static_cast<size_t>(submesh) >= mesh.submeshes.size())
+        return "no material slot " + std::to_string(submesh) + " to paint";
+    if (mesh.uv1.size() != mesh.positions.size()) return "no second uv channel to paint through";
+    if (mesh.submeshes[static_cast<size_t>(submesh)].size() / 3 >= kOutside)
+        return "more triangles in slot " + std::to_string(submesh) + " than a bake can hold";
+    return {};
+}
+
 SurfaceTexels BakeSurfaceTexels(const Mesh& mesh, int submesh, int width, int height, std::string* error) {
     SurfaceTexels out;
     const auto fail = [&](const std::string& why) {
         if (error) *error = "mesh " + mesh.name + ": " + why;
         return SurfaceTexels{};
     };
-    if (width <= 0 || height <= 0 || width > SurfaceTexels::kMaxSize || height > SurfaceTexels::kMaxSize)
-        return fail("paint texture of " + std::to_string(width) + "x" + std::to_string(height) + " texels, expected 1 to " +
-                    std::to_string(SurfaceTexels::kMaxSize) + " a side");
-    if ((width & (width - 1)) != 0) return fail("paint texture " + std::to_string(width) + " texels wide, expected a power of two");
-    if (submesh < 0 || static_cast<size_t>(submesh) >= mesh.submeshes.size())
-        return fail("no material slot " + std::to_string(submesh) + " to paint");
-    if (mesh.uv1.size() != mesh.positions.size()) return fail("no second uv channel to paint through");
+    if (std::string problem = SurfaceTexelsProblem(mesh, submesh, width, height); !problem.empty()) return fail(problem);
     const std::vector<uint32_t>& indices = mesh.submeshes[static_cast<size_t>(submesh)];
-    if (indices.size() / 3 >= kOutside) return fail("more triangles in slot " + std::to_string(submesh) + " than a bake can hold");
 
     Rasteriser raster(mesh, indices, width, height);
     raster.Claim();

@@ -57,6 +57,10 @@ using SurfaceTexelsRef = std::shared_ptr<const SurfaceTexels>;
 // submesh; `error` then says why.
 [[nodiscard]] SurfaceTexels BakeSurfaceTexels(const Mesh& mesh, int submesh, int width, int height, std::string* error = nullptr);
 
+// Why `submesh` of `mesh` cannot be baked at width x height, found without baking (empty when nothing
+// stands in the way; a bake may still find that its layout covers no texel).
+[[nodiscard]] std::string SurfaceTexelsProblem(const Mesh& mesh, int submesh, int width, int height);
+
 // The side of a paint texture that gives `submesh` about `texelsPerUnit` texels a unit of its surface (in
 // the mesh's units), judged from its uv1 layout: the smallest power of two from kMinPaintSize that is that
 // fine, at most `largest`. Small parts laid out over the whole texture need far fewer texels than large

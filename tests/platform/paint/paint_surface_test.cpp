@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "paint_meshes.h"
 
@@ -91,6 +92,47 @@ TEST(PaintSurfaceTest, PaintIsBlendedOverWhatIsThereAndNeverTakenAway) {
     EXPECT_NEAR(corner.a, 64, 1);
     EXPECT_EQ(s.Stamp(centre, 0, {1, 0, 0, 1}, Mat4(1)), 0);
     EXPECT_EQ(s.Stamp(centre, 0.3f, {1, 0, 0, 0}, Mat4(1)), 0) << "a clear colour paints nothing";
+}
+
+TEST(PaintSurfaceTest, PaintOverSpotsAlreadyPaintedLandsAsIfEveryTexelWereLookedAt) {
+    // Stamps pass by cells they left all one colour when they bring that colour; a surface resampled
+    // before every stamp forgets that, so it looks at every texel: both must end alike.
+    const Color red{0.9f, 0.1f, 0.1f, 1}, blue{0.1f, 0.2f, 0.9f, 1}, glaze{0.9f, 0.1f, 0.1f, 0.5f}, tint{0.2f, 0.9f, 0.2f, 0.4f};
+    struct Case {
+        const char* name;
+        std::vector<Color> colors;  // stamp n takes colors[n % size]
+        Mat4 pose;
+        bool overwrite = false;  // half way, pixels are written otherwise (and resampled)
+    };
+    const Mat4 turned = glm::rotate(glm::scale(Mat4(1), Vec3(1, 2, 1)), 0.4f, Vec3(1, 1, 0));
+    const Case cases[] = {
+        {"one colour over and over", {red}, Mat4(1)},
+        {"one colour, sheared pose", {red}, turned},
+        {"two colours taking turns", {red, red, blue}, Mat4(1)},
+        {"a see-through coat of the same colour", {red, glaze}, Mat4(1)},
+        {"a see-through coat of another colour", {red, red, tint}, turned},
+        {"pixels written otherwise half way", {blue}, Mat4(1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintSurface fast = SurfaceOf(MakeFold(), 128), plain = SurfaceOf(MakeFold(), 128);
+        for (int n = 0; n < 120; ++n) {
+            // Dabs wandering over both faces and back over the same spots.
+            const float a = 0.5f + 0.45f * std::sin(0.37f * static_cast<float>(n)), b = 0.5f + 0.45f * std::cos(0.23f * static_cast<float>(n));
+            const Vec3 centre = n % 2 ? Vec3(a, b, 0) : Vec3(1, b, a);
+            const Color color = c.colors[static_cast<size_t>(n) % c.colors.size()];
+            if (c.overwrite && n == 60)
+                for (PaintSurface* s : {&fast, &plain}) {
+                    for (size_t i = 0; i < s->texture()->pixels.size(); i += 8) s->texture()->pixels[i] = 7;
+                    s->Resample();
+                }
+            plain.Resample();
+            EXPECT_EQ(fast.Stamp(centre, 0.15f, color, c.pose), plain.Stamp(centre, 0.15f, color, c.pose)) << n;
+        }
+        EXPECT_EQ(fast.texture()->pixels, plain.texture()->pixels);
+        EXPECT_EQ(fast.paintedTexels(), plain.paintedTexels());
+        EXPECT_EQ(fast.texture()->dirtyRect, plain.texture()->dirtyRect);
+    }
 }
 
 TEST(PaintSurfaceTest, CoverageRisesFromNothingToWholeAsThePartFills) {

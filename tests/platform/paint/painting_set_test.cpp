@@ -123,6 +123,35 @@ TEST_F(PaintingSetTest, APartThatCannotTakePaintIsReportedAndReadsNothing) {
     }
 }
 
+TEST_F(PaintingSetTest, APartWhoseLayoutCoversNoTexelIsReportedOnFirstUseAndShowsNoPaint) {
+    auto flat = painttest::MakeSquare();
+    for (Vec2& uv : flat->uv1) uv = {0.5f, 0.5f};  // the whole square on one point of the texture
+    renderer(part).mesh = flat;
+    PaintingSet set = AddPaintingSet(part, 1, 64);
+    EXPECT_FALSE(set.texture->Paint({0.5f, 0.5f, 0}, 0.2f, {1, 0, 0, 1}));
+    EXPECT_TRUE(log.Contains("PaintableTexture on part: mesh square: its uv1 layout covers no texel of slot 1"))
+        << testing::PrintToString(log.Lines());
+    EXPECT_EQ(set.counter->alphaRatio(), 0);
+    EXPECT_EQ(set.texture->texture(), nullptr);
+    EXPECT_EQ(renderer(part).materials[1]->paintTexture, nullptr) << "no paint shown over the part";
+}
+
+TEST_F(PaintingSetTest, ASetHoldsTheMeshesBakeOnlyOnceItIsUsed) {
+    PaintingSet unused = AddPaintingSet(part, 1, 64);
+    std::weak_ptr<const SurfaceTexels> bake = SurfaceTexelsFor(mesh, 1, 64, 64);
+    EXPECT_TRUE(bake.expired()) << "a set nobody painted or read bakes nothing";
+    // Replaced before it was used, as a part re-armed for the brush is: the fresh set bakes once.
+    RemovePaintingSet(unused);
+    scene.RunFrame(kDt);
+    PaintingSet fresh = AddPaintingSet(part, 1, 64);
+    EXPECT_EQ(fresh.counter->alphaRatio(), 0);
+    bake = fresh.texture->surface()->texelsRef();
+    EXPECT_FALSE(bake.expired());
+    EXPECT_TRUE(fresh.texture->Paint({0.5f, 0.5f, 0}, 0.5f, {0, 0, 1, 1}));
+    EXPECT_GT(fresh.counter->alphaRatio(), 0.5f);
+    EXPECT_EQ(renderer(part).materials[1]->paintTexture, fresh.texture->texture());
+}
+
 TEST_F(PaintingSetTest, TheCounterFollowsPixelsWrittenOtherwiseOnceResampled) {
     PaintingSet set = AddPaintingSet(part, 1, 64);
     Texture& t = *set.texture->texture();
