@@ -113,25 +113,53 @@ struct Workshop {
     }
 };
 
-void BM_WorkshopFrame(benchmark::State& state) {
+// How a frame treats the workshop's still part: drawn from the kept picture, the picture drawn again
+// every frame (something in it moves each time), or no picture kept at all.
+enum class Still { Kept, Rebuilt, Off };
+
+void WorkshopFrame(benchmark::State& state, Still still) {
     Bench& gl = Gl();
     if (!gl.renderer) {
         state.SkipWithError("no offscreen GL context");
         return;
     }
     gl.renderer->samples = static_cast<int>(state.range(0));
+    gl.renderer->keepStill = still != Still::Off;
     Workshop w;
+    // The unpainted pieces, nudged one a frame in turn: each stays put long enough to be kept again.
+    std::vector<Node*> pieces;
+    for (int i = 0; i < kMeshes; ++i)
+        if (i % 4 != 0) pieces.push_back(w.scene.Find("piece" + std::to_string(i)));
+    size_t next = 0;
+    int rebuilt = 0;
     const auto frame = [&] {
         w.paint->MarkDirty();  // a paint stroke every frame, as while painting
+        if (still == Still::Rebuilt) {
+            Node& piece = *pieces[next++ % pieces.size()];
+            piece.SetPosition(piece.position() + Vec3(next % 2 ? 0.01f : -0.01f, 0, 0));
+        }
         gl.renderer->RenderFrame(w.scene);
         gl.renderer->Finish();
+        rebuilt += gl.renderer->lastFrame().stillRebuilt;
     };
     for (int i = 0; i < 10; ++i) frame();
-    for (auto _ : state) frame();
+    rebuilt = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        frame();
+        ++frames;
+    }
+    state.counters["rebuilt"] = static_cast<double>(rebuilt) / static_cast<double>(std::max<int64_t>(frames, 1));
     state.counters["allocs/frame"] = bench::AllocationsPerCall(20, frame);
     state.counters["draws"] = gl.renderer->lastFrame().meshDraws;
+    gl.renderer->keepStill = true;
 }
+void BM_WorkshopFrame(benchmark::State& state) { WorkshopFrame(state, Still::Kept); }
+void BM_WorkshopFrameStillRebuilt(benchmark::State& state) { WorkshopFrame(state, Still::Rebuilt); }
+void BM_WorkshopFrameNothingKept(benchmark::State& state) { WorkshopFrame(state, Still::Off); }
 BENCHMARK(BM_WorkshopFrame)->Arg(4)->Arg(1)->ArgName("samples")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorkshopFrameStillRebuilt)->Arg(4)->Arg(1)->ArgName("samples")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorkshopFrameNothingKept)->Arg(4)->Arg(1)->ArgName("samples")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A box of 24 vertices, as chips are.
 MeshRef Box(Vec3 size) {

@@ -224,7 +224,7 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
         return 1;
     }
     Scene& scene = game->scene();
-    std::vector<double> logic, strikes, drawn;
+    std::vector<double> logic, strikes, drawn, rebuilt;  // rebuilt: drawn frames that drew the still part again
     logic.reserve(kLogicFrames);
     drawn.reserve(kDrawnFrames);
     int left = ElementsLeft(*game);
@@ -241,6 +241,7 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
         const int nowLeft = ElementsLeft(*game);
         const bool struck = sample && nowLeft >= 0 && nowLeft < left;
         if (sample) (draw ? drawn : logic).push_back(ms);
+        if (sample && draw && renderer.lastFrame().stillRebuilt) rebuilt.push_back(ms);
         if (sample && !draw && (struck || afterStrike)) strikes.push_back(ms);
         afterStrike = struck;
         left = nowLeft;
@@ -261,6 +262,7 @@ int RunBench(GameSettings settings, GlContext& context, GlRenderer& renderer, Wa
     Row("headless game, frames per second, 10 levels", Format("%.0f", framesPerSecond), ">= 10,000", framesPerSecond >= 10000);
     Row("time to first frame", Format("%.0f ms", firstFrame), "<= 300 ms", firstFrame <= 300);
     Row("offscreen frame, mean", Format("%.1f ms", offscreen.mean), "<= 16.7 ms", offscreen.count > 0 && offscreen.mean <= 16.7);
+    std::printf("(%zu of the %zu drew the still part again, mean %.1f ms)\n", rebuilt.size(), offscreen.count, SpreadOf(rebuilt).mean);
     Row("game's own heap at its peak, 10 levels", Format("%.1f MB", static_cast<double>(ownHeapPeak) / (1024.0 * 1024.0)), "<= 32 MB",
         ownHeapPeak <= 32u * 1024 * 1024);
     std::printf("(the heap at its peak with the GL driver's, photos drawn: %.1f MB)\n", static_cast<double>(heapPeak) / (1024.0 * 1024.0));

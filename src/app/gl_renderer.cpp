@@ -88,6 +88,7 @@ void GlRenderer::RenderFrame(Scene& scene) {
     p.frame.BindForDrawing();
     const Camera* camera = ViewCamera(scene);
     if (camera) {
+        p.scene.keepStill = keepStill;
         p.scene.Draw(scene, *camera, screen.width, screen.height, true, lighting);
     } else {
         glClearColor(0, 0, 0, 1);
@@ -99,7 +100,7 @@ void GlRenderer::RenderFrame(Scene& scene) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     const SceneRenderer::Stats s = camera ? p.scene.stats() : SceneRenderer::Stats{};
-    stats_ = {s.meshDraws, s.outlines, s.particles, p.ui.triangles()};
+    stats_ = {s.meshDraws, s.outlines, s.particles, p.ui.triangles(), s.stillDraws, s.stillRebuilt};
     hasFrame_ = true;
     if (++frames_ % kCollectEvery == 0) {
         p.meshes.Collect();

@@ -52,6 +52,9 @@ public:
     // Whether frames are copied to the window: a headless run's window is never seen, and the copy costs
     // a software rasteriser as much as a tenth of the frame. The last frame stays readable either way.
     bool toWindow = true;
+    // Whether frames start from a kept picture of the scene's still part, drawing only what moves over it
+    // while the view stays put. Off: every frame draws everything, and the kept picture is freed.
+    bool keepStill = true;
     // Known once the renderer has drawn (or was made on a current context).
     [[nodiscard]] bool softwareRasteriser() const { return software_; }
 
@@ -60,6 +63,8 @@ public:
         int outlines = 0;
         int particles = 0;
         int uiTriangles = 0;
+        int stillDraws = 0;         // of meshDraws' opaque meshes, those in the kept still picture
+        bool stillRebuilt = false;  // the still picture was drawn again
     };
     [[nodiscard]] const FrameStats& lastFrame() const { return stats_; }
     // The meshes it holds GPU copies of. Copies of meshes nobody holds any more go at the next sweep, made

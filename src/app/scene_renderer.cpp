@@ -101,31 +101,70 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
     const View view{banded ? BandOf(band, height) * viewProjection : viewProjection, camera.node().position(),
                     Vec2(static_cast<float>(width), static_cast<float>(banded ? band.count : height))};
     const Color& c = camera.clearColor;
+    const bool keep = keepStill && !banded;
+    if (!keepStill) still_.Release();
+    if (keep) still_.Begin({viewProjection, view.eye, c, light, width, height});
+    Gather(scene, view, keep);
+    if (banded) CutToBand(view);
+
     glClearColor(c.r, c.g, c.b, c.a);
     glClearDepth(1.0);
     glClearStencil(0);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    if (plan_ == StillLayer::Plan::Restore) {
+        still_.Restore();
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+
+    mesh_.BeginView(view.viewProjection, view.eye, light);
+    // The still draws lead the list when the still picture is drawn again: it is kept before the rest.
+    size_t firstMoving = 0;
+    if (plan_ == StillLayer::Plan::Rebuild) {
+        while (firstMoving < drawn_.size() && drawn_[firstMoving].still) ++firstMoving;
+        DrawOpaque(view, 0, firstMoving);
+        still_.Keep();
+    }
+    DrawOpaque(view, firstMoving, drawn_.size());
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const SeeThrough& item : seeThrough_) {
+        mesh_.SetModel(item.drawn.renderer->node().localToWorld());
+        glBindVertexArray(item.drawn.gpu->vao);
+        DrawSubmesh(*item.drawn.renderer, item.submesh, item.drawn.gpu->submeshes[item.submesh]);
+    }
+    stats_.particles = camera.drawsParticles ? particles_.Draw(scene, view.viewProjection, camera.node().right(), camera.node().up()) : 0;
+
+    if (hasStencil) DrawOutlines(view);
+
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+}
+
+// The opaque submeshes of drawn_[first, end), in their order.
+void SceneRenderer::DrawOpaque(const View& view, size_t first, size_t end) {
     // Only closed meshes lose their back faces: one cut open shows its inside rather than a hole.
     glDisable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_BLEND);
-
-    Gather(scene, view);
-    if (banded) CutToBand(view);
-
-    mesh_.BeginView(view.viewProjection, view.eye, light);
+    glFrontFace(GL_CCW);
     // Which way round a face that looks out of its mesh is wound on screen: a mirroring transform (the
     // camera's left-handed projection is one, a model's negative scale another) turns it.
     const bool viewMirrors = glm::determinant(glm::mat3(view.viewProjection)) > 0;
     bool culling = false;
     GLenum front = GL_CCW;
-    for (const Drawn& d : drawn_) {
+    for (size_t i = first; i < end; ++i) {
+        const Drawn& d = drawn_[i];
         const bool batched = d.batch >= 0;
         if (batched && !d.leads) continue;
         if (d.gpu->closed != culling) {
@@ -152,27 +191,9 @@ void SceneRenderer::Draw(const Scene& scene, const Camera& camera, int width, in
     }
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
-
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const SeeThrough& item : seeThrough_) {
-        mesh_.SetModel(item.drawn.renderer->node().localToWorld());
-        glBindVertexArray(item.drawn.gpu->vao);
-        DrawSubmesh(*item.drawn.renderer, item.submesh, item.drawn.gpu->submeshes[item.submesh]);
-    }
-    stats_.particles = camera.drawsParticles ? particles_.Draw(scene, view.viewProjection, camera.node().right(), camera.node().up()) : 0;
-
-    if (hasStencil) DrawOutlines(view);
-
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_BLEND);
 }
 
-void SceneRenderer::Gather(const Scene& scene, const View& view) {
+void SceneRenderer::Gather(const Scene& scene, const View& view, bool keep) {
     found_.clear();
     drawn_.clear();
     seeThrough_.clear();
@@ -190,10 +211,24 @@ void SceneRenderer::Gather(const Scene& scene, const View& view) {
         drawn_.push_back({r, gpu, distance, far});
         for (size_t s = 0; s < gpu->submeshes.size(); ++s)
             if (IsSeeThrough(MaterialOf(*r, s))) seeThrough_.push_back({drawn_.back(), s});
+        // The kept picture holds opaque submeshes only: see-through ones are drawn over it every frame.
+        if (keep) drawn_.back().slot = still_.Add(*r, r->node().localToWorld());
     }
+    plan_ = keep ? still_.Decide() : StillLayer::Plan::DrawAll;
+    if (plan_ != StillLayer::Plan::DrawAll) {
+        for (Drawn& d : drawn_) {
+            d.still = still_.Still(d.slot);
+            stats_.stillDraws += d.still;
+        }
+        stats_.stillRebuilt = plan_ == StillLayer::Plan::Rebuild;
+    }
+    // What the kept picture holds is not drawn again.
+    if (plan_ == StillLayer::Plan::Restore) std::erase_if(drawn_, [](const Drawn& d) { return d.still; });
     // Near to far by the farthest corner, so the depth test spares the lighting of whatever is hidden
-    // behind: a floor or a wall, near the eye at one end, goes after what stands on it or before it.
-    std::sort(drawn_.begin(), drawn_.end(), [](const Drawn& a, const Drawn& b) { return a.far < b.far; });
+    // behind: a floor or a wall, near the eye at one end, goes after what stands on it or before it. The
+    // still part goes first when it is to be kept.
+    std::sort(drawn_.begin(), drawn_.end(),
+              [](const Drawn& a, const Drawn& b) { return a.still != b.still ? a.still : a.far < b.far; });
     std::sort(seeThrough_.begin(), seeThrough_.end(),
               [](const SeeThrough& a, const SeeThrough& b) { return a.drawn.distance > b.drawn.distance; });
     BatchCopies();
@@ -207,11 +242,11 @@ void SceneRenderer::BatchCopies() {
     for (Drawn& d : drawn_) {
         if (!d.gpu->batchable() || !AllOpaque(*d.renderer, *d.gpu)) continue;
         const auto same = [&](const Kind& k) {
-            return k.gpu->closed == d.gpu->closed && k.gpu->submeshes.size() == d.gpu->submeshes.size() &&
+            return k.still == d.still && k.gpu->closed == d.gpu->closed && k.gpu->submeshes.size() == d.gpu->submeshes.size() &&
                    SameMaterials(*k.renderer, *d.renderer);
         };
         auto kind = std::find_if(kinds_.begin(), kinds_.end(), same);
-        if (kind == kinds_.end()) kind = kinds_.insert(kinds_.end(), {d.renderer, d.gpu, 0, -1});
+        if (kind == kinds_.end()) kind = kinds_.insert(kinds_.end(), {d.renderer, d.gpu, 0, -1, d.still});
         ++kind->members;
         d.kind = static_cast<int>(kind - kinds_.begin());
     }

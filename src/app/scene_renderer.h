@@ -10,6 +10,7 @@
 #include "app/mesh_batcher.h"
 #include "app/mesh_programs.h"
 #include "app/particle_renderer.h"
+#include "app/still_layer.h"
 
 namespace chiselry {
 
@@ -36,6 +37,7 @@ public:
 
     // Clears to the camera's colour and draws its view of width x height pixels (or the band of it) into
     // the bound target, which is as wide and as high as the band. Outlines need the target's stencil.
+    // A whole view keeps its still part (see StillLayer) while keepStill is on.
     void Draw(const Scene& scene, const Camera& camera, int width, int height, bool hasStencil, const Lighting& light,
               Band band = {0, 0});
 
@@ -43,8 +45,12 @@ public:
         int meshDraws = 0;
         int outlines = 0;
         int particles = 0;
+        int stillDraws = 0;        // opaque draws taken from the kept still picture, or drawn into it
+        bool stillRebuilt = false;  // the still picture was drawn again this frame
     };
     [[nodiscard]] const Stats& stats() const { return stats_; }
+
+    bool keepStill = true;
 
 private:
     struct View {
@@ -61,19 +67,23 @@ private:
         int batch = -1;  // the batch it is drawn in, when it is
         bool leads = false;  // the nearest of its batch: the batch is drawn in its place
         int bandRanges = -1;  // in a band: its first submesh range of the band's own indices, when cut
+        size_t slot = 0;      // its place in the still layer's frame
+        bool still = false;   // in the kept still picture
     };
     struct Kind {
         const MeshRenderer* renderer;  // the first one found
         const GpuMesh* gpu;            // its mesh
         int members;
         int batch;
+        bool still;  // still draws and the rest are batched apart
     };
     struct SeeThrough {
         Drawn drawn;
         size_t submesh;
     };
-    void Gather(const Scene& scene, const View& view);
+    void Gather(const Scene& scene, const View& view, bool keep);
     void BatchCopies();
+    void DrawOpaque(const View& view, size_t first, size_t end);
     void CutToBand(const View& view);
     void DrawSubmesh(const MeshRenderer& renderer, size_t submesh, GpuMesh::Range range);
     void DrawOutlines(const View& view);
@@ -89,6 +99,8 @@ private:
     std::unique_ptr<OutlinePrograms> outline_;
     ParticleRenderer particles_;
     MeshBatcher batcher_;
+    StillLayer still_;
+    StillLayer::Plan plan_ = StillLayer::Plan::DrawAll;
 
     std::vector<MeshRenderer*> found_;
     std::vector<Drawn> drawn_;  // in view, this frame

@@ -49,6 +49,7 @@ inline GlRenderer& TestRenderer() {
     r.samples = 4;
     r.photoSamples = 4;
     r.toWindow = true;
+    r.keepStill = true;
     return r;
 }
 
