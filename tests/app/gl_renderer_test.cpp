@@ -26,6 +26,17 @@ const Vec2 kCentre{kWidth / 2.0f, kHeight / 2.0f};
 
 bool IsClear(Rgba p) { return Near(p, kClear); }
 
+// Pixels of two pictures of one size where some channel differs by more than `tolerance`.
+int CountDiffering(const Texture& a, const Texture& b, int tolerance) {
+    int differ = 0;
+    for (size_t i = 0; i < a.pixels.size(); i += 4) {
+        int most = 0;
+        for (size_t k = 0; k < 4; ++k) most = std::max(most, std::abs(a.pixels[i + k] - b.pixels[i + k]));
+        differ += most > tolerance;
+    }
+    return differ;
+}
+
 TEST(GlRendererTest, FrameShowsTheLitMeshWithTheInterfaceOnTop) {
     for (const int samples : {4, 1}) {
         SCOPED_TRACE(testing::Message() << samples << " samples");
@@ -457,13 +468,7 @@ TEST(GlRendererTest, APhotoIsThePictureOfTheWholeView) {
         ASSERT_EQ(photo->pixels.size(), frame.pixels.size());
         // Edges may take a sample more or less here and there, as the bands' arithmetic rounds otherwise; a
         // band out of place, or a triangle left out of one, would change every edge it holds.
-        int differ = 0;
-        for (size_t i = 0; i < frame.pixels.size(); i += 4) {
-            int most = 0;
-            for (size_t k = 0; k < 4; ++k) most = std::max(most, std::abs(frame.pixels[i + k] - photo->pixels[i + k]));
-            differ += most > 8;
-        }
-        EXPECT_LE(differ, 40) << "pixels of " << kWidth * kHeight;
+        EXPECT_LE(CountDiffering(frame, *photo, 8), 40) << "pixels of " << kWidth * kHeight;
         EXPECT_FALSE(IsClear(PixelAt(*photo, kWidth / 2, kHeight / 2 + 150)));
         EXPECT_FALSE(IsClear(PixelAt(*photo, kWidth / 2, kHeight / 2 - 150)));
     }
@@ -502,13 +507,7 @@ TEST(GlRendererTest, APhotoAtOneSampleIsSmoothedAcrossItsBands) {
     EXPECT_LT(after * 10, aliased * 8) << "off the multisampled photo by " << after << " from " << aliased;
 
     // A row out of place, or a band smoothed without its neighbours, changes the edges along its seam.
-    int differ = 0;
-    for (size_t i = 0; i < whole.pixels.size(); i += 4) {
-        int most = 0;
-        for (size_t k = 0; k < 4; ++k) most = std::max(most, std::abs(whole.pixels[i + k] - smoothed->pixels[i + k]));
-        differ += most > 8;
-    }
-    EXPECT_LE(differ, 40) << "pixels of " << kWidth * kHeight;
+    EXPECT_LE(CountDiffering(whole, *smoothed, 8), 40) << "pixels of " << kWidth * kHeight;
     EXPECT_GT(kWidth * kHeight - CountNear(*smoothed, kClear), kWidth * kHeight / 10) << "the cube is in the photo";
 }
 
