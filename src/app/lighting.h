@@ -13,6 +13,8 @@ struct Lighting {
     Color sky{0.62f, 0.62f, 0.67f, 1};
     Color ground{0.46f, 0.40f, 0.36f, 1};
     float wrap = 0.3f;  // how far the light reaches past the terminator, 0 = plain Lambert
+
+    friend bool operator==(const Lighting&, const Lighting&) = default;
 };
 
 }  // namespace chiselry

@@ -16,16 +16,6 @@ bool SameOwner(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
-bool SameLight(const Lighting& a, const Lighting& b) {
-    return a.direction == b.direction && a.color == b.color && a.intensity == b.intensity && a.sky == b.sky &&
-           a.ground == b.ground && a.wrap == b.wrap;
-}
-
-bool SameView(const StillLayer::View& a, const StillLayer::View& b) {
-    return a.viewProjection == b.viewProjection && a.eye == b.eye && a.clear == b.clear && SameLight(a.light, b.light) &&
-           a.width == b.width && a.height == b.height;
-}
-
 GLint AttachmentSize(GLenum attachment, GLenum size) {
     GLint type = GL_NONE;
     glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
@@ -45,12 +35,16 @@ void StillLayer::Frame::Clear() {
     byRenderer.clear();
 }
 
-void StillLayer::Release() {
+void StillLayer::FreeBuffers() {
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
     if (colour_) glDeleteRenderbuffers(1, &colour_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
     framebuffer_ = colour_ = depth_ = 0;
     made_ = {};
+}
+
+void StillLayer::Release() {
+    FreeBuffers();
     now_.Clear();
     last_.Clear();
     valid_ = false;
@@ -67,7 +61,7 @@ void StillLayer::Begin(const View& view) {
     }
     target.width = view.width;
     target.height = view.height;
-    viewSteady_ = SameView(view, view_) && target == target_;
+    viewSteady_ = view == view_ && target == target_;
     view_ = view;
     target_ = target;
     std::swap(now_, last_);
@@ -137,7 +131,7 @@ StillLayer::Plan StillLayer::Decide() {
     for (; p < last_.byRenderer.size(); ++p) lostKept |= last_.looks[last_.byRenderer[p]].kept;
     ++sinceRebuild_;
 
-    if (valid_ && (lostKept || !SameView(view_, keptView_) || !(target_ == keptTarget_))) valid_ = false;
+    if (valid_ && (lostKept || !(view_ == keptView_) || !(target_ == keptTarget_))) valid_ = false;
     if (valid_ && !(joining > 0 && sinceRebuild_ >= kJoinEvery)) return Plan::Restore;
 
     // Start over from the draws that are still now, unless the view itself is on the move.
@@ -159,9 +153,7 @@ void StillLayer::Ensure(const Target& t) {
     if (framebuffer_ && made_.width == t.width && made_.height == t.height && made_.samples == t.samples &&
         made_.depthBits == t.depthBits && made_.stencilBits == t.stencilBits)
         return;
-    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-    if (colour_) glDeleteRenderbuffers(1, &colour_);
-    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    FreeBuffers();
     const GLsizei samples = t.samples > 1 ? t.samples : 0;
     glGenRenderbuffers(1, &colour_);
     glBindRenderbuffer(GL_RENDERBUFFER, colour_);

@@ -36,6 +36,7 @@ public:
         Color clear;
         Lighting light;
         int width = 0, height = 0;
+        friend bool operator==(const View&, const View&) = default;
     };
 
     // Starts a frame drawn from `view` into the bound draw framebuffer.
@@ -103,6 +104,7 @@ private:
     static bool SameLook(const Frame& a, const Look& x, const Frame& b, const Look& y);
     static bool Supported(const Target& target);
     void Ensure(const Target& target);
+    void FreeBuffers();
     void Copy(GLuint from, GLuint to) const;
 
     Frame now_, last_;
